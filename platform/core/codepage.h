@@ -1,0 +1,18 @@
+#pragma once
+// Code page 950 (Big5 with the Windows extensions): the ANSI code page of the Traditional-
+// Chinese Windows systems the schools run. The suite's small text files are written in it,
+// byte lengths of texts are counted in it, and the remote signature is computed over it.
+
+#include <QByteArray>
+#include <QString>
+
+namespace kp::codepage {
+
+// The bytes of text in code page 950. A character that the code page cannot hold becomes "?",
+// as the Windows conversion does; an unpaired surrogate counts as such a character.
+QByteArray To_Cp950(const QString& text);
+
+// The text of bytes in code page 950. A byte sequence that is not valid becomes U+FFFD.
+QString From_Cp950(const QByteArray& bytes);
+
+}  // namespace kp::codepage

@@ -1,0 +1,60 @@
+#pragma once
+// A value or the error that kept it from being made. Errors travel as values from the
+// layer that meets them to the place that shows them; nothing here throws.
+
+#include <QString>
+
+#include <utility>
+#include <variant>
+
+namespace kp {
+
+// What went wrong, in words fit for a message box or a log line. Texts that may hold
+// secrets (connection strings, keys) are masked before they are put here.
+struct Error {
+    QString message;
+};
+
+template <class T>
+class [[nodiscard]] Expected {
+public:
+    Expected(T value) : state_(std::move(value)) {}
+    Expected(Error error) : state_(std::move(error)) {}
+
+    bool ok() const { return std::holds_alternative<T>(state_); }
+    explicit operator bool() const { return ok(); }
+
+    // Only when ok().
+    const T& value() const& { return std::get<T>(state_); }
+    T& value() & { return std::get<T>(state_); }
+    T&& value() && { return std::get<T>(std::move(state_)); }
+    const T& operator*() const& { return value(); }
+    T& operator*() & { return value(); }
+    const T* operator->() const { return &value(); }
+    T* operator->() { return &value(); }
+
+    // Only when !ok().
+    const Error& error() const { return std::get<Error>(state_); }
+
+private:
+    std::variant<T, Error> state_;
+};
+
+template <>
+class [[nodiscard]] Expected<void> {
+public:
+    Expected() = default;
+    Expected(Error error) : error_(std::move(error)), ok_(false) {}
+
+    bool ok() const { return ok_; }
+    explicit operator bool() const { return ok_; }
+    const Error& error() const { return error_; }
+
+private:
+    Error error_;
+    bool ok_ = true;
+};
+
+using Status = Expected<void>;
+
+}  // namespace kp
