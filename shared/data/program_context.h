@@ -1,0 +1,48 @@
+#pragma once
+// The program context: process-wide values written once at start-up and read everywhere
+// afterwards, and the state of the data gateway (the one shared result set and, in remote
+// mode, the signing key). Only start-up writes the first group; only the gateway the second.
+
+#include "platform/db/query_source.h"
+#include "platform/db/result_set.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kp {
+
+enum ConnectMode : std::int16_t { kModeNone = 0, kModeDirect = 2, kModeRemote = 3 };
+
+struct ProgramContext {
+    // Start-up values.
+    QString App_Dir;  // folder of the running program, ending in "/"
+    QString User_Id;
+    QString User_Name;
+    QString Branch;
+    QString School_Name;
+    QString Connect_String;  // may hold a password: never shown or logged
+    std::int16_t Connect_Mode = kModeNone;
+    std::unique_ptr<platform::QuerySource> Db_Connection;  // direct mode only
+
+    // Data gateway.
+    platform::ResultSet Query_Result;
+    std::unique_ptr<platform::QuerySource> Remote_Service;  // remote mode: lives for one query
+    // Makes the remote business object for Connect_String; set by Connect_Database.
+    std::function<std::unique_ptr<platform::QuerySource>()> Make_Remote_Service;
+    std::array<std::int16_t, 20> Sign_Key{};
+    std::array<std::int64_t, 8> Sign_Weights{};
+    QString Access_Key;  // a secret: never shown or logged
+};
+
+// The one context of this process.
+ProgramContext& Context();
+
+// Puts the context back as it was before start-up (closing any connection). For tests and
+// for tools that run start-up more than once.
+void Reset_Context();
+
+}  // namespace kp
