@@ -10,7 +10,8 @@
 
 namespace kp {
 
-enum class MessageIcon { Information, Exclamation, Critical, Question };
+// None: a plain box with only its text and an OK button.
+enum class MessageIcon { Information, Exclamation, Critical, Question, None };
 
 struct Message {
     QString text;

@@ -1,0 +1,46 @@
+#pragma once
+// The four notice builders. Each one turns the rows of the student grid that count for
+// printing into notice records of its work table, one run in one transaction of the work
+// database: the table holds either exactly this run's notices or, when the run stops part-
+// way, what it held before. Messages go to the clerk through Show_Message, progress through
+// the status callback ("資料查詢中... n/Print_Count").
+
+#include "notice/engine/notice_inputs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace kp::notice {
+
+// The form's status-bar text (ReportStatus).
+using StatusReporter = std::function<void(const QString&)>;
+
+struct NoticeResult {
+    // True when the work table holds this run's notices (also when students were left out);
+    // only then is anything printed.
+    bool built = false;
+    // Why the run stopped, when it did (the message already shown to the clerk).
+    std::optional<QString> failure;
+    // Line 8 of REMK.TXT when the three-part builder found one: the new Notice_Title.
+    std::optional<QString> notice_title;
+    int records = 0;       // records written
+    QStringList left_out;  // "STUD_NO NAME" of each student left out
+};
+
+// The three-part form (optTYPE_3, optTYPE_4) into WK_KP63370_4, with REMK.TXT's campus lines.
+NoticeResult Build_Three_Part_Notices(const NoticeInputs& inputs,
+                                      const StatusReporter& status = {});
+// Envelope 1 (optTYPE_1) or envelope 2 (optTYPE_5) into WK_KP63370_2.
+NoticeResult Build_Envelope_Notices(const NoticeInputs& inputs, const StatusReporter& status = {});
+// The A4 sheet (optTYPE_2), three notices per record, into WK_KP63370_3.
+NoticeResult Build_A4_Notices(const NoticeInputs& inputs, const StatusReporter& status = {});
+// The special-edition envelope and receipt (optTYPE_II_1, optTYPE_II_2) into WK_KP63370_2.
+NoticeResult Build_Special_Notices(const NoticeInputs& inputs, const StatusReporter& status = {});
+
+// The builder of Builder_For(inputs.options); a result that is not built for None.
+NoticeResult Run_Notice_Builder(const NoticeInputs& inputs, const StatusReporter& status = {});
+
+}  // namespace kp::notice

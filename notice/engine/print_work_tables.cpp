@@ -1,0 +1,24 @@
+#include "print_work_tables.h"
+
+#include "notice/engine/program_title.h"
+#include "platform/workdb/print_mdb.h"
+#include "shared/base/messages.h"
+#include "shared/base/text_files.h"
+
+namespace kp::notice {
+
+QString Work_Database_Path() { return Drive_C() + QStringLiteral("dururuvad/Data.Mdb"); }
+
+bool Recreate_Work_Tables(const QString& path) {
+    bool made = true;
+    for (auto make : {workdb::Make_Print_Work_Table, workdb::Make_Print_Work_Table_x,
+                      workdb::Make_Print_Work_Table_Y}) {
+        if (const Status status = make(path); !status) {
+            Show_Message(status.error().message, kProgramTitle, MessageIcon::None);
+            made = false;
+        }
+    }
+    return made;
+}
+
+}  // namespace kp::notice
