@@ -1,0 +1,100 @@
+#include "frm_kp63371.h"
+
+#include "receipt_picture.h"
+#include "shared/base/messages.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace kp::notice {
+namespace {
+
+QLineEdit* Box(QWidget* parent, const QString& name, const QRect& place, double points) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(50);
+    box->setGeometry(place);
+    QFont font = box->font();
+    font.setPointSizeF(points);
+    box->setFont(font);
+    return box;
+}
+
+}  // namespace
+
+FrmKP63371::FrmKP63371(const QString& app_dir, bool show_title, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      app_dir_(app_dir) {
+    using L = ReceiptLayout;
+    setObjectName(QStringLiteral("frmKP63371"));
+    setWindowTitle(QStringLiteral("設定校園資訊"));
+    setModal(true);
+    setFixedSize(L::kSize);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picReceipt"));
+    picture->setPixmap(QPixmap::fromImage(Draw_Sample_Receipt()));
+    picture->setGeometry(QRect(QPoint(0, 0), L::kSize));
+
+    // Created in tab order: the remarks first, as the clerk fills them most.
+    for (int i = 0; i < 3; ++i)
+        remarks_[i] = Box(this, QStringLiteral("txtREMK_%1").arg(i + 1), L::kRemarks[i], 9.75);
+    for (int i = 0; i < 4; ++i)
+        heads_[i] = Box(this, QStringLiteral("txtHEAD_%1").arg(i + 1), L::kHeads[i],
+                        i == 3 ? 8.25 : 9.75);
+    heads_[0]->setVisible(false);
+    title_ = Box(this, QStringLiteral("txtTitle"), L::kTitle, 14.25);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setVisible(show_title);
+
+    auto* save = new QPushButton(QStringLiteral("存檔離開"), this);
+    save->setObjectName(QStringLiteral("Command4"));
+    save->setGeometry(L::kSaveButton);
+    save->setAutoDefault(false);
+    connect(save, &QPushButton::clicked, this, &FrmKP63371::Command4_Click);
+
+    if (const std::optional<CampusInfo> info = Load_Campus_Info(app_dir_)) {
+        for (int i = 0; i < 3; ++i) remarks_[i]->setText(info->lines[i]);
+        for (int i = 0; i < 4; ++i) heads_[i]->setText(info->lines[3 + i]);
+        title_->setText(info->lines[7]);
+    }
+}
+
+CampusInfo FrmKP63371::Boxes() const {
+    CampusInfo info;
+    for (int i = 0; i < 3; ++i) info.lines[i] = remarks_[i]->text();
+    for (int i = 0; i < 4; ++i) info.lines[3 + i] = heads_[i]->text();
+    info.lines[7] = title_->text();
+    return info;
+}
+
+Expected<bool> FrmKP63371::Save_Campus_Info() { return notice::Save_Campus_Info(app_dir_, Boxes()); }
+
+void FrmKP63371::Command4_Click() {
+    const Expected<bool> saved = Save_Campus_Info();
+    if (!saved) {
+        // Closing now would lose what the clerk typed; stay open so it can be retried.
+        Show_Message(saved.error().message, windowTitle(), MessageIcon::Exclamation);
+        return;
+    }
+    accept();
+}
+
+// No close box and no Escape: "存檔離開" is the only way back.
+void FrmKP63371::closeEvent(QCloseEvent* event) {
+    if (result() == QDialog::Accepted) event->accept();
+    else event->ignore();
+}
+
+void FrmKP63371::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace kp::notice
