@@ -1,0 +1,140 @@
+#include "platform/db/odbc_connection.h"
+#include "platform/db/secret_mask.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+
+using kp::platform::FieldValue;
+using kp::platform::OdbcConnection;
+using kp::test::Backend;
+using kp::test::TestDatabase;
+
+namespace {
+
+struct MaskCase {
+    const char* text;
+    const char* masked;
+};
+
+class MaskSecrets : public testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskSecrets, HidesEveryPasswordValue) {
+    EXPECT_EQ(kp::platform::Mask_Secrets(QString::fromUtf8(GetParam().text)).toStdString(),
+              GetParam().masked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaskSecrets,
+    testing::Values(MaskCase{"DRIVER=x;UID=sa;PWD=s3cret;Server=h", "DRIVER=x;UID=sa;PWD=***;Server=h"},
+                    MaskCase{"pwd = abc", "pwd = ***"},
+                    MaskCase{"Server=h;Password={a;b}}c};Port=1", "Server=h;Password=***;Port=1"},
+                    MaskCase{"PASSWORD=x;PWD=y", "PASSWORD=***;PWD=***"},
+                    MaskCase{"no secret here; UID=sa", "no secret here; UID=sa"},
+                    MaskCase{"Userpassword=keep", "Userpassword=keep"}));
+
+class OdbcConnectionTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        auto db = TestDatabase::Create(
+            GetParam(),
+            "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '01', '註冊費');"
+            "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '02', '');"
+            "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '03', NULL);"
+            "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT)"
+            " VALUES ('A', 'C1', 'A00001', '202403', '01', '1', 1500);"
+            "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT)"
+            " VALUES ('A', 'C1', 'A00001', '202403', '02', '2', -200);");
+        if (!db) GTEST_SKIP() << db.error().message.toStdString();
+        db_ = std::move(db).value();
+        auto connection = OdbcConnection::Open(db_->Connect_String());
+        ASSERT_TRUE(connection) << connection.error().message.toStdString();
+        connection_ = std::move(connection).value();
+    }
+
+    std::vector<FieldValue> Column(const QString& sql, int column = 0) {
+        auto rows = connection_->Run(sql);
+        EXPECT_TRUE(rows) << rows.error().message.toStdString();
+        std::vector<FieldValue> values;
+        if (!rows) return values;
+        for (; !rows->Eof(); rows->MoveNext()) values.push_back(rows->Field(column));
+        return values;
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<OdbcConnection> connection_;
+};
+
+TEST_P(OdbcConnectionTest, KeepsNullDistinctFromEmptyTextAndReadsChinese) {
+    const auto values = Column("SELECT FEE_KIND_DESC FROM KPC05 ORDER BY FEE_KIND");
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], FieldValue(QStringLiteral("註冊費")));
+    EXPECT_EQ(values[1], FieldValue(QString()));
+    EXPECT_EQ(values[2], std::nullopt);
+}
+
+TEST_P(OdbcConnectionTest, GivesNumbersAsDecimalText) {
+    struct Case {
+        const char* sql;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{"SELECT ADJ_AMT FROM KPT08 WHERE FEE_KIND='01'", "1500"},
+             Case{"SELECT ADJ_AMT FROM KPT08 WHERE FEE_KIND='02'", "-200"},
+             Case{"SELECT SUM(ADJ_AMT) FROM KPT08", "1300"},
+             Case{"SELECT COUNT(*) FROM KPT08", "2"},
+             Case{"SELECT SUM(ADJ_AMT * 1.0) FROM KPT08", "1300"},
+             Case{"SELECT ADJ_AMT / 2.0 FROM KPT08 WHERE FEE_KIND='02'", "-100"},
+             Case{"SELECT CAST(1500 AS DECIMAL(12,2)) FROM KPT08 WHERE FEE_KIND='01'", "1500"},
+             Case{"SELECT 12.5 FROM KPT08 WHERE FEE_KIND='01'", "12.5"},
+             Case{"SELECT MAX(ADJ_AMT) FROM KPT08 WHERE FEE_KIND='none'", nullptr},
+         }) {
+        const auto values = Column(QString::fromUtf8(c.sql));
+        ASSERT_EQ(values.size(), 1u) << c.sql;
+        if (c.text)
+            EXPECT_EQ(values[0], FieldValue(QString::fromUtf8(c.text))) << c.sql;
+        else
+            EXPECT_EQ(values[0], std::nullopt) << c.sql;
+    }
+}
+
+TEST_P(OdbcConnectionTest, HoldsEveryRowAndFieldByPosition) {
+    auto rows = connection_->Run(
+        "SELECT FEE_KIND, ADJ_AMT, {fn substring(FEE_YM,1,4)} FROM KPT08 ORDER BY FEE_KIND");
+    ASSERT_TRUE(rows) << rows.error().message.toStdString();
+    EXPECT_EQ(rows->RecordCount(), 2);
+    EXPECT_EQ(rows->FieldCount(), 3);
+    EXPECT_EQ(rows->Field(0), FieldValue(QStringLiteral("01")));
+    EXPECT_EQ(rows->Field(2), FieldValue(QStringLiteral("2024")));
+    rows->MoveNext();
+    EXPECT_EQ(rows->Field(0), FieldValue(QStringLiteral("02")));
+    rows->MoveNext();
+    EXPECT_TRUE(rows->Eof());
+    EXPECT_EQ(rows->Field(0), std::nullopt);
+}
+
+TEST_P(OdbcConnectionTest, ConnectionsLiveSideBySideAndCloseCleanly) {
+    auto second = OdbcConnection::Open(db_->Connect_String());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM KPC05")[0], FieldValue(QStringLiteral("3")));
+    (*second).reset();
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM KPT08")[0], FieldValue(QStringLiteral("2")));
+}
+
+TEST_P(OdbcConnectionTest, ReportsAnSqlErrorWithTheDriversWords) {
+    auto rows = connection_->Run("SELECT NO_SUCH_COLUMN FROM KPT08");
+    ASSERT_FALSE(rows);
+    EXPECT_TRUE(rows.error().message.contains("NO_SUCH_COLUMN", Qt::CaseInsensitive))
+        << rows.error().message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OdbcConnectionTest, kp::test::All_Backends(),
+                         kp::test::Backend_Name);
+
+TEST(OdbcConnectionOpen, FailsWithoutShowingThePassword) {
+    auto connection = OdbcConnection::Open("DRIVER={No Such Driver};UID=sa;PWD=Hunter2;");
+    ASSERT_FALSE(connection);
+    EXPECT_FALSE(connection.error().message.isEmpty());
+    EXPECT_FALSE(connection.error().message.contains("Hunter2"));
+}
+
+}  // namespace

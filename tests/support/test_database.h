@@ -1,0 +1,77 @@
+#pragma once
+// Server databases for tests: the server schema plus rows given as inline SQL, on SQLite over
+// ODBC (a file in a fresh temporary folder) or on the PostgreSQL test server over ODBC (a
+// database of its own with a unique name, dropped afterwards). Gateway and start-up tests run
+// on both backends through a GoogleTest parameter:
+//
+//   class MyTest : public testing::TestWithParam<kp::test::Backend> {};
+//   TEST_P(MyTest, Case) {
+//       auto db = kp::test::TestDatabase::Create(GetParam(), "INSERT INTO ...;");
+//       if (!db) GTEST_SKIP() << db.error().message.toStdString();   // no PostgreSQL server
+//       ... (*db)->Connect_String() ...
+//   }
+//   INSTANTIATE_TEST_SUITE_P(Backends, MyTest, kp::test::All_Backends(), kp::test::Backend_Name);
+//
+// PostgreSQL is reached through KP_TEST_PG, the ODBC connection string of the server without
+// a database, which scripts/test exports (scripts/lib/service-postgres.sh).
+
+#include "platform/core/expected.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+class QTemporaryDir;
+
+namespace kp::test {
+
+enum class Backend { Sqlite, Postgres };
+
+// For GoogleTest's messages.
+inline void PrintTo(Backend backend, std::ostream* os) {
+    *os << (backend == Backend::Sqlite ? "Sqlite" : "Postgres");
+}
+
+// Both backends, for INSTANTIATE_TEST_SUITE_P.
+inline auto All_Backends() { return testing::Values(Backend::Sqlite, Backend::Postgres); }
+
+// "Sqlite" or "Postgres", for test names.
+std::string Backend_Name(const testing::TestParamInfo<Backend>& info);
+
+// The ODBC driver name of SQLite 3 as Debian's libsqliteodbc registers it.
+inline const QString kSqliteDriver = QStringLiteral("SQLite3");
+
+class TestDatabase {
+public:
+    // A new database with the schema, then the statements of rows_sql (";"-separated).
+    // Fails when PostgreSQL is asked for and KP_TEST_PG is not set (tests then skip), or with
+    // the driver's words when a statement fails.
+    static Expected<std::unique_ptr<TestDatabase>> Create(Backend backend,
+                                                          const QString& rows_sql = {});
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // The ODBC connection string for connect.TXT: "DRIVER=SQLite3;Database=<file>" or
+    // KP_TEST_PG with "Database=<unique name>;".
+    const QString& Connect_String() const { return connect_string_; }
+    Backend Kind() const { return backend_; }
+
+    // Runs more statements on the database (rows added during a test).
+    Status Execute(const QString& sql);
+
+private:
+    TestDatabase() = default;
+
+    Backend backend_ = Backend::Sqlite;
+    QString connect_string_;
+    QString connection_name_;  // of the write connection
+    QString pg_database_;      // PostgreSQL only: dropped at the end
+    std::unique_ptr<QTemporaryDir> folder_;  // SQLite only
+};
+
+}  // namespace kp::test
