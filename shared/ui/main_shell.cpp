@@ -140,10 +140,11 @@ void MainShell::Build_Toolbars() {
     Add_Button(toolbar1_, QStringLiteral("Query"), QStringLiteral("查詢"), QStringLiteral("查詢"));
     Add_Button(toolbar1_, QStringLiteral("Print"), QStringLiteral("列印"), QStringLiteral("列印"))
         ->setVisible(settings_.offers_print);
-    // Toolbar2 sits at the right: Toolbar1 takes the free width of the row.
-    auto* stretch = new QWidget(toolbar1_);
+    // Toolbar2 sits at the right: as the last bar of the row it gets the free width, which
+    // a stretch before its buttons takes up.
+    auto* stretch = new QWidget(toolbar2_);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar1_->addWidget(stretch);
+    toolbar2_->addWidget(stretch);
     Add_Button(toolbar2_, QStringLiteral("Example"), QStringLiteral("範例"), QStringLiteral("範例"));
     Add_Button(toolbar2_, QStringLiteral("Help"), QStringLiteral("說明"), QStringLiteral("說明"));
     Add_Button(toolbar2_, QStringLiteral("End"), QStringLiteral("離開"), QStringLiteral("離開"));
