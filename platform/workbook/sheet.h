@@ -1,0 +1,59 @@
+#pragma once
+// One worksheet in memory: typed cells by row and column, merged ranges and column widths,
+// with the few formatting steps the export asks of a spreadsheet program (merge and centre,
+// centre, fit the column widths). Rows and columns count from 0.
+
+#include "platform/workbook/biff_records.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace kp::workbook {
+
+enum class CellType { Empty, Text, Number };
+
+// The number formats a cell can carry: the general format, text ("@"), and whole numbers
+// with thousands separators ("#,##0").
+enum class NumberFormat { General, Text, Thousands };
+
+struct Cell {
+    CellType type = CellType::Empty;
+    QString text;       // Text cells
+    double number = 0;  // Number cells
+    NumberFormat format = NumberFormat::General;
+    biff::HorizontalAlign align = biff::HorizontalAlign::General;
+
+    bool operator==(const Cell&) const = default;
+};
+
+struct Sheet {
+    QString name;
+    std::vector<std::vector<Cell>> rows;  // rows may be shorter than the widest one
+    std::vector<biff::CellRange> merged;
+    std::vector<std::uint16_t> column_widths;  // 1/256 of a character; 0 keeps the default
+
+    // One more than the last column of any row (0 for an empty sheet).
+    int Column_Count() const;
+    // The cell at a position, created (empty) when the row is shorter.
+    Cell& At(int row, int column);
+};
+
+// Merges the cells of a row from first_column to last_column and centres them, as a
+// spreadsheet's "merge and centre" does: the range's empty cells take the alignment too.
+void Merge_And_Centre(Sheet& sheet, int row, int first_column, int last_column);
+
+// Centres the cells of a row from first_column to last_column.
+void Centre(Sheet& sheet, int row, int first_column, int last_column);
+
+// The text a cell shows: its text, or its number in the cell's format.
+QString Display_Text(const Cell& cell);
+
+// Fits every column to its widest shown text, in characters of the font's digit width with
+// one to spare; a character that takes two bytes in code page 950 (a Chinese character)
+// counts twice. Cells merged over several columns do not count, as in a spreadsheet's
+// AutoFit. Columns with nothing shown keep the default width.
+void Auto_Fit_Columns(Sheet& sheet);
+
+}  // namespace kp::workbook

@@ -1,0 +1,55 @@
+#pragma once
+// Test helpers that read a written .xls file back with independent readers: python3-xlrd
+// (through read_xls.py, answering JSON) and, where it is installed, LibreOffice headless
+// converting the file to CSV.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace kp::test {
+
+// What xlrd reads from the file; nullopt (with the reader's words in *error) when it fails.
+// cells_wanted limits the rows whose cells are listed.
+inline std::optional<QJsonObject> Read_Xls(const QString& path, QString* error,
+                                           int cells_wanted = 1 << 30) {
+    QProcess reader;
+    reader.start(QStringLiteral(KP_XLRD_PYTHON),
+                 {QStringLiteral(KP_READ_XLS_SCRIPT), path, QString::number(cells_wanted)});
+    if (!reader.waitForFinished(600000) || reader.exitCode() != 0) {
+        *error = QString::fromUtf8(reader.readAllStandardError()) + reader.errorString();
+        return std::nullopt;
+    }
+    const QByteArray out = reader.readAllStandardOutput();
+    *error = QString::fromUtf8(reader.readAllStandardError());  // xlrd's warnings
+    return QJsonDocument::fromJson(out).object();
+}
+
+inline QString Soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+
+// The CSV (UTF-8, comma-separated, cells as shown) that LibreOffice makes of the file, or
+// nullopt when the conversion fails. Each call uses its own LibreOffice profile, so
+// conversions may run in parallel.
+inline std::optional<QString> Soffice_Csv(const QString& path) {
+    QTemporaryDir work;
+    QProcess office;
+    office.start(Soffice(),
+                 {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                  QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
+                  QStringLiteral("--outdir"), work.path(), path});
+    if (!office.waitForFinished(300000) || office.exitCode() != 0) return std::nullopt;
+    QFile csv(QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly)) return std::nullopt;
+    return QString::fromUtf8(csv.readAll());
+}
+
+}  // namespace kp::test
