@@ -1,0 +1,151 @@
+// Record bands onto pages.
+
+#include "platform/report/layout.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <optional>
+
+namespace kp::report {
+
+namespace {
+std::optional<qlonglong> Number_Of(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return value.toLongLong();
+        case QMetaType::Double:
+            return static_cast<qlonglong>(std::nearbyint(value.toDouble()));
+        case QMetaType::QString: {
+            bool ok = false;
+            const double d = value.toString().trimmed().toDouble(&ok);
+            if (ok) return static_cast<qlonglong>(std::nearbyint(d));
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+QString Thousands(qlonglong n) {
+    const bool negative = n < 0;
+    QString digits = QString::number(negative ? -n : n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+}  // namespace
+
+QString Format_Value(const QVariant& value, NumberFormat format) {
+    if (value.isNull()) return {};
+    if (format == NumberFormat::Text) return value.toString();
+    const auto n = Number_Of(value);
+    if (!n) return value.toString();
+    if (*n == 0 && format == NumberFormat::Amount) return {};
+    return Thousands(*n);
+}
+
+Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCursor& records,
+                           const std::vector<Formula>& formulas, const Margins& margins) {
+    const QStringList known_formulas = layout.Formula_Names();
+    for (const Formula& f : formulas) {
+        if (!known_formulas.contains(f.name, Qt::CaseInsensitive)) {
+            return Error{QStringLiteral("報表範本 %1 沒有公式 %2").arg(title, f.name)};
+        }
+    }
+    // Every column is looked up once, before any record is read, so a template that names
+    // a field the table lacks fails at once instead of printing blanks.
+    struct Columns {
+        std::optional<int> value;
+        std::optional<int> when;
+    };
+    std::vector<Columns> columns;
+    for (const Element& e : layout.elements) {
+        Columns c;
+        for (const auto& [name, slot] : {std::pair{e.kind == ElementKind::Field ? e.name
+                                                                                : QString(),
+                                                   &c.value},
+                                         std::pair{e.when, &c.when}}) {
+            if (name.isEmpty()) continue;
+            *slot = records.Field_Index(name);
+            if (!*slot) {
+                return Error{QStringLiteral("報表範本 %1 第 %2 行的欄位 %3 不在資料表 %4 中")
+                                 .arg(title)
+                                 .arg(e.source_line)
+                                 .arg(name, layout.table)};
+            }
+        }
+        columns.push_back(c);
+    }
+    auto formula_value = [&](const QString& name) {
+        QString value;
+        for (const Formula& f : formulas) {
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0) value = f.value;
+        }
+        return value;
+    };
+
+    Document doc;
+    doc.title = title;
+    doc.layout = std::move(layout);
+    doc.page_width = doc.layout.Printed_Width();
+    doc.page_height = doc.layout.Printed_Height();
+    doc.margins = margins;
+    const ReportTemplate& t = doc.layout;
+    const FontSpec* body = &t.fonts.at(QStringLiteral("body"));
+
+    int record = 0;
+    for (; !records.End(); ++record) {
+        const int slot = record % t.records_per_page;
+        if (slot == 0) doc.pages.emplace_back();
+        Page& page = doc.pages.back();
+        const int dx = margins.left + slot * t.record_dx;
+        const int dy = margins.top + slot * t.record_dy;
+        for (size_t i = 0; i < t.elements.size(); ++i) {
+            const Element& e = t.elements[i];
+            if (columns[i].when &&
+                records.Value(*columns[i].when).toString().trimmed().isEmpty()) {
+                continue;
+            }
+            PageItem item;
+            item.kind = e.kind == ElementKind::Line || e.kind == ElementKind::Box
+                            ? e.kind
+                            : ElementKind::Text;
+            item.x = e.x + dx;
+            item.y = e.y + dy;
+            item.width = e.width;
+            item.height = e.height;
+            item.font = e.font.isEmpty() ? body : &t.fonts.at(e.font);
+            item.align = e.align;
+            item.wrap = e.wrap;
+            item.line_width = e.line_width;
+            item.line_style = e.line_style;
+            item.fill = e.fill;
+            switch (e.kind) {
+                case ElementKind::Text:
+                    item.text = e.text;
+                    break;
+                case ElementKind::Field:
+                    item.text = Format_Value(records.Value(*columns[i].value), e.format);
+                    break;
+                case ElementKind::Formula:
+                    item.text = formula_value(e.name);
+                    break;
+                case ElementKind::Line:
+                case ElementKind::Box:
+                    break;
+            }
+            if (item.kind == ElementKind::Text && item.text.isEmpty()) continue;
+            page.items.push_back(std::move(item));
+        }
+        if (auto s = records.Next(); !s) return s.error();
+    }
+    if (record == 0) {
+        return Error{QStringLiteral("資料表 %1 沒有資料，沒有通知單可列印。").arg(t.table)};
+    }
+    return doc;
+}
+
+}  // namespace kp::report

@@ -1,0 +1,30 @@
+#pragma once
+// Lays out the records of a cursor on the pages of a template: each record's band at its
+// place on the page, fields formatted, formula values filled in, everything shifted by the
+// margins in effect.
+
+#include "platform/core/expected.h"
+#include "platform/report/document.h"
+#include "platform/report/formula.h"
+#include "platform/report/record_cursor.h"
+#include "platform/report/report_template.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace kp::report {
+
+// A field value as the template's format writes it: "#,###" gives 1,234 and an empty text
+// for zero, "#,##0" keeps the zero; a text is shown as it is, Null as empty.
+QString Format_Value(const QVariant& value, NumberFormat format);
+
+// The document for all records of the cursor. Fails, naming the template by `title`, when
+// the template reads a field the records do not have, when a formula is given that the
+// template does not know, when reading a record fails, and when there is no record at all
+// (so an empty run never passes for a printed one).
+Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCursor& records,
+                           const std::vector<Formula>& formulas, const Margins& margins);
+
+}  // namespace kp::report

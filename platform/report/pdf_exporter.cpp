@@ -1,0 +1,57 @@
+// The PDF exporter.
+
+#include "platform/report/pdf_exporter.h"
+
+#include "platform/report/page_painter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace kp::report {
+
+namespace {
+// Twips are twentieths of a point.
+QPageLayout Layout_Of(const Document& doc) {
+    const QSizeF points(doc.page_width / 20.0, doc.page_height / 20.0);
+    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+}  // namespace
+
+Status PdfExporter::Export(const Document& doc, const QString& path) const {
+    // Written beside the target and moved over it at the end, so a failed export never
+    // leaves a half-written file under the name the clerk asked for.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return Error{QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kTwipsPerInch);
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("KP63370"));
+        writer.setPageLayout(Layout_Of(doc));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return Error{QStringLiteral("無法產生 PDF 檔 %1").arg(path)};
+        }
+        PagePainter pages;
+        for (size_t i = 0; i < doc.pages.size(); ++i) {
+            if (i > 0) writer.newPage();
+            pages.Paint(painter, doc.pages[i]);
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        return Error{QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
+    }
+    return {};
+}
+
+}  // namespace kp::report

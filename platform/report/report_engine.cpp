@@ -1,0 +1,77 @@
+// The engine's settings and its run.
+
+#include "platform/report/report_engine.h"
+
+#include "platform/report/formula.h"
+#include "platform/report/layout.h"
+#include "platform/report/sqlite_table_cursor.h"
+#include "platform/report/template_parser.h"
+
+#include <QFileInfo>
+
+namespace kp::report {
+
+ReportEngine::ReportEngine(QString database_path) : database_path_(std::move(database_path)) {
+    Register_Standard_Exporters(exporters_);
+}
+
+void ReportEngine::Reset() {
+    file_name_.clear();
+    formulas_ = {};
+    margins_ = {};
+    window_state_ = WindowState::Normal;
+    export_to_ = nullptr;
+    export_path_.clear();
+}
+
+void ReportEngine::Set_Report_File_Name(const QString& path) { file_name_ = path; }
+
+Status ReportEngine::Set_Formula(int slot, const QString& text) {
+    if (slot < 0 || slot >= kFormulaSlots) {
+        return Error{QStringLiteral("公式位置 %1 不存在（只有 0 到 3）").arg(slot)};
+    }
+    formulas_[size_t(slot)] = text;
+    return {};
+}
+
+Status ReportEngine::Set_Export(const QString& format, const QString& path) {
+    const PageExporter* exporter = exporters_.Find(format);
+    if (!exporter) return Error{QStringLiteral("不支援的匯出格式：%1").arg(format)};
+    export_to_ = exporter;
+    export_path_ = path;
+    return {};
+}
+
+Expected<Document> ReportEngine::Render() const {
+    if (file_name_.isEmpty()) return Error{QStringLiteral("沒有指定報表範本")};
+    auto layout = Load_Template(file_name_);
+    if (!layout) return layout.error();
+
+    std::vector<report::Formula> formulas;
+    for (const QString& text : formulas_) {
+        if (text.isEmpty()) continue;
+        auto formula = Parse_Formula(text);
+        if (!formula) return formula.error();
+        formulas.push_back(*formula);
+    }
+    Margins margins = layout->margins;
+    if (margins_[0]) margins.top = *margins_[0];
+    if (margins_[1]) margins.left = *margins_[1];
+    if (margins_[2]) margins.right = *margins_[2];
+    if (margins_[3]) margins.bottom = *margins_[3];
+
+    auto records = SqliteTableCursor::Open(database_path_, layout->table);
+    if (!records) return records.error();
+    const QString title = QFileInfo(file_name_).completeBaseName();
+    return Lay_Out(std::move(*layout), title, **records, formulas, margins);
+}
+
+Status ReportEngine::Run() {
+    auto doc = Render();
+    if (!doc) return doc.error();
+    if (export_to_) return export_to_->Export(*doc, export_path_);
+    Show_Print_Preview(*doc, window_state_, exporters_);
+    return {};
+}
+
+}  // namespace kp::report

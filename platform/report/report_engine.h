@@ -1,0 +1,68 @@
+#pragma once
+// The report engine as the print run drives it, one setting at a time: reset, the template's
+// file name, string formulas by slot 0 to 3, margins in twips, the preview window state, and
+// run. Run reads the work table the template names from the work database, lays out the
+// pages and shows them in the print preview, or writes them to a file when an export
+// destination is set.
+
+#include "platform/core/expected.h"
+#include "platform/report/document.h"
+#include "platform/report/exporter.h"
+#include "platform/report/print_preview.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace kp::report {
+
+class ReportEngine {
+public:
+    static constexpr int kFormulaSlots = 4;
+
+    // Reads work tables from the SQLite file at database_path; registers the standard
+    // exporters.
+    explicit ReportEngine(QString database_path);
+
+    // Clears every earlier setting: file name, formulas, margins, window state, destination.
+    void Reset();
+    void Set_Report_File_Name(const QString& path);
+    // Slot 0 to 3; the text is name='value' (see formula.h), or empty for an unused slot.
+    // A slot outside 0 to 3 is refused.
+    Status Set_Formula(int slot, const QString& text);
+    void Set_Top_Margin(std::int16_t twips) { margins_[0] = twips; }
+    void Set_Left_Margin(std::int16_t twips) { margins_[1] = twips; }
+    void Set_Right_Margin(std::int16_t twips) { margins_[2] = twips; }
+    void Set_Bottom_Margin(std::int16_t twips) { margins_[3] = twips; }
+    void Set_Window_State(WindowState state) { window_state_ = state; }
+    // Instead of the preview, Run writes the pages to this file in the exporter's format.
+    // Fails when no exporter of the format is registered.
+    Status Set_Export(const QString& format, const QString& path);
+
+    const QString& Report_File_Name() const { return file_name_; }
+    const QString& Formula(int slot) const { return formulas_.at(size_t(slot)); }
+    const ExporterRegistry& Exporters() const { return exporters_; }
+    ExporterRegistry& Exporters() { return exporters_; }
+
+    // The document the current settings produce: template, records and formulas checked.
+    // Margins not set keep the template's own. Fails with the engine's message.
+    Expected<Document> Render() const;
+
+    // Renders, then shows the preview (returning when it is closed) or exports the file.
+    // Fails with the engine's message; nothing is shown or written then.
+    Status Run();
+
+private:
+    QString database_path_;
+    ExporterRegistry exporters_;
+    QString file_name_;
+    std::array<QString, kFormulaSlots> formulas_;
+    std::array<std::optional<std::int16_t>, 4> margins_;  // top, left, right, bottom
+    WindowState window_state_ = WindowState::Normal;
+    const PageExporter* export_to_ = nullptr;
+    QString export_path_;
+};
+
+}  // namespace kp::report

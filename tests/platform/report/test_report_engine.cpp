@@ -1,0 +1,215 @@
+// The engine as the print run drives it: its settings, every failure a clerk can meet told
+// in a clear message, the margins moving the whole page, the maximised preview, PDF export.
+
+#include "platform/report/formula.h"
+#include "platform/report/report_engine.h"
+#include "pdf_reader.h"
+#include "work_table_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kp::report {
+namespace {
+
+const char* kTemplate = R"(report table=WK_KP63370_2 paper=A5 margins=567,567,567,567
+field   at=0,0     size=4000,400 name=NAME_CHI
+field   at=4000,0  size=2000,400 align=right format=#,### name=AMT_1
+formula at=0,600   size=4000,400 name=TITLE
+)";
+
+class ReportEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        db_ = dir_.filePath("Data.db");
+        test::Write_Work_Table(db_, "WK_KP63370_2",
+                               {{{"SORT_NO", 2}, {"NAME_CHI", "林怡君"}, {"AMT_1", 8500}},
+                                {{"SORT_NO", 1}, {"NAME_CHI", "王小明"}, {"AMT_1", 12000}}});
+        Write("form.Rpt", kTemplate);
+    }
+    QString Write(const QString& name, const QByteArray& text) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    QString Pdf() const { return dir_.filePath("out.pdf"); }
+
+    QTemporaryDir dir_;
+    QString db_;
+};
+
+TEST_F(ReportEngineTest, ExportsOnePagePerRecordInSortOrderWithFormulas) {
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    ASSERT_TRUE(engine.Set_Formula(0, Formula_Text("TITLE", "O'Brien 的家")));
+    ASSERT_TRUE(engine.Set_Export("pdf", Pdf()));
+    auto status = engine.Run();
+    ASSERT_TRUE(status) << status.error().message.toStdString();
+
+    const auto words = test::Pdf_Words(Pdf());
+    ASSERT_EQ(test::Pdf_Pages(Pdf()).size(), 2u);
+    EXPECT_EQ(test::Find_Words(words, "王小明", 0).size(), 1u);
+    EXPECT_EQ(test::Find_Words(words, "12,000", 0).size(), 1u);
+    EXPECT_EQ(test::Find_Words(words, "林怡君", 1).size(), 1u);
+    EXPECT_EQ(test::Find_Words(words, "O'Brien", 0).size(), 1u);
+}
+
+TEST_F(ReportEngineTest, ResetClearsEverySetting) {
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    ASSERT_TRUE(engine.Set_Formula(3, Formula_Text("TITLE", "x")));
+    engine.Set_Top_Margin(1000);
+    engine.Reset();
+    EXPECT_TRUE(engine.Report_File_Name().isEmpty());
+    EXPECT_TRUE(engine.Formula(3).isEmpty());
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    auto doc = engine.Render();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->margins.top, 567);  // the template's own again
+    EXPECT_FALSE(engine.Set_Formula(4, "TITLE='x'"));
+    EXPECT_FALSE(engine.Set_Formula(-1, "TITLE='x'"));
+}
+
+TEST_F(ReportEngineTest, MarginsMoveEveryItemOfThePage) {
+    auto positions = [&](std::optional<std::array<std::int16_t, 4>> margins) {
+        ReportEngine engine(db_);
+        engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+        if (margins) {
+            engine.Set_Top_Margin((*margins)[0]);
+            engine.Set_Left_Margin((*margins)[1]);
+            engine.Set_Right_Margin((*margins)[2]);
+            engine.Set_Bottom_Margin((*margins)[3]);
+        }
+        EXPECT_TRUE(engine.Set_Export("pdf", Pdf()));
+        EXPECT_TRUE(engine.Run());
+        return test::Pdf_Words(Pdf());
+    };
+    const auto own = positions(std::nullopt);
+    const auto moved = positions(std::array<std::int16_t, 4>{1134, 850, 0, 0});
+    ASSERT_EQ(own.size(), moved.size());
+    ASSERT_FALSE(own.empty());
+    for (size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(own[i].text, moved[i].text);
+        EXPECT_NEAR(moved[i].x_min - own[i].x_min, (850 - 567) / 20.0, 0.1) << own[i].text.toStdString();
+        EXPECT_NEAR(moved[i].y_min - own[i].y_min, (1134 - 567) / 20.0, 0.1) << own[i].text.toStdString();
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    const char* template_text;  // nullptr: no template file at all
+    const char* formula;        // slot 0
+    bool empty_table;
+    bool no_database;
+    const char* expected;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportEngineFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReportEngineFailures, GiveTheEnginesMessageAndWriteNothing) {
+    const FailureCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString db = dir.filePath("Data.db");
+    if (!c.no_database) {
+        test::Write_Work_Table(db, "WK_KP63370_2",
+                               c.empty_table ? std::vector<test::Record>{}
+                                             : std::vector<test::Record>{{{"SORT_NO", 1}}});
+    }
+    const QString rpt = dir.filePath("KP63370_1.Rpt");
+    if (c.template_text) {
+        QFile f(rpt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.template_text);
+    }
+    ReportEngine engine(db);
+    engine.Set_Report_File_Name(rpt);
+    if (c.formula) {
+        ASSERT_TRUE(engine.Set_Formula(0, QString::fromUtf8(c.formula)));
+    }
+    const QString pdf = dir.filePath("out.pdf");
+    ASSERT_TRUE(engine.Set_Export("pdf", pdf));
+    auto status = engine.Run();
+    ASSERT_FALSE(status);
+    EXPECT_TRUE(status.error().message.contains(QString::fromUtf8(c.expected)))
+        << status.error().message.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+const char* kGood = "report table=WK_KP63370_2\nformula at=0,0 size=10,10 name=TITLE\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportEngineFailures,
+    ::testing::Values(
+        FailureCase{"MissingTemplate", nullptr, nullptr, false, false, "找不到報表範本"},
+        FailureCase{"TemplateThatDoesNotParse", "report table=WK_KP63370_2\nbox at=0,0\n",
+                    nullptr, false, false, "報表範本 KP63370_1.Rpt 有錯誤：第 2 行"},
+        FailureCase{"NotUtf8", "report table=WK_KP63370_2\ntext at=0,0 size=1,1 text=\xb1\xc4\n",
+                    nullptr, false, false, "不是 UTF-8"},
+        FailureCase{"UnknownField", "report table=WK_KP63370_2\nfield at=0,0 size=1,1 name=NAME\n",
+                    nullptr, false, false, "第 2 行的欄位 NAME 不在資料表 WK_KP63370_2 中"},
+        FailureCase{"UnknownWhenField",
+                    "report table=WK_KP63370_2\ntext at=0,0 size=1,1 text=a when=STUD\n",
+                    nullptr, false, false, "欄位 STUD 不在資料表"},
+        FailureCase{"MissingTable", "report table=WK_KP63370_3\n", nullptr, false, false,
+                    "工作資料庫中沒有資料表 WK_KP63370_3"},
+        FailureCase{"MissingDatabase", kGood, nullptr, false, true, "找不到工作資料庫"},
+        FailureCase{"EmptyTable", kGood, nullptr, true, false,
+                    "資料表 WK_KP63370_2 沒有資料，沒有通知單可列印"},
+        FailureCase{"FormulaTheTemplateLacks", kGood, "EMP_NAME='x'", false, false,
+                    "報表範本 KP63370_1 沒有公式 EMP_NAME"},
+        FailureCase{"MalformedFormula", kGood, "TITLE=x", false, false, "公式「TITLE=x」格式錯誤"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportEngineTest, NotADatabaseIsReportedNotCrashed) {
+    QFile f(db_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("this is not an SQLite file, but a clerk's stray text file");
+    f.close();
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    auto doc = engine.Render();
+    ASSERT_FALSE(doc);
+    EXPECT_TRUE(doc.error().message.contains("工作資料庫")) << doc.error().message.toStdString();
+}
+
+TEST_F(ReportEngineTest, UnknownExportFormatIsRefused) {
+    ReportEngine engine(db_);
+    EXPECT_FALSE(engine.Set_Export("docx", Pdf()));
+    EXPECT_EQ(engine.Exporters().Formats(), QStringList({"pdf"}));
+}
+
+TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    engine.Set_Window_State(WindowState::Maximized);
+    bool seen = false, maximised = false, has_export = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
+            if (!preview || !preview->isVisible()) continue;
+            seen = true;
+            maximised = preview->windowState().testFlag(Qt::WindowMaximized);
+            has_export = preview->findChild<QAction*>("export_pdf") != nullptr;
+            preview->reject();
+        }
+    });
+    auto status = engine.Run();
+    ASSERT_TRUE(status) << status.error().message.toStdString();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(has_export);
+}
+
+}  // namespace
+}  // namespace kp::report
