@@ -1,0 +1,89 @@
+#pragma once
+// The code picker panel picBrn: a panel on the main form with the grid grdBrn (選擇, 代碼,
+// 說明) and the buttons 全選, 全不選, 確定 and 取消, by which the clerk chooses several codes
+// of one kind (classes, fee kinds) for a query criterion. The criterion lives in two boxes of
+// the form: a hidden key box with the codes joined by "," and a locked description box with
+// the descriptions joined by " , ".
+//
+// Opening fills the grid from the server, ticks the codes the key box holds, disables the
+// criteria frame and shows the panel; 確定 writes the ticked codes into both boxes and
+// closes; 取消 closes and leaves the boxes as they were. A click on a row with a code ticks
+// or unticks it; a drag over several rows ticks them all.
+//
+// The form creates the panel hidden, places it (setGeometry), and calls Open from its "..."
+// buttons with the list query of the kind (Class_List_Sql, Fee_Kind_List_Sql).
+
+#include "platform/widgets/flex_grid.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kp::ui {
+
+// KP63370's panel is light orange and narrower; KP64480's is pink and wider.
+enum class PickerVariant { Notice, Query };
+
+// The classes of a campus by year (latest first) and number: CLASS_KEY, CLASS_NAME_CHI of
+// KPM02. With on_roll (KP63370) only the classes of that roll status: STATUS_CODE '1' when
+// true ("在籍"), '2' when false.
+QString Class_List_Sql(const QString& branch, std::optional<bool> on_roll = std::nullopt);
+
+// The fee kinds of a campus by code: FEE_KIND, FEE_KIND_DESC of KPC05.
+QString Fee_Kind_List_Sql(const QString& branch);
+
+// The heading format string of grdBrn for the variant.
+QString Picker_Heading_Format(PickerVariant variant);
+
+class CodePicker : public QFrame {
+    Q_OBJECT
+public:
+    // criteria_frame is the form's Frame1, disabled while the panel is open.
+    CodePicker(PickerVariant variant, QWidget* criteria_frame, QWidget* parent);
+
+    // Opens the panel for one criterion: fills the grid from list_sql (code and description
+    // in its first two columns), ticks the codes of key_box and shows the panel with the grid
+    // focused. When the list query fails, shows the database's words (the form's caption as
+    // title), leaves the panel closed and returns false.
+    bool Open(const QString& list_sql, QLineEdit* key_box, QPlainTextEdit* description_box);
+
+    // Whether the panel is open (shown, Frame1 disabled).
+    bool Is_Open() const { return isVisible(); }
+
+    platform::FlexGrid* grdBrn() const { return grid_; }
+    QPushButton* cmdAll() const { return all_; }
+    QPushButton* cmdNo() const { return none_; }
+    QPushButton* cmdOk() const { return ok_; }
+    QPushButton* cmdCANCEL() const { return cancel_; }
+
+    // The handlers behind the grid and the buttons.
+    void grdBrn_MouseUp();
+    void cmdAll_Click() { Mark_All(QStringLiteral("v")); }
+    void cmdNo_Click() { Mark_All(QString()); }
+    void cmdOk_Click();
+    void cmdCANCEL_Click() { Close(); }
+
+private:
+    bool Load_Grid(const QString& list_sql);
+    void Tick_Keys(const QString& key_text);
+    void Mark_All(const QString& mark);
+    void Close();
+
+    QPointer<QWidget> criteria_frame_;
+    platform::FlexGrid* grid_;
+    QPushButton* all_;
+    QPushButton* none_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+    // The boxes of the criterion the open panel serves.
+    QPointer<QLineEdit> key_box_;
+    QPointer<QPlainTextEdit> description_box_;
+};
+
+}  // namespace kp::ui
