@@ -5,14 +5,12 @@
 #include "shared/data/gateway.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -23,6 +21,7 @@ constexpr int kMarkCol = 0;
 constexpr int kCodeCol = 1;
 constexpr int kDescriptionCol = 2;
 constexpr int kPanelHeight = 270;
+constexpr int kPanelMargin = 6;
 
 // The hourglass for as long as the panel works on the server's answer.
 class WaitCursor {
@@ -87,18 +86,23 @@ CodePicker::CodePicker(PickerVariant variant, QWidget* criteria_frame, QWidget* 
     grid_->Set_Rows(1);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {all_, none_, ok_, cancel_}) buttons->addWidget(button);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
-
+    // The grid and the buttons stand at fixed places, like the form's own controls, so that
+    // the proportional layout scales them (and the grid's columns) with the panel.
     int columns_width = 0;
     for (int col = 0; col < grid_->Cols(); ++col) columns_width += grid_->Col_Width(col);
-    resize(columns_width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth() +
-               layout->contentsMargins().left() + layout->contentsMargins().right(),
-           kPanelHeight);
+    const int grid_width = columns_width + grid_->verticalScrollBar()->sizeHint().width() +
+                           2 * grid_->frameWidth();
+    const int button_height = ok_->sizeHint().height();
+    resize(grid_width + 2 * kPanelMargin, kPanelHeight);
+    grid_->setGeometry(kPanelMargin, kPanelMargin, grid_width,
+                       kPanelHeight - button_height - 3 * kPanelMargin);
+    const QList<QPushButton*> buttons = {all_, none_, ok_, cancel_};
+    const int button_width = (grid_width - 3 * kPanelMargin) / 4;
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setGeometry(kPanelMargin + i * (button_width + kPanelMargin),
+                                kPanelHeight - button_height - kPanelMargin, button_width,
+                                button_height);
+    }
 
     connect(grid_, &platform::FlexGrid::Mouse_Up, this, [this] { grdBrn_MouseUp(); });
     connect(all_, &QPushButton::clicked, this, [this] { cmdAll_Click(); });

@@ -10,8 +10,10 @@
 // closes; 取消 closes and leaves the boxes as they were. A click on a row with a code ticks
 // or unticks it; a drag over several rows ticks them all.
 //
-// The form creates the panel hidden, places it (setGeometry), and calls Open from its "..."
-// buttons with the list query of the kind (Class_List_Sql, Fee_Kind_List_Sql).
+// The panel comes hidden and at its design size (the narrower or wider variant); the form
+// places it with move() and calls Open from its "..." buttons with the list query of the kind
+// (Class_List_Sql, Fee_Kind_List_Sql). Its grid and buttons stand at fixed places inside it,
+// so that the proportional layout scales them with the form.
 
 #include "platform/widgets/flex_grid.h"
 

@@ -94,6 +94,11 @@ void MainShell::closeEvent(QCloseEvent* event) {
     mnuEnd_Click();
 }
 
+void MainShell::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    form_layout_.Resize_Form(*this);
+}
+
 void MainShell::Build_Image_List() {
     image_list_->Add(QStringLiteral("Home"), {QStringLiteral("go-home")}, QStyle::SP_DirHomeIcon);
     image_list_->Add(QStringLiteral("Clear"), {QStringLiteral("edit-clear")},

@@ -4,10 +4,13 @@
 // bar stbStatus, ReportStatus, the toolbar dispatch by button key, and the exit path that
 // closes the direct connection and ends the program.
 //
-// A main form derives from MainShell, puts its controls on Central_Area() and overrides the
-// commands it offers (mnuClear_Click, mnuQuery_Click, mnuPrint_Click). Its typing fields get
-// the field conventions through Apply_Field_Conventions.
+// A main form derives from MainShell, puts its controls on Central_Area() at fixed places and
+// overrides the commands it offers (mnuClear_Click, mnuQuery_Click, mnuPrint_Click). Its
+// typing fields get the field conventions through Apply_Field_Conventions. At the end of its
+// load it calls Save_Form_Layout; from then on every resize of the window rescales the
+// controls (the shell's resize event hands the form to Resize_Form).
 
+#include "shared/ui/form_layout.h"
 #include "shared/ui/image_list.h"
 #include "shared/ui/status_bar.h"
 
@@ -50,6 +53,10 @@ public:
     // Runs the command of a toolbar button key: "Home", "Clear", "Query", "Print" on
     // Toolbar1; "Example", "Help", "End" on Toolbar2. Any other key does nothing.
     void Dispatch_Toolbar_Key(const QString& key);
+
+    // Records the design size for the proportional layout; call once at the end of the load.
+    void Save_Form_Layout() { form_layout_.Save_Form_Layout(*this); }
+    const FormLayout& Form_Layout() const { return form_layout_; }
 
     // Gives a typing field the field conventions; a key in it clears the status message.
     void Apply_Field_Conventions(QWidget* field);
@@ -94,6 +101,7 @@ protected:
 
     // Closing the window ends the program, without a question.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Build_Image_List();
@@ -107,6 +115,7 @@ private:
     ImageList* image_list_;
     StatusBar* stbStatus_;
     FieldConventions* field_conventions_;
+    FormLayout form_layout_;
     QToolBar* toolbar1_ = nullptr;
     QToolBar* toolbar2_ = nullptr;
     QMenu* mnu_file_ = nullptr;

@@ -7,6 +7,7 @@
 #include "shared/data/program_context.h"
 #include "shared/ui/code_picker.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,6 +92,7 @@ private slots:
     void cancel_keeps_both_boxes();
     void a_failing_list_query_leaves_the_panel_closed();
     void variants_differ_in_colour_width_and_heading();
+    void looks();
 
 private:
     // Empty text when connected, else why not.
@@ -191,7 +193,8 @@ void TestCodePicker::key_text_ticks_rows_and_ok_writes_them_in_grid_order() {
     QCOMPARE(form.Marks(), marks);
     QVERIFY(form.picker.Is_Open());
     QVERIFY(!form.frame1->isEnabled());
-    QTRY_VERIFY(form.picker.grdBrn()->hasFocus());
+    // The window's focus widget, whether or not the window system has made the window active.
+    QCOMPARE(form.window.focusWidget(), form.picker.grdBrn());
 
     form.picker.cmdOk()->click();
     QCOMPARE(form.key_box->text(), keys);
@@ -334,6 +337,19 @@ void TestCodePicker::variants_differ_in_colour_width_and_heading() {
     QCOMPARE(notice.picker.grdBrn()->Cols(), 3);
     QCOMPARE(notice.picker.grdBrn()->Fixed_Cols(), 1);
     QVERIFY(!notice.picker.isVisible());
+}
+
+void TestCodePicker::looks() {
+    // Pictures of both open panels for a person to look at; nothing is compared.
+    for (const PickerVariant variant : {PickerVariant::Notice, PickerVariant::Query}) {
+        Form form(variant);
+        form.key_box->setText(QStringLiteral("C01,C02"));
+        QVERIFY(form.picker.Open(Class_List_Sql("A"), form.key_box, form.description_box));
+        QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+        const QString name = variant == PickerVariant::Notice ? QStringLiteral("picker-KP63370.png")
+                                                              : QStringLiteral("picker-KP64480.png");
+        QVERIFY(form.picker.grab().save(QDir::current().filePath(name)));
+    }
 }
 
 QTEST_MAIN(TestCodePicker)

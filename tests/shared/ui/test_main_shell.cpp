@@ -5,6 +5,7 @@
 #include "platform/db/odbc_connection.h"
 #include "shared/base/messages.h"
 #include "shared/data/program_context.h"
+#include "shared/ui/code_picker.h"
 #include "shared/ui/main_shell.h"
 #include "shared/ui/window_placement.h"
 
@@ -87,6 +88,7 @@ private slots:
     void exit_paths_end_the_program();
     void help_document_missing_or_unopenable();
     void center_form_puts_the_form_in_the_middle();
+    void resizing_the_window_scales_the_form_controls();
     void looks();
 };
 
@@ -389,6 +391,28 @@ void TestMainShell::center_form_puts_the_form_in_the_middle() {
     const QRect outer = form.frameGeometry();
     QCOMPARE(outer.left(), screen.left() + (screen.width() - outer.width()) / 2);
     QCOMPARE(outer.top(), screen.top() + (screen.height() - outer.height()) / 2);
+}
+
+void TestMainShell::resizing_the_window_scales_the_form_controls() {
+    MainShell shell(Query_Shell_Settings());
+    auto* field = new QLineEdit(shell.Central_Area());
+    field->setGeometry(10, 20, 100, 24);
+    auto* picker = new CodePicker(PickerVariant::Query, nullptr, shell.Central_Area());
+    picker->move(200, 10);
+    picker->show();
+    const int picker_width = picker->width();
+    const int column_width = picker->grdBrn()->Col_Width(2);
+    shell.resize(600, 400);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    shell.Save_Form_Layout();
+    // Growing before the design size was recorded would have moved nothing; now it scales.
+    shell.resize(1200, 800);
+    QTRY_COMPARE(field->geometry(), QRect(20, 40, 200, 48));
+    QVERIFY(qAbs(picker->width() - 2 * picker_width) <= 1);
+    QVERIFY(qAbs(picker->grdBrn()->Col_Width(2) - 2 * column_width) <= 1);
+    shell.resize(600, 400);
+    QTRY_COMPARE(field->geometry(), QRect(10, 20, 100, 24));
 }
 
 void TestMainShell::looks() {
