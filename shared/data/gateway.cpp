@@ -1,6 +1,6 @@
 #include "gateway.h"
 
-#include "shared/data/interim_text.h"
+#include "shared/base/text_helpers.h"
 #include "shared/data/program_context.h"
 
 namespace kp {
@@ -74,8 +74,8 @@ QString Key_Condition(QString keys, QString values, const QString& delimiter) {
         if (!keys.isEmpty()) condition = QStringLiteral(" and ") + keys + QLatin1Char('=') + Sql_Value(values);
     } else {
         while (!keys.isEmpty()) {
-            const QString key = interim::Split_Token(keys, delimiter);
-            const QString value = interim::Split_Token(values, delimiter);
+            const QString key = Split_Token(keys, delimiter);
+            const QString value = Split_Token(values, delimiter);
             condition += QStringLiteral(" and ") + key + QLatin1Char('=') + Sql_Value(value);
         }
     }
@@ -92,7 +92,7 @@ Expected<QString> Get_Field_Value(const QString& fields, const QString& table,
     if (!prompt.isEmpty()) return prompt;
 
     QString field_list = fields;
-    const int columns = Join_Tokens(field_list, interim::Trim_Blanks(delimiter), QStringLiteral(",")) + 1;
+    const int columns = Join_Tokens(field_list, Trim_Blanks(delimiter), QStringLiteral(",")) + 1;
     QString sql = QStringLiteral("select ") + field_list + QStringLiteral(" from ") + table;
     if (keys) sql += Key_Condition(*keys, values.value_or(QString()), delimiter);
 
@@ -119,7 +119,7 @@ std::int16_t Join_Tokens(QString& text, const QString& separator, const QString&
     QString rest = text;
     QStringList pieces;
     do {
-        pieces << interim::Split_Token(rest, separator);
+        pieces << Split_Token(rest, separator);
     } while (!rest.isEmpty());
     const QString joined = pieces.join(new_separator);
     if (result)
@@ -130,13 +130,13 @@ std::int16_t Join_Tokens(QString& text, const QString& separator, const QString&
 }
 
 QString Sql_Value(const QString& value) {
-    QString text = interim::Trim_Blanks(value);
+    QString text = Trim_Blanks(value);
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
 QString Nz_Trim(const platform::FieldValue& value) {
-    return value ? interim::Trim_Blanks(*value) : QString();
+    return value ? Trim_Blanks(*value) : QString();
 }
 
 }  // namespace kp

@@ -2,10 +2,11 @@
 
 #include "platform/db/odbc_connection.h"
 #include "platform/db/secret_mask.h"
+#include "shared/base/amounts.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
+#include "shared/base/text_helpers.h"
 #include "shared/data/gateway.h"
-#include "shared/data/interim_text.h"
 #include "shared/data/program_context.h"
 
 #include <QFileInfo>
@@ -34,10 +35,10 @@ void Read_Command_Line(const QString& argument_text) {
     if (argument_text.isEmpty()) return;
     ProgramContext& context = Context();
     QString rest = argument_text;
-    context.User_Id = interim::Split_Token(rest, QStringLiteral(" "));
-    context.User_Name = interim::Split_Token(rest, QStringLiteral(" "));
-    context.Branch = interim::Split_Token(rest, QStringLiteral(" "));
-    context.School_Name = interim::Split_Token(rest, QStringLiteral(" "));
+    context.User_Id = Split_Token(rest, QStringLiteral(" "));
+    context.User_Name = Split_Token(rest, QStringLiteral(" "));
+    context.Branch = Split_Token(rest, QStringLiteral(" "));
+    context.School_Name = Split_Token(rest, QStringLiteral(" "));
 }
 
 bool Connect_Database(const QString& program_folder) {
@@ -50,7 +51,7 @@ bool Connect_Database(const QString& program_folder) {
     const std::optional<QStringList> lines = Read_Text_Lines(connect_file);
     if (!lines) return Connection_Failed();
     QString first_line = lines->value(0);
-    context.Connect_String = interim::Split_Token(first_line, QStringLiteral(","));
+    context.Connect_String = Split_Token(first_line, QStringLiteral(","));
 
     QString probe_table;
     if (context.Connect_String.left(4).toLower() == QLatin1String("http")) {
@@ -72,7 +73,7 @@ bool Connect_Database(const QString& program_folder) {
         Report_Layer_Error(count.error());
         return Connection_Failed();
     }
-    if (interim::Numeric_Value(*count) != 0) return true;
+    if (Numeric_Value(*count) != 0) return true;
     return Connection_Failed();
 }
 
@@ -89,7 +90,7 @@ bool Check_Program_Right(const QString& program_id) {
         Report_Layer_Error(count.error());
         return Connection_Failed();
     }
-    if (interim::Numeric_Value(*count) > 0) return true;
+    if (Numeric_Value(*count) > 0) return true;
     Show_Message(QStringLiteral("您沒有使用本程式的權限！"), kCheckTitle, MessageIcon::Critical);
     context.Db_Connection.reset();
     return false;
