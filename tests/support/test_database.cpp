@@ -46,6 +46,15 @@ std::string Backend_Name(const testing::TestParamInfo<Backend>& info) {
 
 Expected<std::unique_ptr<TestDatabase>> TestDatabase::Create(Backend backend,
                                                              const QString& rows_sql) {
+    return Make(backend, true, rows_sql);
+}
+
+Expected<std::unique_ptr<TestDatabase>> TestDatabase::Create_Empty(Backend backend) {
+    return Make(backend, false, QString());
+}
+
+Expected<std::unique_ptr<TestDatabase>> TestDatabase::Make(Backend backend, bool with_schema,
+                                                           const QString& rows_sql) {
     std::unique_ptr<TestDatabase> db(new TestDatabase);
     db->backend_ = backend;
     if (backend == Backend::Sqlite) {
@@ -74,7 +83,10 @@ Expected<std::unique_ptr<TestDatabase>> TestDatabase::Create(Backend backend,
     QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), db->connection_name_);
     writer.setDatabaseName(db->connect_string_);
     if (!writer.open()) return Error{writer.lastError().text()};
-    if (Status s = schema::Execute_Script(writer, schema::Server_Schema_Sql()); !s) return s.error();
+    if (with_schema) {
+        if (Status s = schema::Execute_Script(writer, schema::Server_Schema_Sql()); !s)
+            return s.error();
+    }
     if (Status s = schema::Execute_Script(writer, rows_sql); !s) return s.error();
     return db;
 }

@@ -52,6 +52,8 @@ public:
     // the driver's words when a statement fails.
     static Expected<std::unique_ptr<TestDatabase>> Create(Backend backend,
                                                           const QString& rows_sql = {});
+    // A new database without any table (for code that writes the schema itself).
+    static Expected<std::unique_ptr<TestDatabase>> Create_Empty(Backend backend);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -66,6 +68,8 @@ public:
 
 private:
     TestDatabase() = default;
+    static Expected<std::unique_ptr<TestDatabase>> Make(Backend backend, bool with_schema,
+                                                        const QString& rows_sql);
 
     Backend backend_ = Backend::Sqlite;
     QString connect_string_;
