@@ -160,8 +160,8 @@ void FlexGrid::Set_Col_Width(int col, int width) { setColumnWidth(col, width); }
 
 void FlexGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    const bool on_cell = event->button() == Qt::LeftButton && rowAt(pos.y()) >= 0 &&
-                         columnAt(pos.x()) >= 0;
+    const bool on_cell =
+        event->button() == Qt::LeftButton && rowAt(pos.y()) >= 0 && columnAt(pos.x()) >= 0;
     mouse_down_ = on_cell;
     QTableWidget::mousePressEvent(event);
     if (!on_cell) return;
@@ -254,9 +254,8 @@ void FlexGrid::Show_Selection() {
     const int top = std::max(std::min(row_, row_sel_), fixed_rows_);
     const int bottom = std::max(row_, row_sel_);
     if (bottom < top || columnCount() == 0) return;
-    setRangeSelected(QTableWidgetSelectionRange(Table_Row(top), 0, Table_Row(bottom),
-                                                columnCount() - 1),
-                     true);
+    setRangeSelected(
+        QTableWidgetSelectionRange(Table_Row(top), 0, Table_Row(bottom), columnCount() - 1), true);
 }
 
 }  // namespace kp::platform

@@ -25,7 +25,7 @@ constexpr int kPanelMargin = 6;
 
 // The hourglass for as long as the panel works on the server's answer.
 class WaitCursor {
-public:
+  public:
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
@@ -43,8 +43,8 @@ QPushButton* New_Button(const QString& name, const QString& caption, QWidget* pa
 QString Class_List_Sql(const QString& branch, std::optional<bool> on_roll) {
     QString sql = QStringLiteral("SELECT CLASS_KEY, CLASS_NAME_CHI FROM KPM02 WHERE ");
     if (on_roll) {
-        sql += QStringLiteral("STATUS_CODE = ") + Sql_Value(*on_roll ? QStringLiteral("1")
-                                                                     : QStringLiteral("2")) +
+        sql += QStringLiteral("STATUS_CODE = ") +
+               Sql_Value(*on_roll ? QStringLiteral("1") : QStringLiteral("2")) +
                QStringLiteral(" AND ");
     }
     return sql + QStringLiteral("BRANCH = ") + Sql_Value(branch) +
@@ -90,8 +90,8 @@ CodePicker::CodePicker(PickerVariant variant, QWidget* criteria_frame, QWidget* 
     // the proportional layout scales them (and the grid's columns) with the panel.
     int columns_width = 0;
     for (int col = 0; col < grid_->Cols(); ++col) columns_width += grid_->Col_Width(col);
-    const int grid_width = columns_width + grid_->verticalScrollBar()->sizeHint().width() +
-                           2 * grid_->frameWidth();
+    const int grid_width =
+        columns_width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
     const int button_height = ok_->sizeHint().height();
     resize(grid_width + 2 * kPanelMargin, kPanelHeight);
     grid_->setGeometry(kPanelMargin, kPanelMargin, grid_width,

@@ -14,7 +14,7 @@ namespace kp::ui {
 
 class FieldConventions : public QObject {
     Q_OBJECT
-public:
+  public:
     // clear_status runs on every key pressed in a watched field.
     explicit FieldConventions(std::function<void()> clear_status, QObject* parent = nullptr);
 
@@ -22,10 +22,10 @@ public:
     // widget that passes Tab on to the focus chain).
     void Watch(QWidget* field);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::function<void()> clear_status_;
 };
 

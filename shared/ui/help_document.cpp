@@ -12,7 +12,8 @@ namespace kp::ui {
 bool Open_Help_Document(const QString& path, const QString& title) {
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
-        Show_Message(QStringLiteral("找不到說明文件：\r\n") + shown, title, MessageIcon::Exclamation);
+        Show_Message(QStringLiteral("找不到說明文件：\r\n") + shown, title,
+                     MessageIcon::Exclamation);
         return false;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {

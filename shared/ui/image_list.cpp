@@ -10,8 +10,9 @@ namespace {
 // (the offscreen platform, a bare X server) Qt knows no theme and no theme folders at all.
 void Reach_Adwaita() {
     QStringList paths = QIcon::themeSearchPaths();
-    const QStringList data_icons = QStandardPaths::locateAll(
-        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    const QStringList data_icons =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
     for (const QString& dir : data_icons) {
         if (!paths.contains(dir)) paths << dir;
     }

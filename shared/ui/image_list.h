@@ -13,7 +13,7 @@ namespace kp::ui {
 
 class ImageList : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit ImageList(QObject* parent = nullptr);
 
     // The picture of a key; a null icon for a key without one.
@@ -24,7 +24,7 @@ public:
     // style's standard icon.
     void Add(const QString& key, const QStringList& theme_names, QStyle::StandardPixmap standard);
 
-private:
+  private:
     QHash<QString, QIcon> icons_;
 };
 

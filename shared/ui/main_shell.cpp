@@ -19,8 +19,8 @@ ShellSettings Notice_Shell_Settings() {
 
 ShellSettings Query_Shell_Settings() {
     // The query program prints nothing, so it shows no print button.
-    return {QStringLiteral("學生應收費用查詢"), QStringLiteral("輸入查詢條件後請按[查詢]鈕."), false,
-            QStringLiteral("..\\說明\\kp64480繳費通知單.doc")};
+    return {QStringLiteral("學生應收費用查詢"), QStringLiteral("輸入查詢條件後請按[查詢]鈕."),
+            false, QStringLiteral("..\\說明\\kp64480繳費通知單.doc")};
 }
 
 MainShell::MainShell(const ShellSettings& settings, QWidget* parent)
@@ -45,7 +45,9 @@ MainShell::~MainShell() = default;
 void MainShell::ReportStatus(const QString& message) {
     if (stbStatus_->Message() == message) return;
     stbStatus_->Set_Message(message);
-    repaint();
+    // Paints now whatever of the form waits to be painted (the new text, a form just
+    // disabled), without repainting what has not changed: long runs call this at every step.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void MainShell::Dispatch_Toolbar_Key(const QString& key) {
@@ -103,16 +105,19 @@ void MainShell::Build_Image_List() {
     image_list_->Add(QStringLiteral("Home"), {QStringLiteral("go-home")}, QStyle::SP_DirHomeIcon);
     image_list_->Add(QStringLiteral("Clear"), {QStringLiteral("edit-clear")},
                      QStyle::SP_DialogResetButton);
-    image_list_->Add(QStringLiteral("Query"), {QStringLiteral("edit-find"), QStringLiteral("system-search")},
+    image_list_->Add(QStringLiteral("Query"),
+                     {QStringLiteral("edit-find"), QStringLiteral("system-search")},
                      QStyle::SP_FileDialogContentsView);
     image_list_->Add(QStringLiteral("Print"), {QStringLiteral("document-print")},
                      QStyle::SP_DialogSaveButton);
     image_list_->Add(QStringLiteral("Example"),
                      {QStringLiteral("x-office-document"), QStringLiteral("text-x-generic")},
                      QStyle::SP_FileIcon);
-    image_list_->Add(QStringLiteral("Help"), {QStringLiteral("help-browser"), QStringLiteral("help-contents")},
+    image_list_->Add(QStringLiteral("Help"),
+                     {QStringLiteral("help-browser"), QStringLiteral("help-contents")},
                      QStyle::SP_DialogHelpButton);
-    image_list_->Add(QStringLiteral("End"), {QStringLiteral("application-exit"), QStringLiteral("system-log-out")},
+    image_list_->Add(QStringLiteral("End"),
+                     {QStringLiteral("application-exit"), QStringLiteral("system-log-out")},
                      QStyle::SP_DialogCloseButton);
 }
 
@@ -136,12 +141,14 @@ void MainShell::Build_Toolbars() {
         bar->setIconSize(QSize(24, 24));
         bar->setContextMenuPolicy(Qt::PreventContextMenu);
     }
-    Add_Button(toolbar1_, QStringLiteral("Home"), QStringLiteral("回前頁"), QStringLiteral("回首頁"));
+    Add_Button(toolbar1_, QStringLiteral("Home"), QStringLiteral("回前頁"),
+               QStringLiteral("回首頁"));
     // The entry "aaaa" only spaces the buttons; it has no action.
     QAction* spacer = toolbar1_->addSeparator();
     spacer->setObjectName(QStringLiteral("aaaa"));
     spacer->setToolTip(QStringLiteral("回首頁"));
-    Add_Button(toolbar1_, QStringLiteral("Clear"), QStringLiteral("清畫面"), QStringLiteral("清畫面"));
+    Add_Button(toolbar1_, QStringLiteral("Clear"), QStringLiteral("清畫面"),
+               QStringLiteral("清畫面"));
     Add_Button(toolbar1_, QStringLiteral("Query"), QStringLiteral("查詢"), QStringLiteral("查詢"));
     Add_Button(toolbar1_, QStringLiteral("Print"), QStringLiteral("列印"), QStringLiteral("列印"))
         ->setVisible(settings_.offers_print);
@@ -150,7 +157,8 @@ void MainShell::Build_Toolbars() {
     auto* stretch = new QWidget(toolbar2_);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar2_->addWidget(stretch);
-    Add_Button(toolbar2_, QStringLiteral("Example"), QStringLiteral("範例"), QStringLiteral("範例"));
+    Add_Button(toolbar2_, QStringLiteral("Example"), QStringLiteral("範例"),
+               QStringLiteral("範例"));
     Add_Button(toolbar2_, QStringLiteral("Help"), QStringLiteral("說明"), QStringLiteral("說明"));
     Add_Button(toolbar2_, QStringLiteral("End"), QStringLiteral("離開"), QStringLiteral("離開"));
     addToolBar(Qt::TopToolBarArea, toolbar1_);

@@ -26,10 +26,10 @@ class FieldConventions;
 
 // What sets the two programs' shells apart.
 struct ShellSettings {
-    QString caption;         // window caption
-    QString initial_status;  // panel 1 at start
+    QString caption;           // window caption
+    QString initial_status;    // panel 1 at start
     bool offers_print = true;  // Toolbar1 "Print" and mnuPrint are shown
-    QString help_document;   // beside the installation, written the suite's way from App_Dir
+    QString help_document;     // beside the installation, written the suite's way from App_Dir
 };
 
 ShellSettings Notice_Shell_Settings();  // KP63370
@@ -37,7 +37,7 @@ ShellSettings Query_Shell_Settings();   // KP64480
 
 class MainShell : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainShell(const ShellSettings& settings, QWidget* parent = nullptr);
     ~MainShell() override;
 
@@ -88,12 +88,12 @@ public:
     QAction* mnuExample() const { return mnu_example_; }
     QAction* mnuHelp() const { return mnu_help_; }
 
-signals:
+  signals:
     // The program is about to end: the direct connection is closed and the event loop is
     // told to quit.
     void Program_Ending();
 
-protected:
+  protected:
     // The form's commands; the shell itself offers none of them.
     virtual void mnuClear_Click() {}
     virtual void mnuQuery_Click() {}
@@ -103,7 +103,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void Build_Image_List();
     void Build_Toolbars();
     void Build_Menus();

@@ -45,11 +45,16 @@ StatusBar::StatusBar(QWidget* parent)
 
 QLabel* StatusBar::Panel(int index) const {
     switch (index) {
-        case 0: return message_;
-        case 1: return date_;
-        case 2: return caps_;
-        case 3: return num_;
-        default: return nullptr;
+        case 0:
+            return message_;
+        case 1:
+            return date_;
+        case 2:
+            return caps_;
+        case 3:
+            return num_;
+        default:
+            return nullptr;
     }
 }
 

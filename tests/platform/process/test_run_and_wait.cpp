@@ -14,10 +14,10 @@ using kp::platform::Run_And_Wait;
 namespace {
 
 class CountingWidget : public QWidget {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
@@ -31,7 +31,7 @@ QStringList Lines_Of(const QString& path) {
 
 class TestRunAndWait : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void waits_for_the_end_and_passes_the_arguments_data();
     void waits_for_the_end_and_passes_the_arguments();
     void false_when_the_program_cannot_start();
@@ -46,10 +46,9 @@ void TestRunAndWait::waits_for_the_end_and_passes_the_arguments_data() {
         << QStringList{QStringLiteral("U01"), QStringLiteral("王小明"), QStringLiteral("A"),
                        QStringLiteral("禾穗幼稚園")};
     QTest::newRow("no arguments") << QString() << QStringList{};
-    QTest::newRow("quotes group, no shell") << QStringLiteral("\"a b\" $(id) ;")
-                                            << QStringList{QStringLiteral("a b"),
-                                                           QStringLiteral("$(id)"),
-                                                           QStringLiteral(";")};
+    QTest::newRow("quotes group, no shell")
+        << QStringLiteral("\"a b\" $(id) ;")
+        << QStringList{QStringLiteral("a b"), QStringLiteral("$(id)"), QStringLiteral(";")};
 }
 
 void TestRunAndWait::waits_for_the_end_and_passes_the_arguments() {

@@ -28,7 +28,7 @@ QPoint Cell_Centre(const FlexGrid& grid, int row, int col) {
 
 class TestFlexGrid : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void format_string_sets_headings_alignment_and_widths();
     void rows_and_cells_count_the_heading_as_row_0();
     void remove_row_moves_the_later_rows_up();
@@ -50,7 +50,8 @@ void TestFlexGrid::format_string_sets_headings_alignment_and_widths() {
     QCOMPARE(grid.Text_Matrix(0, 1), QStringLiteral("代碼") + ideographic);
     QCOMPARE(grid.Text_Matrix(0, 2), QStringLiteral("說明"));
     const auto alignment = [&](int col) {
-        return Qt::Alignment(grid.horizontalHeaderItem(col)->textAlignment()) & Qt::AlignHorizontal_Mask;
+        return Qt::Alignment(grid.horizontalHeaderItem(col)->textAlignment()) &
+               Qt::AlignHorizontal_Mask;
     };
     QCOMPARE(alignment(0), Qt::AlignHCenter);
     QCOMPARE(alignment(1), Qt::AlignLeft);
@@ -174,7 +175,8 @@ void TestFlexGrid::clicks_outside_the_cells_are_no_mouse_up() {
     grid.Set_Row(2);
     QSignalSpy mouse_up(&grid, &FlexGrid::Mouse_Up);
     // Below the last row, and on the heading.
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(20, grid.viewport()->height() - 5));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      QPoint(20, grid.viewport()->height() - 5));
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(mouse_up.count(), 0);
     QCOMPARE(grid.Row(), 2);

@@ -21,10 +21,16 @@ using namespace kp::ui;
 
 namespace {
 
+// A file beside the test program, in the build folder.
+QString Beside_Program(const QString& name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
 // Classes of campus A by year (latest first) and number, one off the roll, one whose key is
 // blank, and one class and one fee kind of campus B.
 const QString kRows = QStringLiteral(
-    "INSERT INTO KPM02 (BRANCH, CLASS_KEY, CLASS_NO, CLASS_YEAR, CLASS_NAME_CHI, CLASS_TYPE, STATUS_CODE) VALUES"
+    "INSERT INTO KPM02 (BRANCH, CLASS_KEY, CLASS_NO, CLASS_YEAR, CLASS_NAME_CHI, CLASS_TYPE, "
+    "STATUS_CODE) VALUES"
     " ('A', 'C03', '03', '2024', '小班', '1', '1'),"
     " ('A', 'C01', '01', '2024', '大班', '1', '1'),"
     " ('A', 'C02', '02', '2023', '中班', '1', '1'),"
@@ -77,7 +83,7 @@ struct Form {
 
 class TestCodePicker : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanupTestCase();
     void list_queries_data();
@@ -94,7 +100,7 @@ private slots:
     void variants_differ_in_colour_width_and_heading();
     void looks();
 
-private:
+  private:
     // Empty text when connected, else why not.
     QString Connect(test::Backend backend);
 
@@ -161,19 +167,20 @@ void TestCodePicker::key_text_ticks_rows_and_ok_writes_them_in_grid_order_data()
     QTest::addColumn<QString>("descriptions");
     // The grid order: C01, C03 (2024), C02 (2023), the blank key (2022).
     QTest::newRow("C01,C03") << int(test::Backend::Sqlite) << "C01,C03"
-                             << QStringList{"v", "v", "", ""} << "C01,C03" << "大班 , 小班";
-    QTest::newRow("named out of order") << int(test::Backend::Sqlite) << "C02,C01"
-                                        << QStringList{"v", "", "v", ""} << "C01,C02"
-                                        << "大班 , 中班";
-    QTest::newRow("blanks, unknown and repeated codes") << int(test::Backend::Sqlite)
-                                                       << " C03 ,X99,C03"
-                                                       << QStringList{"", "v", "", ""} << "C03"
-                                                       << "小班";
-    QTest::newRow("empty key text") << int(test::Backend::Sqlite) << ""
-                                    << QStringList{"", "", "", ""} << "" << "";
-    QTest::newRow("C01,C03 on PostgreSQL") << int(test::Backend::Postgres) << "C01,C03"
-                                           << QStringList{"v", "v", "", ""} << "C01,C03"
-                                           << "大班 , 小班";
+                             << QStringList{"v", "v", "", ""} << "C01,C03"
+                             << "大班 , 小班";
+    QTest::newRow("named out of order")
+        << int(test::Backend::Sqlite) << "C02,C01" << QStringList{"v", "", "v", ""} << "C01,C02"
+        << "大班 , 中班";
+    QTest::newRow("blanks, unknown and repeated codes")
+        << int(test::Backend::Sqlite) << " C03 ,X99,C03" << QStringList{"", "v", "", ""} << "C03"
+        << "小班";
+    QTest::newRow("empty key text")
+        << int(test::Backend::Sqlite) << "" << QStringList{"", "", "", ""} << ""
+        << "";
+    QTest::newRow("C01,C03 on PostgreSQL")
+        << int(test::Backend::Postgres) << "C01,C03" << QStringList{"v", "v", "", ""} << "C01,C03"
+        << "大班 , 小班";
 }
 
 void TestCodePicker::key_text_ticks_rows_and_ok_writes_them_in_grid_order() {
@@ -346,9 +353,10 @@ void TestCodePicker::looks() {
         form.key_box->setText(QStringLiteral("C01,C02"));
         QVERIFY(form.picker.Open(Class_List_Sql("A"), form.key_box, form.description_box));
         QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-        const QString name = variant == PickerVariant::Notice ? QStringLiteral("picker-KP63370.png")
-                                                              : QStringLiteral("picker-KP64480.png");
-        QVERIFY(form.picker.grab().save(QDir::current().filePath(name)));
+        const QString name = variant == PickerVariant::Notice
+                                 ? QStringLiteral("picker-KP63370.png")
+                                 : QStringLiteral("picker-KP64480.png");
+        QVERIFY(form.picker.grab().save(Beside_Program(name)));
     }
 }
 

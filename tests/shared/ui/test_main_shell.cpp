@@ -26,23 +26,28 @@ using namespace kp::ui;
 
 namespace {
 
+// A file beside the test program, in the build folder.
+QString Beside_Program(const QString& name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
 // A main form as the programs build one: it counts the commands the shell hands it.
 class CountingForm : public MainShell {
-public:
+  public:
     using MainShell::MainShell;
     QStringList commands;
 
-protected:
+  protected:
     void mnuClear_Click() override { commands << QStringLiteral("clear"); }
     void mnuQuery_Click() override { commands << QStringLiteral("query"); }
     void mnuPrint_Click() override { commands << QStringLiteral("print"); }
 };
 
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
@@ -52,9 +57,9 @@ protected:
 // Receives the file URLs that QDesktopServices is asked to open.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public slots:
+  public slots:
     void Open(const QUrl& url) { urls << url; }
 };
 
@@ -70,7 +75,7 @@ QStringList Keys(const QToolBar* bar) {
 
 class TestMainShell : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void toolbars_have_their_keys_tips_and_pictures();
     void menus_and_their_visibility_data();
@@ -90,7 +95,16 @@ private slots:
     void center_form_puts_the_form_in_the_middle();
     void resizing_the_window_scales_the_form_controls();
     void looks();
+    void cleanupTestCase();
+
+  private:
+    std::unique_ptr<test::TestDatabase> database_;  // the server the exit paths disconnect from
 };
+
+void TestMainShell::cleanupTestCase() {
+    Reset_Context();
+    database_.reset();
+}
 
 void TestMainShell::init() { Reset_Context(); }
 
@@ -102,9 +116,9 @@ void TestMainShell::toolbars_have_their_keys_tips_and_pictures() {
     QCOMPARE(shell.Toolbar_Button("Home")->text(), QStringLiteral("回前頁"));
     QCOMPARE(shell.Toolbar_Button("Home")->toolTip(), QStringLiteral("回首頁"));
     QCOMPARE(shell.Toolbar_Button("aaaa")->toolTip(), QStringLiteral("回首頁"));
-    const QList<std::pair<QString, QString>> captions = {
-        {"Clear", "清畫面"}, {"Query", "查詢"}, {"Print", "列印"},
-        {"Example", "範例"}, {"Help", "說明"}, {"End", "離開"}};
+    const QList<std::pair<QString, QString>> captions = {{"Clear", "清畫面"}, {"Query", "查詢"},
+                                                         {"Print", "列印"},   {"Example", "範例"},
+                                                         {"Help", "說明"},    {"End", "離開"}};
     for (const auto& [key, caption] : captions) {
         QAction* button = shell.Toolbar_Button(key);
         QVERIFY2(button, qPrintable(key));
@@ -313,9 +327,12 @@ void TestMainShell::exit_paths_end_the_program_data() {
 
 void TestMainShell::exit_paths_end_the_program() {
     QFETCH(QString, path);
-    auto database = test::TestDatabase::Create(test::Backend::Sqlite);
-    QVERIFY2(database, qPrintable(database ? QString() : database.error().message));
-    auto connection = platform::OdbcConnection::Open((*database)->Connect_String());
+    if (!database_) {
+        auto database = test::TestDatabase::Create(test::Backend::Sqlite);
+        QVERIFY2(database, qPrintable(database ? QString() : database.error().message));
+        database_ = std::move(*database);
+    }
+    auto connection = platform::OdbcConnection::Open(database_->Connect_String());
     QVERIFY2(connection, qPrintable(connection ? QString() : connection.error().message));
     Context().Connect_Mode = kModeDirect;
     Context().Db_Connection = std::move(*connection);
@@ -416,7 +433,8 @@ void TestMainShell::resizing_the_window_scales_the_form_controls() {
 }
 
 void TestMainShell::looks() {
-    // Pictures of both empty shells for a person to look at; nothing is compared.
+    // Pictures of both empty shells for a person to look at, beside the test program (in the
+    // build folder); nothing is compared.
     for (const ShellSettings& settings : {Notice_Shell_Settings(), Query_Shell_Settings()}) {
         MainShell shell(settings);
         shell.resize(792, 462);
@@ -426,10 +444,10 @@ void TestMainShell::looks() {
         QCoreApplication::processEvents();
         const QString name = settings.offers_print ? QStringLiteral("shell-KP63370.png")
                                                    : QStringLiteral("shell-KP64480.png");
-        QVERIFY(shell.grab().save(QDir::current().filePath(name)));
+        QVERIFY(shell.grab().save(Beside_Program(name)));
         // The whole screen as well, with the open menu, where the platform can give it.
         const QPixmap screen = shell.screen()->grabWindow(0);
-        if (!screen.isNull()) screen.save(QDir::current().filePath(QStringLiteral("screen-") + name));
+        if (!screen.isNull()) screen.save(Beside_Program(QStringLiteral("screen-") + name));
         shell.mnuFile()->hide();
     }
 }

@@ -11,7 +11,7 @@ using namespace kp::ui;
 
 class TestMonthList : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fifteen_months_around_today_data();
     void fifteen_months_around_today();
     void load_selects_the_current_month();
@@ -20,19 +20,20 @@ private slots:
 void TestMonthList::fifteen_months_around_today_data() {
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QStringList>("months");
-    QTest::newRow("15 March 2024") << QDate(2024, 3, 15)
-        << QStringList{"112/08", "112/09", "112/10", "112/11", "112/12", "113/01", "113/02",
-                       "113/03", "113/04", "113/05", "113/06", "113/07", "113/08", "113/09",
-                       "113/10"};
+    QTest::newRow("15 March 2024")
+        << QDate(2024, 3, 15) << QStringList{"112/08", "112/09", "112/10", "112/11", "112/12",
+                                             "113/01", "113/02", "113/03", "113/04", "113/05",
+                                             "113/06", "113/07", "113/08", "113/09", "113/10"};
     QTest::newRow("in January") << QDate(2024, 1, 31)
-        << QStringList{"112/06", "112/07", "112/08", "112/09", "112/10", "112/11", "112/12",
-                       "113/01", "113/02", "113/03", "113/04", "113/05", "113/06", "113/07",
-                       "113/08"};
+                                << QStringList{"112/06", "112/07", "112/08", "112/09", "112/10",
+                                               "112/11", "112/12", "113/01", "113/02", "113/03",
+                                               "113/04", "113/05", "113/06", "113/07", "113/08"};
     QTest::newRow("in December") << QDate(2024, 12, 1)
-        << QStringList{"113/05", "113/06", "113/07", "113/08", "113/09", "113/10", "113/11",
-                       "113/12", "114/01", "114/02", "114/03", "114/04", "114/05", "114/06",
-                       "114/07"};
-    QTest::newRow("two-digit ROC years") << QDate(2004, 1, 10)
+                                 << QStringList{"113/05", "113/06", "113/07", "113/08", "113/09",
+                                                "113/10", "113/11", "113/12", "114/01", "114/02",
+                                                "114/03", "114/04", "114/05", "114/06", "114/07"};
+    QTest::newRow("two-digit ROC years")
+        << QDate(2004, 1, 10)
         << QStringList{"92/06", "92/07", "92/08", "92/09", "92/10", "92/11", "92/12", "93/01",
                        "93/02", "93/03", "93/04", "93/05", "93/06", "93/07", "93/08"};
 }
