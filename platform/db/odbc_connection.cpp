@@ -45,7 +45,7 @@ QString Double_Text(double value) {
     return Without_Trailing_Zeros(QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
-FieldValue Field_Text(const QSqlQuery& query, const QSqlRecord& record, int column) {
+FieldValue Field_Text(const QSqlQuery& query, int column, bool decimal_column) {
     if (query.isNull(column)) return std::nullopt;
     const QVariant value = query.value(column);
     switch (value.typeId()) {
@@ -54,7 +54,7 @@ FieldValue Field_Text(const QSqlQuery& query, const QSqlRecord& record, int colu
         return Double_Text(value.toDouble());
     case QMetaType::QString:
         // Under high precision, decimal columns arrive as the driver's text.
-        if (record.field(column).metaType().id() == QMetaType::Double)
+        if (decimal_column)
             return Without_Trailing_Zeros(value.toString().trimmed());
         return value.toString();
     case QMetaType::QByteArray:
@@ -93,12 +93,17 @@ Expected<ResultSet> OdbcConnection::Run(const QString& sql) {
 
     const QSqlRecord record = query.record();
     QStringList columns;
-    for (int c = 0; c < record.count(); ++c) columns << record.fieldName(c);
+    std::vector<bool> decimal_columns;
+    for (int c = 0; c < record.count(); ++c) {
+        columns << record.fieldName(c);
+        decimal_columns.push_back(record.field(c).metaType().id() == QMetaType::Double);
+    }
     std::vector<Row> rows;
     while (query.next()) {
         Row row;
         row.reserve(static_cast<std::size_t>(record.count()));
-        for (int c = 0; c < record.count(); ++c) row.push_back(Field_Text(query, record, c));
+        for (int c = 0; c < record.count(); ++c)
+            row.push_back(Field_Text(query, c, decimal_columns[static_cast<std::size_t>(c)]));
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid()) return Error{Driver_Words(query.lastError())};
