@@ -20,8 +20,6 @@ void ReportEngine::Reset() {
     formulas_ = {};
     margins_ = {};
     window_state_ = WindowState::Normal;
-    export_to_ = nullptr;
-    export_path_.clear();
 }
 
 void ReportEngine::Set_Report_File_Name(const QString& path) { file_name_ = path; }

@@ -26,7 +26,8 @@ public:
     // exporters.
     explicit ReportEngine(QString database_path);
 
-    // Clears every earlier setting: file name, formulas, margins, window state, destination.
+    // Clears every earlier setting: file name, formulas, margins, window state. Where the
+    // pages go (preview or export) belongs to the engine's host and stays.
     void Reset();
     void Set_Report_File_Name(const QString& path);
     // Slot 0 to 3; the text is name='value' (see formula.h), or empty for an unused slot.
@@ -37,8 +38,8 @@ public:
     void Set_Right_Margin(std::int16_t twips) { margins_[2] = twips; }
     void Set_Bottom_Margin(std::int16_t twips) { margins_[3] = twips; }
     void Set_Window_State(WindowState state) { window_state_ = state; }
-    // Instead of the preview, Run writes the pages to this file in the exporter's format.
-    // Fails when no exporter of the format is registered.
+    // Instead of the preview, Run writes the pages to this file in the exporter's format,
+    // from now on. Fails when no exporter of the format is registered.
     Status Set_Export(const QString& format, const QString& path);
 
     const QString& Report_File_Name() const { return file_name_; }

@@ -63,8 +63,9 @@ TEST_F(ReportEngineTest, ExportsOnePagePerRecordInSortOrderWithFormulas) {
     EXPECT_EQ(test::Find_Words(words, "O'Brien", 0).size(), 1u);
 }
 
-TEST_F(ReportEngineTest, ResetClearsEverySetting) {
+TEST_F(ReportEngineTest, ResetClearsEverySettingButTheDestination) {
     ReportEngine engine(db_);
+    ASSERT_TRUE(engine.Set_Export("pdf", Pdf()));
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     ASSERT_TRUE(engine.Set_Formula(3, Formula_Text("TITLE", "x")));
     engine.Set_Top_Margin(1000);
@@ -75,6 +76,8 @@ TEST_F(ReportEngineTest, ResetClearsEverySetting) {
     auto doc = engine.Render();
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->margins.top, 567);  // the template's own again
+    ASSERT_TRUE(engine.Run());
+    EXPECT_TRUE(QFile::exists(Pdf()));
     EXPECT_FALSE(engine.Set_Formula(4, "TITLE='x'"));
     EXPECT_FALSE(engine.Set_Formula(-1, "TITLE='x'"));
 }

@@ -2,6 +2,9 @@
 
 #include "work_table_fixture.h"
 
+#include "platform/workdb/print_mdb.h"
+#include "platform/workdb/work_tables.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -10,74 +13,41 @@
 namespace kp::test {
 
 namespace {
-QStringList Numbered(const QString& stem, int from, int to, const QString& suffix = {},
-                     bool two_digits = false) {
-    QStringList names;
-    for (int i = from; i <= to; ++i) {
-        names << stem + (two_digits ? QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))
-                                    : QString::number(i)) +
-                     suffix;
-    }
-    return names;
-}
-
 void Check(int rc, sqlite3* db, const char* what) {
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
     std::fprintf(stderr, "fixture: %s: %s\n", what, sqlite3_errmsg(db));
     std::abort();
 }
+
+const workdb::TableLayout* Layout_Of(const QString& table) {
+    for (const workdb::TableLayout* layout :
+         {&workdb::Layout_WK_KP63370_2(), &workdb::Layout_WK_KP63370_3(),
+          &workdb::Layout_WK_KP63370_4()}) {
+        if (layout->Name() == table) return layout;
+    }
+    std::fprintf(stderr, "fixture: unknown work table %s\n", qPrintable(table));
+    std::abort();
+}
 }  // namespace
 
 QStringList Work_Table_Columns(const QString& table) {
-    QStringList c;
-    if (table == QLatin1String("WK_KP63370_2")) {
-        c << "SORT_NO" << "BRANCH_DESC" << "PAY_DATE" << "STUD_NO" << "NAME_CHI"
-          << Numbered("AMT_", 1, 12) << Numbered("AMT_DESC_", 1, 12) << "PAY_AMT_1"
-          << "PAY_AMT_2" << "PAY_AMT_T" << Numbered("FEE_REMK_", 1, 12, {}, true) << "FEE_YM"
-          << "FEE_YY" << "FEE_MM" << "CLASS_NAME_CHI";
-    } else if (table == QLatin1String("WK_KP63370_3")) {
-        c << "SORT_NO" << "BRANCH_DESC" << "PAY_DATE";
-        for (const QString& s : {QString(), QStringLiteral("X"), QStringLiteral("Y")}) {
-            const QString t = s.toLower();
-            c << "STUD_NO" + s << "NAME_CHI" + s << Numbered("AMT_", 1, 10, s)
-              << Numbered("AMT_DESC_", 1, 10, s) << Numbered("PAY_AMT_", 1, 5, t)
-              << "PAY_AMT_T" + t << Numbered("FEE_REMK_", 1, 10, s, true);
-            if (s.isEmpty()) c << "FEE_YM";
-            c << "CLASS_NAME_CHI" + s;
-        }
-    } else if (table == QLatin1String("WK_KP63370_4")) {
-        c << "SORT_NO" << "HEAD" << "BRANCH_DESC" << "PAY_DATE" << "STUD_NO" << "NAME_CHI"
-          << Numbered("AMT_", 1, 12) << Numbered("AMT_DESC_", 1, 12)
-          << Numbered("FEE_REMK_", 1, 10, {}, true) << Numbered("REMK_", 1, 3, {}, true)
-          << Numbered("HEAD_", 1, 4, {}, true) << Numbered("PAY_AMT_", 1, 5) << "FEE_YY"
-          << "FEE_MM" << "CLASS_NAME_CHI";
-    }
-    return c;
+    QStringList columns;
+    for (const auto& field : Layout_Of(table)->Fields()) columns << field.name;
+    return columns;
 }
 
 void Write_Work_Table(const QString& db_path, const QString& table,
                       const std::vector<Record>& records) {
-    const QStringList columns = Work_Table_Columns(table);
-    if (columns.isEmpty()) {
-        std::fprintf(stderr, "fixture: unknown work table %s\n", qPrintable(table));
+    const workdb::TableLayout& layout = *Layout_Of(table);
+    if (auto made = workdb::Make_Work_Table(db_path, layout); !made) {
+        std::fprintf(stderr, "fixture: %s\n", qPrintable(made.error().message));
         std::abort();
     }
     sqlite3* db = nullptr;
     Check(sqlite3_open(db_path.toUtf8().constData(), &db), db, "open");
-    QStringList defs;
-    for (const QString& c : columns) {
-        const bool number = c == QLatin1String("SORT_NO") ||
-                            (c.startsWith(QLatin1String("AMT_")) &&
-                             !c.startsWith(QLatin1String("AMT_DESC"))) ||
-                            c.startsWith(QLatin1String("PAY_AMT"));
-        defs << c + (number ? " INTEGER" : " TEXT") + (c == "SORT_NO" ? " PRIMARY KEY" : "");
-    }
-    const QString ddl = "DROP TABLE IF EXISTS " + table + "; CREATE TABLE " + table + " (" +
-                        defs.join(", ") + ");";
-    Check(sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr), db, "create");
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     QStringList marks;
-    for (int i = 1; i <= columns.size(); ++i) marks << "?" + QString::number(i);
+    for (size_t i = 1; i <= layout.Fields().size(); ++i) marks << "?" + QString::number(i);
     const QByteArray insert =
         ("INSERT INTO " + table + " VALUES (" + marks.join(",") + ")").toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -86,18 +56,18 @@ void Write_Work_Table(const QString& db_path, const QString& table,
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         for (const auto& [name, value] : r) {
-            const qsizetype i = columns.indexOf(name);
+            const int i = layout.Index_Of(name);
             if (i < 0) {
                 std::fprintf(stderr, "fixture: %s has no field %s\n", qPrintable(table),
                              qPrintable(name));
                 std::abort();
             }
-            if (value.typeId() == QMetaType::QString) {
+            if (layout.Fields()[size_t(i)].type == workdb::FieldType::Text) {
                 const QByteArray text = value.toString().toUtf8();
-                sqlite3_bind_text(st, int(i) + 1, text.constData(), int(text.size()),
+                sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()),
                                   SQLITE_TRANSIENT);
             } else if (!value.isNull()) {
-                sqlite3_bind_int64(st, int(i) + 1, value.toLongLong());
+                sqlite3_bind_int64(st, i + 1, value.toLongLong());
             }
         }
         Check(sqlite3_step(st), db, "insert");

@@ -1,7 +1,7 @@
 #pragma once
-// Fixture work tables for report tests: the three work-table layouts created in an SQLite
-// file and filled with the records a test gives, field by field, so templates are rendered
-// from exactly the columns the notice builders write.
+// Fixture work tables for report tests: a work table made by the work database's own
+// Make_Work_Table and filled with the records a test gives, field by field, so templates are
+// rendered from exactly the columns and types the notice builders write.
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +17,9 @@ using Record = std::map<QString, QVariant>;  // field name → value; missing fi
 // Column names of a work table, in table order: WK_KP63370_2, _3 or _4.
 QStringList Work_Table_Columns(const QString& table);
 
-// Creates (or replaces) the table in the SQLite file and appends the records. Aborts the
-// test program with a message when SQLite fails, as a broken fixture must never pass.
+// Recreates the table in the work database file and appends the records (field names
+// without regard to case). Aborts the test program with a message when a record does not
+// fit the layout or SQLite fails, as a broken fixture must never pass.
 void Write_Work_Table(const QString& db_path, const QString& table,
                       const std::vector<Record>& records);
 
