@@ -1,0 +1,136 @@
+// The print run.
+
+#include "notice/print/print_run.h"
+
+#include "notice/print/cm_to_twips.h"
+#include "platform/report/formula.h"
+#include "shared/base/amounts.h"
+#include "shared/base/messages.h"
+#include "shared/base/roc_calendar.h"
+#include "shared/base/text_files.h"
+#include "shared/base/text_helpers.h"
+
+namespace kp::notice {
+
+QString Report_Template_For(const PrintedFormOptions& o) {
+    const char* file = o.optTYPE_1      ? "KP63370_1.Rpt"
+                       : o.optTYPE_2    ? "KP63370_2.Rpt"
+                       : o.optTYPE_3    ? "KP63370_3.Rpt"
+                       : o.optTYPE_4    ? "KP63370_4.Rpt"
+                       : o.optTYPE_5    ? (o.chkTYPE_5 ? "KP63370_52.Rpt" : "KP63370_5.Rpt")
+                       : o.optTYPE_II_1 ? "KP63370_7.Rpt"
+                       : o.optTYPE_II_2 ? "KP63370_6.Rpt"
+                                        : nullptr;
+    return file ? QStringLiteral("..\\Report\\") + QLatin1String(file) : QString();
+}
+
+QString Print_Date_Digits(const QString& txtPrintDate, const QDate& today) {
+    const QString digits = Remove_Text(txtPrintDate, QStringLiteral("/"));
+    if (digits.size() >= 6) return digits;
+    return To_Roc_Date(today.toString(QStringLiteral("yyyyMMdd")));
+}
+
+std::vector<QString> Report_Formulas_For(const PrintedFormOptions& o,
+                                         const PrintRunInputs& inputs,
+                                         const QString& notice_title) {
+    using report::Formula_Text;
+    const bool ordinary = o.optTYPE_1 || o.optTYPE_2 || o.optTYPE_3 || o.optTYPE_4 || o.optTYPE_5;
+    if (ordinary) {
+        if (!o.optTYPE_1 && !o.optTYPE_2 && o.optTYPE_3) {
+            return {Formula_Text(QStringLiteral("Title"), notice_title)};
+        }
+        return {};
+    }
+    const QString d = Print_Date_Digits(inputs.txtPrintDate, inputs.today);
+    if (o.optTYPE_II_1) {
+        return {Formula_Text(QStringLiteral("EMP_NAME"), inputs.txtEMP_NAME),
+                Formula_Text(QStringLiteral("YYY"), Format_Roc_Date(d)),
+                Formula_Text(QStringLiteral("TITLE"), inputs.txtTitle.trimmed())};
+    }
+    if (o.optTYPE_II_2) {
+        return {Formula_Text(QStringLiteral("EMP_NAME"), inputs.txtEMP_NAME),
+                Formula_Text(QStringLiteral("YYY"), d.left(d.size() - 4)),
+                Formula_Text(QStringLiteral("MM"), d.mid(d.size() - 4, 2)),
+                Formula_Text(QStringLiteral("DD"), d.right(2))};
+    }
+    return {};
+}
+
+PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams& seams,
+                              report::ReportEngine& engine) {
+    PrintRunOutcome outcome;
+    outcome.Notice_Title = inputs.Notice_Title;
+    auto status = [&](const QString& text) {
+        if (seams.status) seams.status(text);
+    };
+    auto hourglass = [&](bool on) {
+        if (seams.hourglass) seams.hourglass(on);
+    };
+
+    NoticeInputs notice = inputs.notice;
+    notice.Print_Count = Count_Print_Rows(notice.rows);
+    outcome.Print_Count = notice.Print_Count;
+    if (notice.Print_Count == 0) {
+        Show_Message(QStringLiteral("請先選取要列印的學生！"), QStringLiteral("檢查"),
+                     MessageIcon::Information);
+        return outcome;
+    }
+
+    const NoticeResult built = seams.build(notice, seams.status);
+    if (built.notice_title) outcome.Notice_Title = *built.notice_title;
+
+    // Margin_Result starts empty; only the dialog fills it.
+    const MarginResult margins = seams.ask_margins();
+    if (margins[0] != kMarginOk) {
+        outcome.end = PrintRunEnd::Cancelled;
+        return outcome;
+    }
+    if (!built.built) {
+        status(QString());
+        outcome.end = PrintRunEnd::NotBuilt;
+        return outcome;
+    }
+
+    hourglass(true);
+    if (auto saved = seams.save_due_date(); !saved) {
+        Show_Message(saved.error().message, QStringLiteral("注意"), MessageIcon::Exclamation);
+    }
+    engine.Reset();
+    const PrintedFormOptions& o = notice.options;
+    outcome.report_file = Suite_Path(notice.App_Dir + Report_Template_For(o));
+    engine.Set_Report_File_Name(outcome.report_file);
+    outcome.formulas = Report_Formulas_For(o, inputs, outcome.Notice_Title);
+    for (size_t slot = 0; slot < outcome.formulas.size(); ++slot) {
+        (void)engine.Set_Formula(int(slot), outcome.formulas[slot]);
+    }
+    if (margins[1] != kMarginDefault) {
+        std::array<std::int16_t, 4> twips{};
+        for (size_t i = 0; i < 4; ++i) {
+            const float cm = static_cast<float>(Numeric_Value(margins[i + 1]));
+            twips[i] = static_cast<std::int16_t>(Cm_To_Twips(cm));
+        }
+        engine.Set_Top_Margin(twips[0]);
+        engine.Set_Left_Margin(twips[1]);
+        engine.Set_Right_Margin(twips[2]);
+        engine.Set_Bottom_Margin(twips[3]);
+        outcome.margins = twips;
+    }
+    engine.Set_Window_State(report::WindowState::Maximized);
+    const Status ran = engine.Run();
+    engine.Set_Report_File_Name(QString());
+    for (int slot = 0; slot < report::ReportEngine::kFormulaSlots; ++slot) {
+        (void)engine.Set_Formula(slot, QString());
+    }
+    hourglass(false);
+    status(QString());
+    if (!ran) {
+        Show_Message(ran.error().message, QStringLiteral("列印"), MessageIcon::Exclamation);
+        outcome.report_error = ran.error().message;
+        outcome.end = PrintRunEnd::ReportFailed;
+        return outcome;
+    }
+    outcome.end = PrintRunEnd::Printed;
+    return outcome;
+}
+
+}  // namespace kp::notice

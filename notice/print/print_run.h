@@ -1,0 +1,80 @@
+#pragma once
+// The print run behind "列印": count the ticked students, let the printed form's builder fill
+// its work table, ask for page margins, save the due date, and drive the report engine with
+// the form's template, formulas and margins. A function of the form's values; the builder,
+// the margins dialog and the status bar come in through PrintRunSeams, so tests and
+// fee-batch run it without the form.
+
+#include "notice/engine/notice_builders.h"
+#include "notice/engine/notice_inputs.h"
+#include "notice/print/page_margins.h"
+#include "platform/report/report_engine.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kp::notice {
+
+struct PrintRunInputs {
+    NoticeInputs notice;   // the grid and the form's values; Print_Count is set by the run
+    QString txtPrintDate;  // special edition: print date as ROC date text
+    QString txtEMP_NAME;   // special edition: the clerk who receives the money
+    QString txtTitle;      // special edition: heading of the envelope
+    QString Notice_Title;  // the form's title, kept when REMK.TXT has no eighth line
+    QDate today = QDate::currentDate();
+};
+
+struct PrintRunSeams {
+    // The notice builder (the form passes Run_Notice_Builder).
+    std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)> build;
+    // Shows frmPageMargins modally and returns its Margin_Result.
+    std::function<MarginResult()> ask_margins;
+    // Save_Due_Date of the form's due date; called only when a print really runs.
+    std::function<Status()> save_due_date;
+    StatusReporter status;                 // ReportStatus; may be empty
+    std::function<void(bool)> hourglass;   // busy pointer on or off; may be empty
+};
+
+enum class PrintRunEnd {
+    NothingSelected,  // "請先選取要列印的學生！" shown; no builder ran
+    Cancelled,        // the margins dialog was cancelled; nothing printed, due date kept
+    NotBuilt,         // the builder did not answer built; nothing printed
+    ReportFailed,     // the engine refused (its message shown); due date saved
+    Printed,          // the preview was shown (or the export written)
+};
+
+struct PrintRunOutcome {
+    PrintRunEnd end = PrintRunEnd::NothingSelected;
+    std::int16_t Print_Count = 0;
+    QString Notice_Title;           // the form's title after the run
+    QString report_file;            // the template that was run
+    std::vector<QString> formulas;  // the formula texts passed, by slot
+    std::optional<std::array<std::int16_t, 4>> margins;  // twips passed, when not default
+    std::optional<QString> report_error;
+};
+
+// The template of the chosen printed form, tested in the order optTYPE_1, optTYPE_2,
+// optTYPE_3, optTYPE_4, optTYPE_5 (then chkTYPE_5), optTYPE_II_1, optTYPE_II_2, as a path
+// relative to App_Dir ("..\Report\KP63370_1.Rpt"); empty when nothing is chosen.
+QString Report_Template_For(const PrintedFormOptions& options);
+
+// The formula texts, by slot, that the chosen form's template takes (see Report_Template_For).
+std::vector<QString> Report_Formulas_For(const PrintedFormOptions& options,
+                                         const PrintRunInputs& inputs,
+                                         const QString& notice_title);
+
+// The print date digits D: txtPrintDate without "/", or today as an ROC date when that
+// leaves fewer than 6 characters.
+QString Print_Date_Digits(const QString& txtPrintDate, const QDate& today);
+
+// Runs the print. Messages go through Show_Message; the engine is reset at the start of the
+// report and its file name and formulas are emptied at the end.
+PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams& seams,
+                              report::ReportEngine& engine);
+
+}  // namespace kp::notice
