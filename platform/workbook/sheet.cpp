@@ -2,6 +2,8 @@
 
 #include "platform/core/codepage.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,16 +23,45 @@ Cell& Sheet::At(int row, int column) {
     return cells[column];
 }
 
-void Centre(Sheet& sheet, int row, int first_column, int last_column) {
-    for (int c = first_column; c <= last_column; ++c)
-        sheet.At(row, c).align = biff::HorizontalAlign::Centre;
+namespace {
+
+// The column (from 0) and row (from 0) of a cell reference such as "AA1".
+std::optional<std::pair<int, int>> A1_Cell(const QString& cell) {
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < cell.size() && cell[i].isLetter() && cell[i].unicode() < 128; ++i)
+        column = column * 26 + (cell[i].toUpper().unicode() - u'A' + 1);
+    if (i == 0 || i > 2 || i == cell.size()) return std::nullopt;
+    bool ok = false;
+    const int row = cell.mid(i).toInt(&ok);
+    if (!ok || !cell[i].isDigit() || row < 1 || row > biff::kMaxRows || column > biff::kMaxColumns)
+        return std::nullopt;
+    return std::pair{column - 1, row - 1};
 }
 
-void Merge_And_Centre(Sheet& sheet, int row, int first_column, int last_column) {
-    Centre(sheet, row, first_column, last_column);
-    sheet.merged.push_back({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(row),
-                            static_cast<std::uint8_t>(first_column),
-                            static_cast<std::uint8_t>(last_column)});
+}  // namespace
+
+std::optional<biff::CellRange> A1_Range(const QString& reference) {
+    const QStringList corners = reference.split(QLatin1Char(':'));
+    if (corners.size() > 2) return std::nullopt;
+    const auto first = A1_Cell(corners.first());
+    const auto last = A1_Cell(corners.last());
+    if (!first || !last) return std::nullopt;
+    return biff::CellRange{static_cast<std::uint16_t>(std::min(first->second, last->second)),
+                           static_cast<std::uint16_t>(std::max(first->second, last->second)),
+                           static_cast<std::uint8_t>(std::min(first->first, last->first)),
+                           static_cast<std::uint8_t>(std::max(first->first, last->first))};
+}
+
+void Centre(Sheet& sheet, const biff::CellRange& range) {
+    for (int r = range.first_row; r <= range.last_row; ++r)
+        for (int c = range.first_column; c <= range.last_column; ++c)
+            sheet.At(r, c).align = biff::HorizontalAlign::Centre;
+}
+
+void Merge_And_Centre(Sheet& sheet, const biff::CellRange& range) {
+    Centre(sheet, range);
+    sheet.merged.push_back(range);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kp::workbook {
@@ -40,12 +41,16 @@ struct Sheet {
     Cell& At(int row, int column);
 };
 
-// Merges the cells of a row from first_column to last_column and centres them, as a
-// spreadsheet's "merge and centre" does: the range's empty cells take the alignment too.
-void Merge_And_Centre(Sheet& sheet, int row, int first_column, int last_column);
+// The range of an A1-style reference such as "A1:AA1" or "B3" (letters case-insensitive);
+// nullopt when it is not one or lies outside 65,536 rows and 256 columns (A to IV).
+std::optional<biff::CellRange> A1_Range(const QString& reference);
 
-// Centres the cells of a row from first_column to last_column.
-void Centre(Sheet& sheet, int row, int first_column, int last_column);
+// Merges the cells of the range and centres them, as a spreadsheet's "merge and centre"
+// does: the range's empty cells take the alignment too.
+void Merge_And_Centre(Sheet& sheet, const biff::CellRange& range);
+
+// Centres the cells of the range.
+void Centre(Sheet& sheet, const biff::CellRange& range);
 
 // The text a cell shows: its text, or its number in the cell's format.
 QString Display_Text(const Cell& cell);

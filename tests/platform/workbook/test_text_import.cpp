@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 using namespace kp::workbook;
 
 namespace {
@@ -74,8 +77,8 @@ TEST(Formatting, MergeAndCentreCoversTheRangeAndFitIgnoresIt) {
                                    QStringLiteral("1\t-12,345\t"),
                                    QStringLiteral("\t\t")},
                                   {0}, QStringLiteral("S"));
-    Merge_And_Centre(sheet, 0, 0, 2);
-    Centre(sheet, 1, 0, 1);
+    Merge_And_Centre(sheet, *A1_Range(QStringLiteral("A1:C1")));
+    Centre(sheet, *A1_Range(QStringLiteral("A2:B2")));
     Auto_Fit_Columns(sheet);
 
     ASSERT_EQ(sheet.merged.size(), 1u);
@@ -91,6 +94,37 @@ TEST(Formatting, MergeAndCentreCoversTheRangeAndFitIgnoresIt) {
     // The title, merged over all three, counts for none; column C shows nothing.
     EXPECT_EQ(sheet.column_widths, (std::vector<std::uint16_t>{9 * 256, 8 * 256, 0}));
     EXPECT_EQ(Display_Text(sheet.rows[2][1]), QStringLiteral("-12,345"));
+}
+
+TEST(A1Range, ReadsReferencesWithinTheSheet) {
+    const struct {
+        const char* reference;
+        std::optional<std::array<int, 4>> range;  // first row, last row, first column, last column
+    } cases[] = {
+        {"A1:AA1", std::array{0, 0, 0, 26}},
+        {"a2:h2", std::array{1, 1, 0, 7}},
+        {"B3", std::array{2, 2, 1, 1}},
+        {"IV65536", std::array{65535, 65535, 255, 255}},
+        {"C5:A1", std::array{0, 4, 0, 2}},
+        {"IW1", std::nullopt},
+        {"A65537", std::nullopt},
+        {"A0", std::nullopt},
+        {"AAA1", std::nullopt},
+        {"1A", std::nullopt},
+        {"A", std::nullopt},
+        {"", std::nullopt},
+        {"A1:B2:C3", std::nullopt},
+        {"A-1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto range = A1_Range(QString::fromLatin1(c.reference));
+        ASSERT_EQ(range.has_value(), c.range.has_value()) << c.reference;
+        if (!range) continue;
+        EXPECT_EQ((std::array<int, 4>{range->first_row, range->last_row, range->first_column,
+                                      range->last_column}),
+                  *c.range)
+            << c.reference;
+    }
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ Sheet Sample() {
          QStringLiteral("001\t大班\t00124\t李小華\t1,500\t\t-1,500\t1,500\t"),
          QStringLiteral("002\t小班 A\t0\tAnn\t123,456,789\t1,000,000,000\t-2\t7\t")},
         {0, 1, 2, 3}, QStringLiteral("KP64480"));
-    Merge_And_Centre(sheet, 0, 0, 8);
-    Centre(sheet, 1, 0, 8);
+    Merge_And_Centre(sheet, *A1_Range(QStringLiteral("A1:I1")));
+    Centre(sheet, *A1_Range(QStringLiteral("A2:I2")));
     Auto_Fit_Columns(sheet);
     return sheet;
 }

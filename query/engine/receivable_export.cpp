@@ -1,0 +1,98 @@
+#include "receivable_export.h"
+
+#include "platform/workbook/biff_records.h"
+#include "platform/workbook/workbook_writer.h"
+#include "query/engine/export_folder.h"
+#include "query/engine/receivable_query.h"
+#include "query/engine/receivable_sheet.h"
+#include "query/engine/receivable_text.h"
+#include "shared/base/messages.h"
+#include "shared/base/text_files.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kp::query {
+namespace {
+
+void Tell(const QString& text, MessageIcon icon = MessageIcon::Exclamation) {
+    Show_Message(text, kQueryCaption, icon);
+}
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+ExportResult Stop(ExportOutcome outcome, const QString& message) {
+    Tell(message);
+    return ExportResult{outcome, {}};
+}
+
+// From reading the query results to the saved workbook; the status text is cleared by the
+// caller whichever way this ends.
+ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& settings,
+                    const StatusReporter& status) {
+    status(QStringLiteral("資料查詢中..."));
+    Expected<ReceivableTable> table = Query_Receivables(criteria);
+    if (!table) return Stop(ExportOutcome::Failed, QStringLiteral("資料查詢失敗：") + table.error().message);
+    if (table->students.empty() || table->kinds.empty()) return Stop(ExportOutcome::NoData, kNoData);
+    if (const auto too_large = Check_Workbook_Limits(*table)) return Stop(ExportOutcome::Failed, *too_large);
+
+    const QString folder = settings.folder.isEmpty() ? Export_Folder() : settings.folder;
+    if (!settings.folder.isEmpty() && !Ensure_Folder(folder))
+        return Stop(ExportOutcome::Failed,
+                    QStringLiteral("無法建立匯出資料夾 %1，未產生檔案。").arg(Shown(folder)));
+    const QString text_path = QDir(folder).filePath(kTextFileName);
+    const Status written =
+        Write_Text_Lines(text_path, Receivable_Text_Lines(*table, criteria.month_text));
+    if (!written)
+        return Stop(ExportOutcome::Failed,
+                    QStringLiteral("無法在資料夾 %1 建立文字檔 %2，未產生檔案。\n%3")
+                        .arg(Shown(folder), kTextFileName, written.error().message));
+
+    status(QStringLiteral("產生 Excel 檔案...   "));
+    // The workbook holds what the spreadsheet's import of the file gives, so it is made from
+    // the file as written, in its code page.
+    const std::optional<QStringList> lines = Read_Text_Lines(text_path);
+    const QString name = Choose_Workbook_Name(folder);
+    const QString workbook_path = QDir(folder).filePath(name);
+    const Status saved =
+        lines ? workbook::Save_Workbook(
+                    Receivable_Sheet(*lines, static_cast<int>(table->kinds.size())), workbook_path)
+              : Status(Error{QStringLiteral("無法讀回文字檔 %1").arg(Shown(text_path))});
+    QFile::remove(text_path);
+    if (!saved)
+        return Stop(ExportOutcome::Failed,
+                    QStringLiteral("無法在資料夾 %1 儲存活頁簿 %2，未產生檔案。\n%3")
+                        .arg(Shown(folder), name, saved.error().message));
+
+    if (settings.open_workbook && !settings.open_workbook(workbook_path))
+        Tell(QStringLiteral("活頁簿已儲存於 %1\n找不到可開啟它的試算表程式，請另行開啟。")
+                 .arg(Shown(workbook_path)),
+             MessageIcon::Information);
+    return ExportResult{ExportOutcome::Saved, workbook_path};
+}
+
+}  // namespace
+
+std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table) {
+    const std::size_t rows = table.students.size() + 2;
+    const std::size_t columns = kStudentColumns + table.kinds.size();
+    if (rows <= static_cast<std::size_t>(workbook::biff::kMaxRows) &&
+        columns <= static_cast<std::size_t>(workbook::biff::kMaxColumns))
+        return std::nullopt;
+    return QStringLiteral("查詢結果共 %1 列、%2 欄，超過 Excel 活頁簿的上限（65,536 列、256 欄），"
+                          "未產生檔案。\n請以班級或費用種類縮小查詢範圍後再查詢。")
+        .arg(rows)
+        .arg(columns);
+}
+
+ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,
+                                   const ExportSettings& settings, const StatusReporter& status) {
+    if (const auto stop = Check_Receivable_Criteria(criteria))
+        return Stop(ExportOutcome::Stopped, *stop);
+    const StatusReporter report = status ? status : [](const QString&) {};
+    ExportResult result = Export(criteria, settings, report);
+    report(QString());
+    return result;
+}
+
+}  // namespace kp::query

@@ -1,0 +1,52 @@
+#pragma once
+// The one operation of KP64480, headless: check the criteria, run the receivable query, write
+// the text file, turn it into the workbook KP64480.xls (or the first free KP64480_<i>.xls),
+// delete the text file and open the workbook. The form and fee-batch call it with plain
+// inputs; everything the clerk must be told goes through Show_Message with the form's caption
+// as title.
+
+#include "query/engine/receivable_criteria.h"
+#include "query/engine/receivable_table.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kp::query {
+
+struct ExportSettings {
+    // Where the text file and the workbook go; empty for Export_Folder().
+    QString folder;
+    // Opens the saved workbook in the desktop's spreadsheet program and answers whether one
+    // started; empty to leave the workbook closed (tests, batch runs).
+    std::function<bool(const QString& path)> open_workbook;
+};
+
+enum class ExportOutcome {
+    Saved,    // the workbook is saved
+    Stopped,  // a check of the criteria stopped the query
+    NoData,   // "無資料！": no student row or no fee kind
+    Failed,   // a query, the folder, the text file or the workbook failed; nothing was left
+};
+
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::Failed;
+    QString workbook_path;  // when saved
+};
+
+// Takes each status text: "資料查詢中...", "產生 Excel 檔案...   ", and empty text at the end.
+using StatusReporter = std::function<void(const QString& text)>;
+
+// The message for a table the sheet cannot hold (more than 65,536 lines of text or 256
+// columns); nullopt when it fits.
+std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table);
+
+// Runs the whole operation; see the file comment. Messages: the checks' texts and "無資料！"
+// (exclamation icon); a failing query, folder, text file or workbook (exclamation icon,
+// naming the folder; no file is left behind); a workbook that no spreadsheet program could
+// open (information icon, naming the saved file).
+ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,
+                                   const ExportSettings& settings, const StatusReporter& status);
+
+}  // namespace kp::query

@@ -1,0 +1,27 @@
+#pragma once
+// The receivable query: the checks of the criteria, then the student, fee-kind and amount
+// queries through the data gateway into the working tables.
+
+#include "platform/core/expected.h"
+#include "query/engine/receivable_criteria.h"
+#include "query/engine/receivable_table.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kp::query {
+
+// The message that stops the query before it runs: "請先輸入查詢條件！" without a campus,
+// "請先輸入月份！" without a month text; nullopt when it may run.
+std::optional<QString> Check_Receivable_Criteria(const ReceivableCriteria& criteria);
+
+inline const QString kNoData = QStringLiteral("無資料！");
+
+// The working tables of the criteria. The student rows come first; when there are none, or
+// no fee kind, the table is returned with the lists that were read and no amount query runs
+// (the caller says "無資料！"). Fails with the gateway's words when a query fails; the shared
+// result set is released either way.
+Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria);
+
+}  // namespace kp::query

@@ -1,0 +1,19 @@
+#pragma once
+// The tab-separated text of the receivable export, line by line: the title, the headings and
+// one line per student row. Written as KP64480.txt in code page 950 with CRLF line ends.
+
+#include "query/engine/receivable_table.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kp::query {
+
+inline const QString kTextFileName = QStringLiteral("KP64480.txt");
+
+// Line 1: the month text as shown, then " 班級費用明細查詢". Line 2: the seven headings and
+// every fee kind's description, separated by tabs, no tab at the end. Then per student row
+// its seven columns and its amount cells, each followed by a tab.
+QStringList Receivable_Text_Lines(const ReceivableTable& table, const QString& month_text);
+
+}  // namespace kp::query

@@ -1,0 +1,95 @@
+// The parts of the receivable query that need no database: the checks, column letters,
+// student rows, the forward pass of the amount matrix and the lines of the text file.
+
+#include "query/engine/excel_columns.h"
+#include "query/engine/receivable_query.h"
+#include "query/engine/receivable_sql.h"
+#include "query/engine/receivable_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace kp::query;
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+TEST(GetExcelCol, GivesTheLettersOfTheSheetsColumns) {
+    const struct {
+        std::int16_t column;
+        const char* letters;
+    } cases[] = {{0, ""},   {1, "A"},   {26, "Z"},  {27, "AA"}, {52, "AZ"},
+                 {53, "BA"}, {256, "IV"}, {257, ""}, {-1, ""},   {702, ""}};
+    for (const auto& c : cases) EXPECT_EQ(Get_Excel_Col(c.column), U(c.letters)) << c.column;
+}
+
+TEST(CheckReceivableCriteria, NeedsCampusThenMonth) {
+    EXPECT_EQ(Check_Receivable_Criteria({"", "113/03", "", ""}), U("請先輸入查詢條件！"));
+    EXPECT_EQ(Check_Receivable_Criteria({"", "", "", ""}), U("請先輸入查詢條件！"));
+    EXPECT_EQ(Check_Receivable_Criteria({"A", "", "C01", ""}), U("請先輸入月份！"));
+    // A typed month is not validated here: it simply finds no data.
+    EXPECT_EQ(Check_Receivable_Criteria({"A", "abc", "", ""}), std::nullopt);
+}
+
+TEST(InList, QuotesEveryKey) {
+    EXPECT_EQ(In_List(U("C01,C03")), U("('C01','C03')"));
+    EXPECT_EQ(In_List(U(" C01 ")), U("('C01')"));
+    EXPECT_EQ(In_List(U("a'b")), U("('a''b')"));
+}
+
+TEST(StudentRow, OutstandingIsReceivedMinusReceivable) {
+    const struct {
+        kp::platform::FieldValue receivable, received;
+        const char *shown_receivable, *shown_received, *outstanding;
+    } cases[] = {
+        {U("1500"), U("1500"), "1,500", "1,500", ""},
+        {U("1500"), U("0"), "1,500", "", "-1,500"},
+        {U("1500"), std::nullopt, "1,500", "", "-1,500"},
+        {U("1000"), U("1200"), "1,000", "1,200", "200"},
+        {std::nullopt, std::nullopt, "", "", ""},
+        {U("1234567.5"), U("0.5"), "1,234,568", "", "-1,234,567"},
+    };
+    for (const auto& c : cases) {
+        const StudentRow row = Student_Row({U(" C01 "), std::nullopt, U("0001"), U("王小明"),
+                                            c.receivable, c.received});
+        EXPECT_EQ(row, (StudentRow{U("C01"), U(""), U("0001"), U("王小明"), U(c.shown_receivable),
+                                   U(c.shown_received), U(c.outstanding)}))
+            << c.shown_receivable << " " << c.shown_received;
+    }
+}
+
+TEST(AmountPlacer, PlacesInOneForwardPass) {
+    ReceivableTable table;
+    for (const char* key : {"C01/1", "C01/2", "C02/1", "C02/3"}) {
+        const QStringList parts = U(key).split(QLatin1Char('/'));
+        table.students.push_back({parts[0], {}, parts[1], {}, {}, {}, {}});
+    }
+    table.kinds = {{U("01"), U("學費")}, {U("02"), U("雜費")}};
+    AmountPlacer placer(table);
+    for (const AmountRow& row : std::vector<AmountRow>{
+             {U("C01"), U("1"), U("01"), U("100")},
+             {U("C01"), U("1"), U("02"), U("200")},
+             {U("C01"), U("1"), U("02"), U("250")},  // a later row for a cell replaces it
+             {U("C01"), U("5"), U("01"), U("999")},  // no such student: dropped
+             {U("C01"), U("2"), U("09"), U("999")},  // no such kind: dropped
+             {U("C02"), U("3"), U("01"), U("300")},
+             {U("C02"), U("1"), U("01"), U("999")},  // behind the search start: dropped
+             {U("C02"), U("3"), U("02"), U("")},
+         })
+        placer.Place(row);
+    EXPECT_EQ(table.amounts, (std::vector<std::vector<QString>>{
+                                 {U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
+}
+
+TEST(ReceivableTextLines, EndDataLinesWithATab) {
+    ReceivableTable table;
+    table.students = {{U("C01"), U("大班"), U("0001"), U("王小明"), U("1,500"), U(""), U("-1,500")}};
+    table.kinds = {{U("01"), U("學費")}, {U("02"), U("")}};
+    table.amounts = {{U("1,500"), U("")}};
+    EXPECT_EQ(Receivable_Text_Lines(table, U("113/03")),
+              (QStringList{U("113/03 班級費用明細查詢"),
+                           U("班級編號\t班級名稱\t學生編號\t學生姓名\t應收\t實收\t欠繳\t學費\t"),
+                           U("C01\t大班\t0001\t王小明\t1,500\t\t-1,500\t1,500\t\t")}));
+}
+
+}  // namespace
