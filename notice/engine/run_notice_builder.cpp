@@ -1,0 +1,21 @@
+#include "notice/engine/notice_builders.h"
+
+namespace kp::notice {
+
+NoticeResult Run_Notice_Builder(const NoticeInputs& inputs, const StatusReporter& status) {
+    switch (Builder_For(inputs.options)) {
+        case NoticeBuilder::Envelope:
+            return Build_Envelope_Notices(inputs, status);
+        case NoticeBuilder::A4:
+            return Build_A4_Notices(inputs, status);
+        case NoticeBuilder::ThreePart:
+            return Build_Three_Part_Notices(inputs, status);
+        case NoticeBuilder::Special:
+            return Build_Special_Notices(inputs, status);
+        case NoticeBuilder::None:
+            break;
+    }
+    return NoticeResult{};
+}
+
+}  // namespace kp::notice
