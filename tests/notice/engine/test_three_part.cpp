@@ -2,7 +2,7 @@
 // on the last payment date, advance payments, merged and separate collection, REMK.TXT, and
 // what happens to students who do not fit and to runs that fail.
 
-#include "engine_fixture.h"
+#include "tests/notice/engine/record_fields.h"
 #include "notice/engine/notice_builders.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
@@ -13,15 +13,13 @@ using namespace kp;
 using namespace kp::notice;
 using kp::test::EngineFixture;
 using kp::test::WorkRecordRead;
+using kp::test::F;
+using kp::test::V;
+using kp::test::Kind;
 
 namespace {
 
 const QString kTable = QStringLiteral("WK_KP63370_4");
-
-std::optional<QString> F(const WorkRecordRead& r, const char* field) {
-    return r.value(QString::fromLatin1(field), QStringLiteral("<no such field>"));
-}
-std::optional<QString> V(const char* text) { return QString::fromUtf8(text); }
 
 class ThreePart : public testing::Test {
 protected:
@@ -257,9 +255,9 @@ TEST_F(ThreePart, ProgressShowsTheRunningNumberOfEachTickedRow) {
 TEST_F(ThreePart, AStudentWhoseItemsNeedAThirteenthSlotIsLeftOutAndNamed) {
     f.Add_Student("A00002", "李小華");
     f.Add_Student("A00003", "陳大同");
-    for (int i = 1; i <= 13; ++i) f.Add_Item("K1", "A00001", QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), "100");
+    for (int i = 1; i <= 13; ++i) f.Add_Item("K1", "A00001", Kind(i), "100");
     // Twelve items and a Z2 row: the Z2 amount needs no slot, so the notice fits.
-    for (int i = 1; i <= 12; ++i) f.Add_Item("K1", "A00002", QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), "10");
+    for (int i = 1; i <= 12; ++i) f.Add_Item("K1", "A00002", Kind(i), "10");
     f.Add_Item("K1", "A00002", "Z2", "300");
     f.Add_Item("K1", "A00003", "01", "3000");
     f.Tick("K1", "小班", "A00001", "王小明");
