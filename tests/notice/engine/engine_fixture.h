@@ -1,16 +1,17 @@
 #pragma once
-// A server database for the engine tests, reached over ODBC as the programs reach theirs, a
-// work database in a temporary folder, and the notice inputs of a ticked grid. Test data is
-// added row by row with the few columns each test cares about.
+// The engine tests' world: the program started on a fixture server database (SQLite or
+// PostgreSQL over ODBC, from tests/support), a work database in the installed tree's folder,
+// and the notice inputs of a ticked grid. Test data is added row by row with the few columns
+// each test cares about.
 
 #include "notice/engine/notice_inputs.h"
-#include "notice/engine/print_work_tables.h"
 #include "tests/platform/workdb/sqlite_reader.h"
+#include "tests/support/test_program.h"
 
 #include <QMap>
 #include <QString>
-#include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,10 +21,8 @@ using WorkRecordRead = QMap<QString, std::optional<QString>>;  // upper-case fie
 
 class EngineFixture {
 public:
-    EngineFixture();
-    ~EngineFixture();
-    EngineFixture(const EngineFixture&) = delete;
-    EngineFixture& operator=(const EngineFixture&) = delete;
+    // Fails when the backend is not there (no PostgreSQL server: the test skips).
+    static Expected<std::unique_ptr<EngineFixture>> Start(Backend backend);
 
     // Runs SQL on the server database (setting up data; never through the programs' road).
     void Server_Exec(const QString& sql);
@@ -42,22 +41,32 @@ public:
     void Add_Prepay(const QString& class_no, const QString& stud_no, const QString& amount,
                     const QString& prepay_date = "20240301");
 
-    // Inputs for the month 113/03 of campus A ("快樂幼稚園"), with the work database here and
-    // its tables made; rows are added with Tick.
+    // Inputs for the month 113/03 of campus A ("快樂幼稚園"), with the work database in the
+    // tree and its tables made; rows are added with Tick.
     notice::NoticeInputs& Inputs() { return inputs_; }
     void Tick(const QString& class_no, const QString& class_name, const QString& stud_no,
               const QString& stud_name);
 
     const QString& Work_Database() const { return inputs_.work_database; }
     QString App_Dir() const { return inputs_.App_Dir; }
+    Backend Kind() const { return program_->Database().Kind(); }
 
     // The records of a work table in SORT_NO order.
     std::vector<WorkRecordRead> Records(const QString& table);
 
 private:
-    QTemporaryDir dir_;
-    QString server_path_;
+    EngineFixture() = default;
+
+    std::unique_ptr<TestProgram> program_;
     notice::NoticeInputs inputs_;
 };
+
+// The fixture of a test's backend, or a skip when it is not there. Use in SetUp.
+#define KP_START_ENGINE_FIXTURE(fixture, backend)                               \
+    do {                                                                        \
+        auto started = ::kp::test::EngineFixture::Start(backend);               \
+        if (!started) GTEST_SKIP() << started.error().message.toStdString();   \
+        fixture = std::move(started).value();                                   \
+    } while (false)
 
 }  // namespace kp::test

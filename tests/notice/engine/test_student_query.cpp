@@ -3,41 +3,45 @@
 
 #include "notice/engine/student_query.h"
 #include "shared/base/messages.h"
+#include "tests/notice/engine/engine_test.h"
 #include "tests/notice/engine/record_fields.h"
 
 #include <gtest/gtest.h>
 
 using namespace kp;
 using namespace kp::notice;
+using kp::test::Backend;
 using kp::test::EngineFixture;
+using kp::test::EngineTest;
 
 namespace {
 
-class StudentQuery : public testing::Test {
+template <class Param = Backend>
+class StudentQueryTest : public EngineTest<Param> {
 protected:
-    void SetUp() override {
-        f.Add_Class("K1", "小班");
-        f.Add_Class("K2", "才藝班", "2");
-        f.Add_Class("K3", "中班");
-        f.Add_Student("A00007", "王小明", "1", "Ming Wang", "02-1234");
-        f.Add_Student("7", "林七", "1");
-        f.Add_Student("A00000", "零號", "1");
-        f.Add_Student("A00008", "O'Hara 陳", "1", "Scarlett");
-        f.Add_Student("A00009", "離校生", "2");
-        f.Add_Item("K2", "A00007", "01", "100", "1");
-        f.Add_Item("K1", "A00007", "01", "100", "2");
-        f.Add_Item("K1", "A00007", "02", "100", "2");  // same class: one row
-        f.Add_Item("K1", "7", "01", "100", "1");
-        f.Add_Item("K3", "A00000", "01", "100", "3");
-        f.Add_Item("K3", "A00008", "01", "100", "1");
-        f.Add_Item("K1", "A00009", "01", "100", "2");
-        f.Add_Item("K1", "A00007", "01", "100", "2", "202404");
+    void Add_Data(EngineFixture& fx) override {
+        fx.Add_Class("K1", "小班");
+        fx.Add_Class("K2", "才藝班", "2");
+        fx.Add_Class("K3", "中班");
+        fx.Add_Student("A00007", "王小明", "1", "Ming Wang", "02-1234");
+        fx.Add_Student("7", "林七", "1");
+        fx.Add_Student("A00000", "零號", "1");
+        fx.Add_Student("A00008", "O'Hara 陳", "1", "Scarlett");
+        fx.Add_Student("A00009", "離校生", "2");
+        fx.Add_Item("K2", "A00007", "01", "100", "1");
+        fx.Add_Item("K1", "A00007", "01", "100", "2");
+        fx.Add_Item("K1", "A00007", "02", "100", "2");  // same class: one row
+        fx.Add_Item("K1", "7", "01", "100", "1");
+        fx.Add_Item("K3", "A00000", "01", "100", "3");
+        fx.Add_Item("K3", "A00008", "01", "100", "1");
+        fx.Add_Item("K1", "A00009", "01", "100", "2");
+        fx.Add_Item("K1", "A00007", "01", "100", "2", "202404");
         criteria.Branch = QStringLiteral("A");
         criteria.cboFEE_YM_ST = QStringLiteral("113/03");
     }
     // "class student" of every row.
     QStringList Run() {
-        const auto result = Query_Students(criteria);
+        const auto result = Query_Students(this->criteria);
         EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().message.toStdString());
         QStringList rows;
         if (!result) return rows;
@@ -49,19 +53,20 @@ protected:
         return rows;
     }
 
-    EngineFixture f;
     StudentCriteria criteria;
 };
 
+class StudentQuery : public StudentQueryTest<> {};
+
 }  // namespace
 
-TEST_F(StudentQuery, MergedListsEachStudentOnceInHisFirstClass) {
+TEST_P(StudentQuery, MergedListsEachStudentOnceInHisFirstClass) {
     EXPECT_EQ(Run(), (QStringList{"K1 7", "K1 A00007", "K3 A00000", "K3 A00008"}));
     criteria.optTOGETHER_Y = false;
     EXPECT_EQ(Run(), (QStringList{"K1 7", "K1 A00007", "K2 A00007", "K3 A00000", "K3 A00008"}));
 }
 
-TEST_F(StudentQuery, TheRowsCarryClassAndStudentNames) {
+TEST_P(StudentQuery, TheRowsCarryClassAndStudentNames) {
     criteria.txtNAME_CHI = QStringLiteral("王小明");
     const auto result = Query_Students(criteria);
     ASSERT_TRUE(result);
@@ -76,18 +81,17 @@ struct CriteriaCase {
     QStringList rows;
 };
 
-class StudentQueryCriteria : public StudentQuery,
-                             public testing::WithParamInterface<CriteriaCase> {};
+class StudentQueryCriteria : public StudentQueryTest<std::tuple<Backend, CriteriaCase>> {};
 
 TEST_P(StudentQueryCriteria, Selects) {
     criteria.optTOGETHER_Y = false;
-    GetParam().set(criteria);
-    EXPECT_EQ(Run(), GetParam().rows);
+    Case().set(criteria);
+    EXPECT_EQ(Run(), Case().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StudentQuery, StudentQueryCriteria,
-    testing::Values(
+    testing::Combine(kp::test::All_Backends(), testing::Values(
         // 7 finds 7 and A00007; a text that is no number finds the campus code and 00000.
         CriteriaCase{"number_rule", [](StudentCriteria& c) { c.txtSTUD_NO = " 7 "; },
                      {"K1 7", "K1 A00007", "K2 A00007"}},
@@ -122,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         CriteriaCase{"every_month", [](StudentCriteria& c) { c.cboFEE_YM_ST.clear(); c.txtNAME_CHI = "王小明"; },
                      {"K1 A00007", "K2 A00007"}},
         CriteriaCase{"other_month", [](StudentCriteria& c) { c.cboFEE_YM_ST = "113/04"; },
-                     {"K1 A00007"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                     {"K1 A00007"}})),
+    kp::test::Case_Test_Name<CriteriaCase>);
 
-TEST_F(StudentQuery, WithoutCampusAndCriteriaNothingRuns) {
+TEST_P(StudentQuery, WithoutCampusAndCriteriaNothingRuns) {
     criteria.Branch.clear();
     criteria.txtCONT_TEL_H_1 = QStringLiteral("02-1234");  // not a criterion for this check
     MessageCapture shown;
@@ -138,7 +142,10 @@ TEST_F(StudentQuery, WithoutCampusAndCriteriaNothingRuns) {
     EXPECT_EQ(shown.messages()[0].icon, MessageIcon::Exclamation);
 }
 
-TEST_F(StudentQuery, AFailingQueryReportsTheGatewaysWords) {
-    f.Server_Exec("DROP TABLE KPM01");
+TEST_P(StudentQuery, AFailingQueryReportsTheGatewaysWords) {
+    f->Server_Exec("DROP TABLE KPM01");
     EXPECT_FALSE(Query_Students(criteria).ok());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, StudentQuery, kp::test::All_Backends(),
+                         kp::test::Backend_Name);
