@@ -1,0 +1,120 @@
+// fee-batch receivables run as a process against a fixture database over ODBC: the workbook's
+// path on standard output, the exit statuses, and the messages on standard error.
+
+#include "tests/query/receivable_fixture.h"
+#include "xls_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kp::test::Backend;
+using kp::test::InstalledTree;
+using kp::test::TestDatabase;
+
+namespace {
+
+struct BatchRun {
+    int exit_code = -1;
+    QString out, err;
+};
+
+class FeeBatchReceivables : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tree_.ok());
+        auto db = TestDatabase::Create(GetParam(), kp::test::Startup_Rows() + kp::test::Receivable_Rows());
+        if (!db) GTEST_SKIP() << db.error().message.toStdString();
+        db_ = std::move(db).value();
+        ASSERT_TRUE(tree_.Write_Connect(db_->Connect_String()));
+    }
+
+    BatchRun Start(const QStringList& options) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KP_DRIVE_C"), drive_c_.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KP_FEE_BATCH),
+                      QStringList{QStringLiteral("receivables"), QStringLiteral("--app-dir"),
+                                  tree_.Exe_Dir()} +
+                          options);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QStringList Criteria(const QString& month = QStringLiteral("113/03")) const {
+        return {QStringLiteral("--user"),   kp::test::kTestUser, QStringLiteral("--branch"),
+                QStringLiteral("A"),        QStringLiteral("--month"), month,
+                QStringLiteral("--out"),    out_.path()};
+    }
+
+    InstalledTree tree_;
+    std::unique_ptr<TestDatabase> db_;
+    QTemporaryDir out_;
+    QTemporaryDir drive_c_;
+};
+
+TEST_P(FeeBatchReceivables, SavesTheWorkbookAndPrintsItsPath) {
+    const BatchRun run = Start(Criteria() + QStringList{QStringLiteral("--classes"), QStringLiteral("C01"),
+                                                   QStringLiteral("--user-name"), QStringLiteral("王 大明"),
+                                                   QStringLiteral("--school"), QStringLiteral("測試 幼稚園")});
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const QString path = QDir(out_.path()).filePath(QStringLiteral("KP64480.xls"));
+    EXPECT_EQ(run.out.trimmed(), QDir::toNativeSeparators(path));
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("KP64480.xls")});
+    QString warnings;
+    const auto book = kp::test::Read_Xls(path, &warnings);
+    ASSERT_TRUE(book) << warnings.toStdString();
+    const QJsonObject sheet = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(sheet[QStringLiteral("nrows")].toInt(), 5) << "title, headings and C01's three rows";
+
+    // Without --out the workbook goes to the export folder under drive C.
+    const QStringList without_out = Criteria().mid(0, 6);
+    const BatchRun default_folder = Start(without_out);
+    ASSERT_EQ(default_folder.exit_code, 0) << default_folder.err.toStdString();
+    EXPECT_EQ(default_folder.out.trimmed(),
+              QDir::toNativeSeparators(QDir(drive_c_.filePath(QStringLiteral("QOV_wk")))
+                                           .filePath(QStringLiteral("KP64480.xls"))));
+}
+
+TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
+    QFile blocker(out_.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        const char* why;
+        QStringList options;
+        int exit_code;
+        const char* message;
+    } cases[] = {
+        {"no data in the month", Criteria(QStringLiteral("112/01")), 3, "無資料！"},
+        {"a user without the right",
+         QStringList{QStringLiteral("--user"), QStringLiteral("NOBODY"), QStringLiteral("--branch"),
+                     QStringLiteral("A"), QStringLiteral("--month"), QStringLiteral("113/03")},
+         1, "您沒有使用本程式的權限！"},
+        {"a mistyped month", Criteria(QStringLiteral("113/3")), 2, "--month"},
+        {"no campus", Criteria().mid(4), 2, "--branch"},
+        {"an unknown option", Criteria() + QStringList{QStringLiteral("--open")}, 2, "'open'"},
+        {"an output folder that cannot be made",
+         Criteria().mid(0, 6) + QStringList{QStringLiteral("--out"), out_.filePath(QStringLiteral("blocker/x"))},
+         4, "blocker"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run = Start(c.options);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.why << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.why << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.why;
+    }
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("blocker")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FeeBatchReceivables, kp::test::All_Backends(),
+                         kp::test::Backend_Name);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "batch_commands.h"
+
+#include "shared/data/program_context.h"
+#include "shared/data/startup.h"
+
+namespace kp::batch {
+
+std::span<const Command> Commands() {
+    static constexpr Command kCommands[] = {
+        {"receivables", "save the receivable fees of a month as a workbook (KP64480)",
+         Run_Receivables},
+    };
+    return kCommands;
+}
+
+int Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
+             const QString& branch, const QString& school_name, const QString& app_dir) {
+    ProgramContext& context = Context();
+    context.User_Id = user_id;
+    context.User_Name = user_name;
+    context.Branch = branch;
+    context.School_Name = school_name;
+    if (context.User_Id.isEmpty() || !Connect_Database(app_dir) || !Check_Program_Right(program_id))
+        return kExitStartup;
+    return kExitDone;
+}
+
+}  // namespace kp::batch

@@ -1,0 +1,29 @@
+// fee-batch SUBCOMMAND [OPTIONS]: the fee module's operations without a window, for scheduled
+// runs and benchmarks. `fee-batch SUBCOMMAND --help` lists a subcommand's options.
+
+#include "batch_commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void Print_Usage() {
+    std::fprintf(stderr, "usage: fee-batch SUBCOMMAND [OPTIONS]\n\nsubcommands:\n");
+    for (const kp::batch::Command& command : kp::batch::Commands())
+        std::fprintf(stderr, "  %-12s %s\n", command.name, command.summary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 2) {
+        for (const kp::batch::Command& command : kp::batch::Commands())
+            if (arguments[1] == QLatin1String(command.name)) return command.run(arguments.mid(2));
+    }
+    Print_Usage();
+    return kp::batch::kExitUsage;
+}

@@ -1,0 +1,109 @@
+// fee-batch receivables: start-up and the permission check for KP64480, then the receivable
+// query and export of the month into --out (default: the export folder), never opening a
+// spreadsheet program. Prints the saved workbook's path.
+
+#include "batch_commands.h"
+
+#include "query/engine/receivable_export.h"
+#include "shared/base/roc_calendar.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace kp::batch {
+namespace {
+
+// The parser's help, under the subcommand's own usage line rather than the program path.
+QString Help(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    return QStringLiteral("Usage: fee-batch receivables [options]") + text.mid(text.indexOf(u'\n'));
+}
+
+int Usage(const QCommandLineParser& parser, const QString& problem) {
+    if (!problem.isEmpty()) std::fprintf(stderr, "fee-batch receivables: %s\n", qPrintable(problem));
+    std::fprintf(stderr, "%s", qPrintable(Help(parser)));
+    return kExitUsage;
+}
+
+}  // namespace
+
+int Run_Receivables(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Saves every student's receivable, received and outstanding fees of a month, one column "
+        "per fee kind, as the workbook KP64480.xls (or KP64480_1.xls, … beside a workbook held "
+        "open)."));
+    const QCommandLineOption user({QStringLiteral("user")}, QStringLiteral("user ID (PMC01)"),
+                                  QStringLiteral("ID"));
+    const QCommandLineOption user_name({QStringLiteral("user-name")}, QStringLiteral("user's name"),
+                                       QStringLiteral("NAME"));
+    const QCommandLineOption branch({QStringLiteral("branch")}, QStringLiteral("campus code"),
+                                    QStringLiteral("CODE"));
+    const QCommandLineOption school({QStringLiteral("school")}, QStringLiteral("campus name"),
+                                    QStringLiteral("NAME"));
+    const QCommandLineOption month({QStringLiteral("month")},
+                                   QStringLiteral("fee month, ROC year and month: 113/03"),
+                                   QStringLiteral("YYY/MM"));
+    const QCommandLineOption classes({QStringLiteral("classes")},
+                                     QStringLiteral("class keys joined by \",\" (default: all)"),
+                                     QStringLiteral("K1,K2"));
+    const QCommandLineOption kinds({QStringLiteral("kinds")},
+                                   QStringLiteral("fee kinds joined by \",\" (default: all)"),
+                                   QStringLiteral("F1,F2"));
+    const QCommandLineOption app_dir({QStringLiteral("app-dir")},
+                                     QStringLiteral("folder of connect.TXT (default: fee-batch's own)"),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption out({QStringLiteral("out")},
+                                 QStringLiteral("folder of the workbook (default: the export folder)"),
+                                 QStringLiteral("DIR"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("show these options"));
+    parser.addOptions({user, user_name, branch, school, month, classes, kinds, app_dir, out, help});
+
+    if (!parser.parse(QStringList{QStringLiteral("fee-batch receivables")} + arguments))
+        return Usage(parser, parser.errorText());
+    if (parser.isSet(help)) {
+        std::printf("%s", qPrintable(Help(parser)));
+        return kExitDone;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Usage(parser, QStringLiteral("unexpected ") + parser.positionalArguments().join(' '));
+    for (const QCommandLineOption* required : {&user, &branch, &month})
+        if (parser.value(*required).isEmpty())
+            return Usage(parser, QStringLiteral("--%1 is required").arg(required->names().first()));
+    // A typed month is only looked up in the form; a batch run with a mistyped one would
+    // report "無資料！" and look like an empty month.
+    if (!Is_Valid_YM(parser.value(month)))
+        return Usage(parser, QStringLiteral("--month must be an ROC year and month such as 113/03"));
+
+    const QString folder = parser.isSet(app_dir) ? QDir(parser.value(app_dir)).absolutePath()
+                                                 : QCoreApplication::applicationDirPath();
+    if (const int started = Start_Up(QStringLiteral("KP64480"), parser.value(user),
+                                     parser.value(user_name), parser.value(branch),
+                                     parser.value(school), folder);
+        started != kExitDone)
+        return started;
+
+    query::ExportSettings settings;
+    if (parser.isSet(out)) settings.folder = QDir(parser.value(out)).absolutePath();
+    const query::ExportResult result = query::Run_Receivable_Export(
+        {parser.value(branch), parser.value(month), parser.value(classes), parser.value(kinds)},
+        settings, {});
+    switch (result.outcome) {
+        case query::ExportOutcome::Saved:
+            std::printf("%s\n", qPrintable(QDir::toNativeSeparators(result.workbook_path)));
+            return kExitDone;
+        case query::ExportOutcome::NoData:
+            return kExitNoData;
+        case query::ExportOutcome::Stopped:
+            return kExitUsage;
+        case query::ExportOutcome::Failed:
+            break;
+    }
+    return kExitFailed;
+}
+
+}  // namespace kp::batch
