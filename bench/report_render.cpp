@@ -3,7 +3,9 @@
 // eight templates to PDF through the report engine, timing each. With --html it also writes,
 // per form, one HTML page holding the same pages, for a browser to print for comparison.
 //
-//   kp_report_render --report-dir DIR --out DIR [--count N] [--html]
+//   kp_report_render --report-dir DIR --out DIR [--count N] [--form KP63370_1] [--html]
+//
+// Prints one line per form: name, notices, pages, seconds (render and export), pages/s.
 
 #include "platform/report/formula.h"
 #include "platform/report/report_engine.h"
@@ -81,15 +83,17 @@ int main(int argc, char** argv) {
     QString report_dir, out_dir;
     int count = 8;
     bool html = false;
+    QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--report-dir" && i + 1 < args.size()) report_dir = args[++i];
         else if (args[i] == "--out" && i + 1 < args.size()) out_dir = args[++i];
         else if (args[i] == "--count" && i + 1 < args.size()) count = args[++i].toInt();
+        else if (args[i] == "--form" && i + 1 < args.size()) only = args[++i];
         else if (args[i] == "--html") html = true;
         else {
             std::fprintf(stderr, "usage: kp_report_render --report-dir DIR --out DIR "
-                                 "[--count N] [--html]\n");
+                                 "[--count N] [--form NAME] [--html]\n");
             return 2;
         }
     }
@@ -123,9 +127,10 @@ int main(int argc, char** argv) {
     int failures = 0;
     kp::report::ReportEngine ordinary(db);
     kp::report::ReportEngine special(special_db);
-    std::printf("%-16s %8s %8s %10s\n", "form", "pages", "seconds", "pages/s");
+    std::printf("%-12s %8s %8s %8s %10s\n", "form", "notices", "pages", "seconds", "pages/s");
     for (const Form& form : forms) {
         const QString name = QString::fromLatin1(form.file).section('.', 0, 0);
+        if (!only.isEmpty() && name != only) continue;
         kp::report::ReportEngine& engine = form.special ? special : ordinary;
         engine.Reset();
         engine.Set_Report_File_Name(QDir(report_dir).filePath(form.file));
@@ -145,8 +150,9 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        std::printf("%-16s %8zu %8.2f %10.1f  %s\n", qPrintable(name), doc->pages.size(),
-                    seconds, doc->pages.size() / seconds, qPrintable(pdf));
+        std::printf("%-12s %8d %8zu %8.2f %10.1f  %s\n", qPrintable(name), count,
+                    doc->pages.size(), seconds, doc->pages.size() / seconds, qPrintable(pdf));
+        std::fflush(stdout);
         if (html) Write_Html(*doc, QDir(out_dir).filePath(name + ".html"));
     }
     return failures ? 1 : 0;
