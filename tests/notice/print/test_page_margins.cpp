@@ -2,6 +2,7 @@
 // --margins share them).
 
 #include "notice/print/cm_to_twips.h"
+#include "notice/print/margins_option.h"
 #include "notice/print/page_margins.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,25 @@ TEST(AcceptedMargins, DefaultOrTheFourTexts) {
     EXPECT_EQ(Accepted_Margins(true, {"1.50", "2.00", "2.00", "1.50"}),
               (MarginResult{"OK", "DEFAULT", "", "", ""}));
     EXPECT_EQ(Accepted_Margins(false, {"1.50", "2.00", "2.00", "1.50"}),
+              (MarginResult{"OK", "1.50", "2.00", "2.00", "1.50"}));
+}
+
+TEST(MarginsOption, TakesTheValuesAsTheDialogsBoxes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.5,2,2,1.5", nullptr},   {"27,21,21,27", nullptr}, {"0,0,0,0", nullptr},
+        {"27.01,0,0,0", "上邊界過大"}, {"0,-1,0,0", "左邊界過小"}, {"0,0,21.5,0", "右邊界過大"},
+        {"0,0,0,-0.5", "下邊界過小"}, {"1,2,3", "--margins 要寫成"}, {"", "--margins 要寫成"},
+        {"1,2,3,4,5", "--margins 要寫成"}};
+    for (const auto& [text, refusal] : cases) {
+        const auto result = Margins_From_Option(QString::fromUtf8(text));
+        if (!refusal) {
+            EXPECT_TRUE(result) << text;
+            continue;
+        }
+        ASSERT_FALSE(result) << text;
+        EXPECT_TRUE(result.error().message.startsWith(QString::fromUtf8(refusal))) << text;
+    }
+    EXPECT_EQ(*Margins_From_Option("1.5,2,2,1.5"),
               (MarginResult{"OK", "1.50", "2.00", "2.00", "1.50"}));
 }
 
