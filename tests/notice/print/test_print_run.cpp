@@ -6,6 +6,7 @@
 // the real ones.
 
 #include "notice/forms/due_date.h"
+#include "notice/print/batch_print.h"
 #include "notice/print/print_run.h"
 #include "pdf_reader.h"
 #include "shared/base/messages.h"
@@ -219,6 +220,22 @@ TEST_F(PrintRunTest, AMissingTemplateIsTheEnginesMessage) {
     EXPECT_TRUE(messages_.messages()[0].text.startsWith("找不到報表範本"));
     EXPECT_FALSE(QFile::exists(Pdf()));
     EXPECT_EQ(statuses_.back(), "");
+}
+
+TEST_F(PrintRunTest, BatchPrintTakesTheMarginsOfTheOptionOrRefusesThem) {
+    inputs_.notice.options = Only(&PrintedFormOptions::optTYPE_1);
+    auto refused = Print_Notices_To_Pdf(inputs_, {Pdf(), "1,-1,0,0", {}}, seams_.build);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "左邊界過小");
+    EXPECT_TRUE(builder_runs_.empty());  // refused before anything was built
+
+    auto printed = Print_Notices_To_Pdf(inputs_, {Pdf(), "1.5,2,2,1.5", seams_.save_due_date},
+                                        seams_.build);
+    ASSERT_TRUE(printed) << printed.error().message.toStdString();
+    EXPECT_EQ(printed->end, PrintRunEnd::Printed);
+    EXPECT_EQ(*printed->margins, (std::array<std::int16_t, 4>{850, 1134, 1134, 850}));
+    EXPECT_FALSE(test::Find_Words(test::Pdf_Words(Pdf()), "王小明", 0).empty());
+    EXPECT_EQ(Due_Date_File(), "113/03/31");
 }
 
 TEST(ReportTemplateFor, TestsTheOptionsInItsOrder) {

@@ -1,0 +1,29 @@
+#pragma once
+// The print run without the form, for fee-batch: the margins come from a command-line option
+// instead of the dialog and the pages go to a PDF file instead of the preview.
+
+#include "notice/print/print_run.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kp::notice {
+
+struct BatchPrint {
+    QString pdf;            // the file to write
+    QString margins;        // "TOP,LEFT,RIGHT,BOTTOM" in cm; empty: the template's own
+    // Save_Due_Date as the program calls it when a print really runs; empty: not saved.
+    std::function<Status()> save_due_date;
+};
+
+// Checks the margins first (a refusal is returned as the dialog's message, before anything
+// is built), then runs the print run with inputs.notice.work_database (or the work database
+// of this machine) and writes the PDF. The outcome tells how the run ended; messages of the
+// builder and the engine go through Show_Message as in the program.
+Expected<PrintRunOutcome> Print_Notices_To_Pdf(
+    const PrintRunInputs& inputs, const BatchPrint& batch,
+    const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& build,
+    const StatusReporter& status = {});
+
+}  // namespace kp::notice
