@@ -1,8 +1,13 @@
 // The help document: RTF escapes, and the installed document read back as text.
 
 #include "notice/app/help/rtf_document.h"
+#include "notice/forms/frm_kp63370.h"
+#include "notice/forms/frm_kp63371.h"
 
 #include <QFile>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -83,7 +88,36 @@ private slots:
             "邊界設定", "常見問題"};
         for (const QString& piece : expected) QVERIFY2(text.contains(piece), qPrintable(piece));
     }
+
+    // Every control of both forms that the clerk works with is named in the document, by its
+    // control name for IT and, where it has one, by its caption.
+    void installed_document_names_every_control() {
+        QFile file(QStringLiteral(KP_HELP_DOC));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = Rtf_Text(file.readAll());
+        kp::notice::FrmKP63370 main_form;
+        kp::notice::FrmKP63371 campus_form(QString(), true);
+        static const QRegularExpression kinds(
+            QStringLiteral("^(txt|cbo|cmd|opt|chk|grd|frm|pic|lab|Frame|Command|Toolbar|stb)"));
+        int checked = 0;
+        for (const QWidget* form : {static_cast<QWidget*>(&main_form), static_cast<QWidget*>(&campus_form)}) {
+            for (const QWidget* control : form->findChildren<QWidget*>()) {
+                const QString name = control->objectName();
+                if (!kinds.match(name).hasMatch()) continue;
+                ++checked;
+                QVERIFY2(text.contains(name), qPrintable(name));
+                QString caption;
+                if (auto* button = qobject_cast<const QAbstractButton*>(control)) caption = button->text();
+                if (auto* box = qobject_cast<const QGroupBox*>(control)) caption = box->title().trimmed();
+                if (auto* label = qobject_cast<const QLabel*>(control)) caption = label->text();
+                caption.remove(QStringLiteral("："));
+                if (!caption.isEmpty() && caption != QStringLiteral("..."))
+                    QVERIFY2(text.contains(caption), qPrintable(name + " " + caption));
+            }
+        }
+        QVERIFY(checked > 50);
+    }
 };
 
-QTEST_APPLESS_MAIN(TestHelpDoc)
+QTEST_MAIN(TestHelpDoc)
 #include "test_help_doc.moc"

@@ -1,0 +1,579 @@
+// frmKP63370 on a fixture database over ODBC: the load sequence, the month list, the student
+// query into the grid and its marks, clearing, the printed-form options, the notice messages
+// with the maintenance program, the date checks and the special edition.
+
+#include "notice/forms/frm_kp63370.h"
+#include "platform/widgets/flex_grid.h"
+#include "shared/base/messages.h"
+#include "shared/base/text_files.h"
+#include "shared/data/program_context.h"
+#include "tests/support/test_program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+using kp::MessageCapture;
+using kp::notice::FrmKP63370;
+using kp::test::Backend;
+using kp::test::TestProgram;
+
+namespace {
+
+const QDate kToday(2024, 3, 15);
+
+// Campus A: eight students on the roll in 大象班 (C01) for 2024-03, the first also in the
+// talent class C02 (type 2); one student off the roll; a February-only student; campus B.
+QString Student_Rows() {
+    QString rows = QStringLiteral(
+        "INSERT INTO KPM02 VALUES ('A', 'C01', '01', '2024', '大象班', '1', '1');"
+        "INSERT INTO KPM02 VALUES ('A', 'C02', '02', '2024', '才藝班', '2', '1');"
+        "INSERT INTO KPM01 VALUES ('A', 'A00009', '張離園', 'Gone', '0299', '2');"
+        "INSERT INTO KPT08 VALUES ('A', 'C01', 'A00009', '202403', '01', '2', 5000, NULL);"
+        "INSERT INTO KPM01 VALUES ('A', 'A00010', '二月生', 'Feb', '0210', '1');"
+        "INSERT INTO KPT08 VALUES ('A', 'C01', 'A00010', '202402', '01', '2', 5000, NULL);"
+        "INSERT INTO KPT08 VALUES ('A', 'C02', 'A00001', '202403', '02', '1', 1200, NULL);"
+        "INSERT INTO KPM01 VALUES ('B', 'A00001', '別校生', 'Other', '0200', '1');"
+        "INSERT INTO KPT08 VALUES ('B', 'C01', 'A00001', '202403', '01', '2', 5000, NULL);");
+    const QStringList names = {"王小明", "李美美", "林大同", "陳小華", "黃安安", "吳佳佳", "周明明", "鄭好好"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString no = QStringLiteral("A%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        rows += QStringLiteral("INSERT INTO KPM01 VALUES ('A', '%1', '%2', 'Kid %3', '02%3', '1');"
+                               "INSERT INTO KPT08 VALUES ('A', 'C01', '%1', '202403', '01', '2', 5000, NULL);")
+                    .arg(no, names[i])
+                    .arg(i + 1);
+    }
+    return rows;
+}
+
+QString Message_Rows() {
+    return QStringLiteral(
+        "INSERT INTO KPC09 VALUES ('01', '三行', 1, '第一行');"
+        "INSERT INTO KPC09 VALUES ('01', '三行', 2, NULL);"
+        "INSERT INTO KPC09 VALUES ('01', '三行', 3, '第三行');"
+        "INSERT INTO KPC09 VALUES ('02', '一行', 1, '只有一行');");
+}
+
+template <class W>
+W* Child(const QWidget& form, const QString& name) {
+    W* widget = form.findChild<W*>(name);
+    if (!widget) qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+QStringList Column(const kp::platform::FlexGrid& grid, int col) {
+    QStringList cells;
+    for (int r = 1; r < grid.Rows(); ++r) cells << grid.Text_Matrix(r, col);
+    return cells;
+}
+
+QStringList Lines(const FrmKP63370& form) {
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << Child<QLineEdit>(form, QStringLiteral("txtFEE_REMK_DESC(%1)").arg(i))->text();
+    return lines;
+}
+
+QStringList Padded(QStringList lines) {
+    while (lines.size() < 10) lines << QString();
+    return lines;
+}
+
+void Leave(QWidget* field, QWidget* next) {
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    next->setFocus();
+    QCoreApplication::processEvents();
+}
+
+// The fixture program and a loaded form on it.
+struct Fixture {
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<FrmKP63370> form;
+    QTemporaryDir drive_c;
+
+    bool Start(const QString& rows, const TestProgram::Options& options = {}) {
+        qputenv("KP_DRIVE_C", drive_c.path().toUtf8());
+        auto started = TestProgram::Start(Backend::Sqlite, rows, options);
+        if (!started) {
+            qWarning("%s", qPrintable(started.error().message));
+            return false;
+        }
+        program = std::move(started).value();
+        form = std::make_unique<FrmKP63370>();
+        form->Form_Load(kToday);
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+    FrmKP63370& Form() { return *form; }
+    kp::platform::FlexGrid& Grid() { return *form->grdKP63370(); }
+    QString Exe_Dir() const { return program->Tree().Exe_Dir(); }
+};
+
+}  // namespace
+
+class TestNoticeForm : public QObject {
+    Q_OBJECT
+private slots:
+    void load_sets_the_design_state() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        FrmKP63370& form = f.Form();
+        QCOMPARE(form.windowTitle(), QStringLiteral("學生繳費通知單列印"));
+        QVERIFY(Child<QRadioButton>(form, "optTYPE_4")->isChecked());
+        QVERIFY(Child<QRadioButton>(form, "optTOGETHER_Y")->isChecked());
+        QVERIFY(Child<QRadioButton>(form, "chkON_DUTY")->isChecked());
+        QVERIFY(Child<QCheckBox>(form, "chkFEE_WAY_1")->isChecked());
+        QVERIFY(Child<QCheckBox>(form, "chkFEE_WAY_2")->isChecked());
+        QVERIFY(!Child<QCheckBox>(form, "chkPREPAY")->isVisible());
+        QVERIFY(!Child<QCheckBox>(form, "chkPREPAY")->isChecked());
+        QVERIFY(!Child<QCheckBox>(form, "chkTYPE_5")->isVisible());
+        QVERIFY(!Child<QGroupBox>(form, "frmII")->isVisible());
+        QVERIFY(!Child<QLineEdit>(form, "txtFEE_YM_ST")->isVisible());
+        QVERIFY(!Child<QLineEdit>(form, "txtCLASS_KEY")->isVisible());
+        QVERIFY(!Child<QWidget>(form, "picBrn")->isVisible());
+        // The telephone box lies beyond the right edge of its frame.
+        auto* tel = Child<QLineEdit>(form, "txtCONT_TEL_H_1");
+        QVERIFY(tel->x() >= tel->parentWidget()->width());
+        QCOMPARE(tel->maxLength(), 20);
+
+        auto* head = Child<QComboBox>(form, "cboHEAD");
+        QVERIFY(head->isVisible() && Child<QLabel>(form, "labhead")->isVisible());
+        QCOMPARE(head->count(), 4);
+        QCOMPARE(head->itemText(3), QStringLiteral("月費/才藝費"));
+        QCOMPARE(head->currentText(), QString());
+        // 三聯單(套): category and messages, no due date.
+        QVERIFY(Child<QPushButton>(form, "cmdLOGO")->isVisible());
+        QVERIFY(!Child<QLineEdit>(form, "txtFEE_DUE_DATE")->isVisible());
+        QVERIFY(Child<QGroupBox>(form, "Frame6")->isVisible());
+        QCOMPARE(Child<QComboBox>(form, "cboFEE_REMK_CODE")->count(), 3);
+        QCOMPARE(Child<QComboBox>(form, "cboFEE_REMK_CODE")->currentIndex(), -1);
+        // The work tables were made under the folder that stands for C:.
+        QVERIFY(QFile::exists(f.drive_c.path() + "/dururuvad/Data.Mdb"));
+        // One empty data row before any query.
+        QCOMPARE(f.Grid().Rows(), 2);
+        QCOMPARE(f.Grid().Cols(), 6);
+    }
+
+    void month_list_click_and_typing() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        auto* combo = Child<QComboBox>(f.Form(), "cboFEE_YM_ST");
+        auto* copy = Child<QLineEdit>(f.Form(), "txtFEE_YM_ST");
+        QCOMPARE(combo->count(), 15);
+        QCOMPARE(combo->itemText(0), QStringLiteral("112/08"));
+        QCOMPARE(combo->currentIndex(), 7);
+        QCOMPARE(combo->currentText(), QStringLiteral("113/03"));
+        QCOMPARE(copy->text(), QStringLiteral("113/03"));
+
+        combo->setCurrentIndex(9);
+        emit combo->activated(9);  // a pick from the list
+        QCOMPARE(copy->text(), QStringLiteral("113/05"));
+
+        combo->setEditText(QStringLiteral("11303"));
+        QCOMPARE(copy->text(), QStringLiteral("113/05"));
+        Leave(combo, Child<QLineEdit>(f.Form(), "txtNAME_CHI"));
+        QCOMPARE(combo->currentText(), QStringLiteral("113/03"));
+        QCOMPARE(copy->text(), QStringLiteral("113/03"));
+    }
+
+    void query_fills_the_grid_data() {
+        QTest::addColumn<bool>("merged");
+        QTest::addColumn<QStringList>("students");
+        QTest::addColumn<QStringList>("classes");
+        const QStringList eight = {"A00001", "A00002", "A00003", "A00004",
+                                   "A00005", "A00006", "A00007", "A00008"};
+        QTest::newRow("merged: once per student") << true << eight << QStringList(8, "C01");
+        QTest::newRow("separate: once per class")
+            << false << eight + QStringList{"A00001"} << QStringList(8, "C01") + QStringList{"C02"};
+    }
+    void query_fills_the_grid() {
+        QFETCH(bool, merged);
+        QFETCH(QStringList, students);
+        QFETCH(QStringList, classes);
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        Child<QRadioButton>(f.Form(), merged ? "optTOGETHER_Y" : "optTOGETHER_N")->setChecked(true);
+        f.Grid().Set_Text_Matrix(1, 1, "v");
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        QVERIFY(f.Form().isEnabled());
+        QCOMPARE(Column(f.Grid(), 4), students);
+        QCOMPARE(Column(f.Grid(), 2), classes);
+        QCOMPARE(Column(f.Grid(), 1), QStringList(students.size()));  // the old mark is gone
+        QStringList numbers;
+        for (int r = 1; r <= students.size(); ++r) numbers << QString::number(r);
+        QCOMPARE(Column(f.Grid(), 0), numbers);
+        QCOMPARE(f.Grid().Text_Matrix(1, 3), QStringLiteral("大象班"));
+        QCOMPARE(f.Grid().Text_Matrix(1, 5), QStringLiteral("王小明"));
+        QCOMPARE(f.Grid().Row(), 1);
+        const QColor background = QApplication::palette().color(QPalette::Base);
+        for (int r = 1; r < f.Grid().Rows(); ++r) QCOMPARE(f.Grid().Cell_Back_Color(r, 1), background);
+    }
+
+    void query_from_menu_and_toolbar_key() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        Child<QLineEdit>(f.Form(), "txtNAME_CHI")->setText("美美");
+        f.Form().mnuQuery()->trigger();
+        QCOMPARE(Column(f.Grid(), 4), QStringList{"A00002"});
+        Child<QLineEdit>(f.Form(), "txtNAME_CHI")->setText("小");
+        f.Form().Dispatch_Toolbar_Key("Query");
+        QCOMPARE(Column(f.Grid(), 4), QStringList({"A00001", "A00004"}));
+    }
+
+    void empty_result_gives_one_empty_row_that_never_prints() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        Child<QLineEdit>(f.Form(), "txtNAME_CHI")->setText("沒有這個人");
+        MessageCapture messages;
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        QVERIFY(messages.messages().empty());
+        QCOMPARE(f.Grid().Rows(), 2);
+        QCOMPARE(Column(f.Grid(), 0), QStringList{""});
+        Child<QPushButton>(f.Form(), "cmdSel_All")->click();
+        QCOMPARE(f.Grid().Text_Matrix(1, 1), QStringLiteral("v"));
+        QCOMPARE(f.Form().Notice_Inputs().Print_Count, 0);
+        f.Form().mnuPrint()->trigger();
+        QCOMPARE(messages.messages().size(), std::size_t(1));
+        QCOMPARE(messages.messages()[0].text, QStringLiteral("請先選取要列印的學生！"));
+        QCOMPARE(messages.messages()[0].title, QStringLiteral("檢查"));
+    }
+
+    void marks_by_click_drag_and_buttons() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        kp::platform::FlexGrid& grid = f.Grid();
+        QCOMPARE(grid.Rows(), 9);
+        QWidget* viewport = grid.viewport();
+        auto center = [&](int row) {
+            return grid.visualRect(grid.model()->index(row - 1, 3)).center();
+        };
+        // A click toggles one row.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, center(4));
+        QCOMPARE(Column(grid, 1), QStringList({"", "", "", "v", "", "", "", ""}));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, center(4));
+        QCOMPARE(Column(grid, 1), QStringList(8));
+        // A drag over rows 3 to 6 marks them all and clears none.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, center(4));
+        grid.Set_Text_Matrix(8, 1, "v");
+        QTest::mousePress(viewport, Qt::LeftButton, {}, center(3));
+        QTest::mouseMove(viewport, center(5));
+        QTest::mouseMove(viewport, center(6));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, center(6));
+        QCOMPARE(grid.Row(), 3);
+        QCOMPARE(grid.RowSel(), 6);
+        QCOMPARE(Column(grid, 1), QStringList({"", "", "v", "v", "v", "v", "", "v"}));
+        // The same range dragged upwards.
+        f.Form().Toggle_Grid_Mark(&grid, 1);
+        QCOMPARE(Column(grid, 1), QStringList({"", "", "v", "v", "v", "v", "", "v"}));
+        grid.Set_Row(0);
+        f.Form().Toggle_Grid_Mark(&grid, 1);
+        QCOMPARE(grid.Text_Matrix(0, 1), QStringLiteral("選擇"));
+
+        QCOMPARE(f.Form().Notice_Inputs().Print_Count, 5);
+        Child<QPushButton>(f.Form(), "cmdSel_None")->click();
+        QCOMPARE(Column(grid, 1), QStringList(8));
+        Child<QPushButton>(f.Form(), "cmdSel_All")->click();
+        QCOMPARE(Column(grid, 1), QStringList(8, "v"));
+        QCOMPARE(f.Form().Notice_Inputs().Print_Count, 8);
+    }
+
+    void clearing_keeps_options_and_the_message_code() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        FrmKP63370& form = f.Form();
+        auto* code = Child<QComboBox>(form, "cboFEE_REMK_CODE");
+        code->setCurrentIndex(0);
+        emit code->activated(0);
+        QCOMPARE(Lines(form)[0], QStringLiteral("第一行"));
+        Child<QLineEdit>(form, "txtFEE_DUE_DATE")->setText("113/03/31");
+        Child<QLineEdit>(form, "txtNAME_CHI")->setText("王");
+        Child<QLineEdit>(form, "txtCLASS_KEY")->setText("C01");
+        Child<QPlainTextEdit>(form, "txtCLASS_NAME_CHI")->setPlainText("大象班");
+        Child<QComboBox>(form, "cboHEAD")->setCurrentIndex(1);
+        Child<QRadioButton>(form, "optTOGETHER_N")->setChecked(true);
+        Child<QPushButton>(form, "cmdQuery")->click();
+        QCOMPARE(Column(f.Grid(), 4), QStringList{"A00001"});
+
+        form.mnuClear()->trigger();
+        QCOMPARE(Lines(form), QStringList(10));
+        for (const char* box : {"txtFEE_DUE_DATE", "txtNAME_CHI", "txtCLASS_KEY", "txtFEE_YM_ST",
+                                "txtSTUD_NO", "txtCONT_TEL_H_1"})
+            QCOMPARE(Child<QLineEdit>(form, box)->text(), QString());
+        QCOMPARE(Child<QPlainTextEdit>(form, "txtCLASS_NAME_CHI")->toPlainText(), QString());
+        QCOMPARE(Child<QComboBox>(form, "cboFEE_YM_ST")->currentText(), QString());
+        QCOMPARE(f.Grid().Rows(), 2);
+        QCOMPARE(Column(f.Grid(), 4), QStringList{""});
+        QCOMPARE(code->currentIndex(), 0);
+        QCOMPARE(code->currentText(), QStringLiteral("三行"));
+        QCOMPARE(Child<QComboBox>(form, "cboHEAD")->currentText(), QStringLiteral("月費"));
+        QVERIFY(Child<QRadioButton>(form, "optTOGETHER_N")->isChecked());
+        // With no month the next query covers every month.
+        Child<QPushButton>(form, "cmdQuery")->click();
+        QVERIFY(Column(f.Grid(), 4).contains("A00010"));
+    }
+
+    void due_date_file_read_at_load() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        QCOMPARE(Child<QLineEdit>(f.Form(), "txtFEE_DUE_DATE")->text(), QString());
+        QVERIFY(f.program->Tree().Write_Lines("EXEFILE/DUE_DATE.TXT", {"113/04/10", "ignored"}).ok());
+        FrmKP63370 again;
+        again.Form_Load(kToday);
+        QCOMPARE(Child<QLineEdit>(again, "txtFEE_DUE_DATE")->text(), QStringLiteral("113/04/10"));
+        QVERIFY(again.Save_Due_Date().ok());
+        QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "DUE_DATE.TXT")).value(),
+                 QStringList{"113/04/10"});
+    }
+
+    void special_edition_at_load() {
+        Fixture f;
+        TestProgram::Options options;
+        options.school_name = FrmKP63370::kSpecialSchool;
+        QVERIFY(f.Start(Student_Rows(), options));
+        FrmKP63370& form = f.Form();
+        QVERIFY(Child<QGroupBox>(form, "frmII")->isVisible());
+        QCOMPARE(Child<QLineEdit>(form, "txtEMP_NAME")->text(), QStringLiteral("測試員"));
+        QCOMPARE(Child<QLineEdit>(form, "txtPrintDate")->text(), QStringLiteral("113/03/15"));
+        QCOMPARE(Child<QLineEdit>(form, "txtTitle")->text(), QString());
+        QVERIFY(!Child<QLineEdit>(form, "txtTitle")->isVisible());
+        QVERIFY(Child<QRadioButton>(form, "optTYPE_II_2")->isChecked());
+        QVERIFY(Child<QRadioButton>(form, "optTYPE_4")->isChecked());
+        QCOMPARE(Child<QLineEdit>(form, "txtEMP_NAME")->maxLength(), 10);
+    }
+
+    void option_clicks_arrange_the_controls() {
+        Fixture f;
+        TestProgram::Options options;
+        options.school_name = FrmKP63370::kSpecialSchool;
+        QVERIFY(f.Start(Student_Rows(), options));
+        FrmKP63370& form = f.Form();
+        auto shown = [&](const char* name) { return Child<QWidget>(form, name)->isVisible(); };
+
+        Child<QRadioButton>(form, "optTYPE_5")->click();
+        QVERIFY(shown("chkTYPE_5"));
+        QVERIFY(!shown("Frame6") && !shown("cboFEE_REMK_CODE") && !shown("txtFEE_DUE_DATE"));
+        QVERIFY(!shown("cmdLOGO") && !shown("cboHEAD"));
+        QVERIFY(!Child<QRadioButton>(form, "optTYPE_II_2")->isChecked());
+
+        Child<QRadioButton>(form, "optTYPE_2")->click();
+        QVERIFY(!shown("chkTYPE_5"));
+        QVERIFY(shown("txtFEE_DUE_DATE") && shown("Label3") && shown("Frame6"));
+
+        Child<QRadioButton>(form, "optTYPE_II_1")->click();
+        for (const char* ordinary : {"optTYPE_1", "optTYPE_2", "optTYPE_3", "optTYPE_4", "optTYPE_5"})
+            QVERIFY(!Child<QRadioButton>(form, ordinary)->isChecked());
+        QVERIFY(shown("txtFEE_DUE_DATE") && shown("Frame6") && shown("cboFEE_REMK_CODE"));
+        QVERIFY(shown("Label9") && shown("txtTitle"));
+        QVERIFY(!shown("chkTYPE_5"));
+        QCOMPARE(form.Printed_Form_Options().optTYPE_II_1, true);
+
+        Child<QRadioButton>(form, "optTYPE_II_2")->click();
+        QVERIFY(!shown("Label9") && !shown("txtTitle"));
+
+        Child<QRadioButton>(form, "optTYPE_3")->click();
+        QVERIFY(shown("cmdLOGO") && shown("cboHEAD") && !shown("txtFEE_DUE_DATE"));
+        QVERIFY(!Child<QRadioButton>(form, "optTYPE_II_1")->isChecked());
+        QVERIFY(!Child<QRadioButton>(form, "optTYPE_II_2")->isChecked());
+    }
+
+    void message_lines_follow_the_code() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        auto* code = Child<QComboBox>(f.Form(), "cboFEE_REMK_CODE");
+        QCOMPARE(code->itemText(0), QStringLiteral("三行"));
+        QCOMPARE(code->itemText(2), QString());
+        code->setCurrentIndex(0);
+        emit code->activated(0);
+        QCOMPARE(Lines(f.Form()), Padded({"第一行", "", "第三行"}));
+        code->setCurrentIndex(1);
+        emit code->activated(1);
+        QCOMPARE(Lines(f.Form()), Padded({"只有一行"}));
+        code->setCurrentIndex(2);
+        emit code->activated(2);
+        QCOMPARE(Lines(f.Form()), QStringList(10));
+    }
+
+    void empty_message_table() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        auto* code = Child<QComboBox>(f.Form(), "cboFEE_REMK_CODE");
+        QCOMPARE(code->count(), 1);
+        QCOMPARE(code->itemText(0), QString());
+        code->setCurrentIndex(0);
+        emit code->activated(0);
+        QCOMPARE(Lines(f.Form()), QStringList(10));
+    }
+
+    void date_checks_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");  // empty: accepted
+        QTest::newRow("due date formatted") << "txtFEE_DUE_DATE" << "1130331" << "113/03/31" << "";
+        QTest::newRow("due date empty") << "txtFEE_DUE_DATE" << "" << "" << "";
+        QTest::newRow("due date refused")
+            << "txtFEE_DUE_DATE" << "1130230" << "1130230" << "繳費期限格式錯誤(YYMMDD)";
+        QTest::newRow("print date formatted") << "txtPrintDate" << "1130401" << "113/04/01" << "";
+        QTest::newRow("print date refused")
+            << "txtPrintDate" << "113/13/01" << "113/13/01" << "列印日期格式錯誤(YYMMDD)";
+    }
+    void date_checks() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        Fixture f;
+        TestProgram::Options options;
+        options.school_name = FrmKP63370::kSpecialSchool;
+        QVERIFY(f.Start(Student_Rows(), options));
+        Child<QRadioButton>(f.Form(), "optTYPE_2")->click();  // shows the due date
+        f.Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Form()));
+        auto* field = Child<QLineEdit>(f.Form(), box);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->setText(typed);
+        MessageCapture messages;
+        Child<QLineEdit>(f.Form(), "txtEMP_NAME")->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(field->text(), shown);
+        if (message.isEmpty()) {
+            QVERIFY(messages.messages().empty());
+        } else {
+            QCOMPARE(messages.messages().size(), std::size_t(1));
+            QCOMPARE(messages.messages()[0].text, message);
+            QCOMPARE(messages.messages()[0].title, QStringLiteral("注意"));
+            QTRY_VERIFY(field->hasFocus());
+        }
+    }
+
+    void maintenance_program_runs_and_the_code_is_chosen_again() {
+#ifdef Q_OS_WIN
+        QSKIP("the stand-in maintenance program is a shell script");
+#endif
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        // A stand-in for kp69930: records its command line and adds a line to code 01.
+        const QString database = f.program->Database().Connect_String().section('=', -1);
+        const QString script = f.Exe_Dir() + "kp69930";
+        const QString args_file = f.Exe_Dir() + "args.txt";
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n"
+                                      "sqlite3 '%2' \"INSERT INTO KPC09 VALUES ('01', '三行', 4, '第四行')\"\n")
+                           .arg(args_file, database)
+                           .toUtf8());
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        auto* code = Child<QComboBox>(f.Form(), "cboFEE_REMK_CODE");
+        code->setCurrentIndex(0);
+        emit code->activated(0);
+        f.Form().Label4_Click();
+        QFile args(args_file);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("TESTER|測試員|A|測試幼稚園|"));
+        QCOMPARE(code->currentIndex(), 0);
+        QCOMPARE(Lines(f.Form()), Padded({"第一行", "", "第三行", "第四行"}));
+    }
+
+    void maintenance_with_no_code_selected_ends_on_the_empty_item() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        auto* code = Child<QComboBox>(f.Form(), "cboFEE_REMK_CODE");
+        QCOMPARE(code->currentIndex(), -1);
+        f.Form().Label4_Click();  // no such program here: it cannot start
+        QCOMPARE(code->currentIndex(), code->count() - 1);
+        QCOMPARE(code->currentText(), QString());
+        QCOMPARE(Lines(f.Form()), QStringList(10));
+    }
+
+    void maintenance_that_cannot_start_still_reloads() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        auto* code = Child<QComboBox>(f.Form(), "cboFEE_REMK_CODE");
+        code->setCurrentIndex(1);
+        emit code->activated(1);
+        QVERIFY(f.program->Database().Execute(
+            "INSERT INTO KPC09 VALUES ('00', '新訊息', 1, '新的');"
+            "DELETE FROM KPC09 WHERE FEE_REMK_CODE='02'").ok());
+        MessageCapture messages;
+        f.Form().Label4_Click();
+        QVERIFY(messages.messages().empty());
+        QCOMPARE(code->count(), 3);
+        QCOMPARE(code->itemText(0), QStringLiteral("新訊息"));
+        // Code 02 is gone: nothing is selected and the lines keep their texts.
+        QCOMPARE(code->currentIndex(), -1);
+        QCOMPARE(Lines(f.Form()), Padded({"只有一行"}));
+    }
+
+    void builder_run_shows_progress() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        Child<QPushButton>(f.Form(), "cmdSel_All")->click();
+        const kp::notice::NoticeInputs inputs = f.Form().Notice_Inputs();
+        QCOMPARE(inputs.Print_Count, 8);
+        std::vector<std::pair<int, int>> seen;  // value, maximum while the builder reports
+        std::vector<bool> enabled;
+        const kp::notice::NoticeResult result = f.Form().Run_Builder(
+            [&](const kp::notice::NoticeInputs& in, const kp::notice::StatusReporter& status) {
+                for (int n = 1; n <= in.Print_Count; ++n) {
+                    status(QStringLiteral("資料查詢中... %1/%2").arg(n).arg(in.Print_Count));
+                    seen.emplace_back(f.Form().Progress_Bar()->value(), f.Form().Progress_Bar()->maximum());
+                    enabled.push_back(f.Form().isEnabled());
+                }
+                kp::notice::NoticeResult done;
+                done.built = true;
+                return done;
+            },
+            inputs);
+        QVERIFY(result.built);
+        QCOMPARE(seen.size(), std::size_t(8));
+        QCOMPARE(seen.front(), std::make_pair(1, 8));
+        QCOMPARE(seen.back(), std::make_pair(8, 8));
+        QVERIFY(std::none_of(enabled.begin(), enabled.end(), [](bool e) { return e; }));
+        QCOMPARE(f.Form().Status_Message(), QStringLiteral("資料查詢中... 8/8"));
+        QVERIFY(!f.Form().Progress_Bar()->isVisible());
+        QVERIFY(f.Form().isEnabled());
+    }
+
+    void campus_form_opens_with_the_title_for_the_plain_form() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        QVERIFY(f.program->Tree().Write_Lines("EXEFILE/REMK.TXT", {"附註一"}).ok());
+        Child<QRadioButton>(f.Form(), "optTYPE_3")->click();
+        bool title_shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->findChild<QLineEdit*>("txtREMK_1")->text(), QStringLiteral("附註一"));
+            title_shown = dialog->findChild<QLineEdit*>("txtTitle")->isVisible();
+            dialog->findChild<QPushButton*>("Command4")->click();
+        });
+        Child<QPushButton>(f.Form(), "cmdLOGO")->click();
+        QVERIFY(title_shown);
+        QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "REMK.TXT"))->size(), 8);
+    }
+};
+
+QTEST_MAIN(TestNoticeForm)
+#include "test_notice_form.moc"
