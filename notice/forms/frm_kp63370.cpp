@@ -7,7 +7,9 @@
 #include "notice/forms/due_date.h"
 #include "notice/forms/frm_kp63371.h"
 #include "notice/forms/message_maintenance.h"
+#include "notice/print/frm_page_margins.h"
 #include "platform/process/run_and_wait.h"
+#include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
 #include "shared/base/messages.h"
 #include "shared/base/roc_calendar.h"
@@ -67,7 +69,8 @@ std::optional<int> Progress_Number(const QString& text) {
 }  // namespace
 
 FrmKP63370::FrmKP63370(QWidget* parent)
-    : ui::MainShell(ui::Notice_Shell_Settings(), parent) {
+    : ui::MainShell(ui::Notice_Shell_Settings(), parent),
+      CrystalReport1_(std::make_unique<report::ReportEngine>(Work_Database_Path())) {
     setObjectName(QStringLiteral("frmKP63370"));
     Build_Controls();
     Connect_Events();
@@ -409,17 +412,39 @@ NoticeResult FrmKP63370::Run_Builder(
     return result;
 }
 
-void FrmKP63370::mnuPrint_Click() {
-    const NoticeInputs inputs = Notice_Inputs();
-    if (inputs.Print_Count == 0) {
-        Show_Message(QStringLiteral("請先選取要列印的學生！"), QStringLiteral("檢查"),
-                     MessageIcon::Information);
-        return;
-    }
-    const NoticeResult result = Run_Builder(
-        [](const NoticeInputs& in, const StatusReporter& status) { return Run_Notice_Builder(in, status); },
-        inputs);
-    if (!result.built) ReportStatus(QString());
+PrintRunInputs FrmKP63370::Print_Run_Inputs() const {
+    PrintRunInputs inputs;
+    inputs.notice = Notice_Inputs();
+    inputs.txtPrintDate = txtPrintDate_->text();
+    inputs.txtEMP_NAME = txtEMP_NAME_->text();
+    inputs.txtTitle = txtTitle_->text();
+    inputs.Notice_Title = Notice_Title_;
+    return inputs;
 }
+
+PrintRunOutcome FrmKP63370::Print_Run() {
+    PrintRunSeams seams;
+    seams.build = [this](const NoticeInputs& inputs, const StatusReporter&) {
+        return Run_Builder(
+            [](const NoticeInputs& in, const StatusReporter& status) {
+                return Run_Notice_Builder(in, status);
+            },
+            inputs);
+    };
+    seams.ask_margins = [this] { return Show_Page_Margins(this); };
+    seams.save_due_date = [this] { return Save_Due_Date(); };
+    seams.status = [this](const QString& text) { ReportStatus(text); };
+    seams.hourglass = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    const PrintRunOutcome outcome = Print_Notices(Print_Run_Inputs(), seams, *CrystalReport1_);
+    Notice_Title_ = outcome.Notice_Title;
+    return outcome;
+}
+
+void FrmKP63370::mnuPrint_Click() { Print_Run(); }
 
 }  // namespace kp::notice

@@ -14,12 +14,14 @@
 #include "notice/engine/student_query.h"
 #include "notice/forms/print_options.h"
 #include "notice/forms/remark_codes.h"
+#include "notice/print/print_run.h"
 #include "shared/ui/main_shell.h"
 
 #include <QDate>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +36,9 @@ class QRadioButton;
 
 namespace kp::platform {
 class FlexGrid;
+}
+namespace kp::report {
+class ReportEngine;
 }
 namespace kp::ui {
 class CodePicker;
@@ -77,6 +82,13 @@ public:
     PrintedFormOptions Printed_Form_Options() const;
     std::vector<GridRow> Grid_Rows() const;
 
+    // The print run's inputs: the builders' and the special edition's, with Notice_Title.
+    PrintRunInputs Print_Run_Inputs() const;
+    // The print run of 列印 on the form's report engine; the outcome for those who ask.
+    PrintRunOutcome Print_Run();
+    report::ReportEngine& CrystalReport1() { return *CrystalReport1_; }
+    const QString& Notice_Title() const { return Notice_Title_; }
+
     // Runs a builder with the form disabled, the hourglass, and progress in panel 1 and in
     // the progress bar beside it.
     NoticeResult Run_Builder(
@@ -112,6 +124,8 @@ private:
     void Show_Query_Error(const QString& message);
 
     RemarkList remarks_;
+    QString Notice_Title_;  // line 8 of REMK.TXT, as the three-part builder last read it
+    std::unique_ptr<report::ReportEngine> CrystalReport1_;
 
     QFrame* Frame1_ = nullptr;
     QRadioButton* optTYPE_1_ = nullptr;

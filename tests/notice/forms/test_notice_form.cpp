@@ -3,6 +3,7 @@
 // with the maintenance program, the date checks and the special edition.
 
 #include "notice/forms/frm_kp63370.h"
+#include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -554,6 +556,34 @@ private slots:
         QCOMPARE(f.Form().Status_Message(), QStringLiteral("資料查詢中... 8/8"));
         QVERIFY(!f.Form().Progress_Bar()->isVisible());
         QVERIFY(f.Form().isEnabled());
+    }
+
+    // 列印 end to end: the builder of 三聯單(套), the margins dialog accepted, the due date
+    // saved, and the notices exported where the preview would show them.
+    void print_runs_the_chosen_form() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        Child<QPushButton>(form, "cmdQuery")->click();
+        for (int r : {1, 2}) f.Grid().Set_Text_Matrix(r, 1, "v");
+        Child<QLineEdit>(form, "txtFEE_DUE_DATE")->setText("113/03/31");
+        const QString pdf = f.drive_c.path() + "/notices.pdf";
+        QVERIFY(form.CrystalReport1().Set_Export("pdf", pdf).ok());
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("邊界設定"));
+            dialog->findChild<QPushButton*>("cmdOK")->click();
+        });
+        MessageCapture messages;
+        form.mnuPrint()->trigger();
+        for (const kp::Message& m : messages.messages()) qWarning("%s", qPrintable(m.text));
+        QVERIFY(messages.messages().empty());
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "DUE_DATE.TXT")).value(),
+                 QStringList{"113/03/31"});
+        QVERIFY(form.isEnabled());
+        QCOMPARE(form.Status_Message(), QString());
     }
 
     void campus_form_opens_with_the_title_for_the_plain_form() {
