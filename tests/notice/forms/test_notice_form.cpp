@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -567,6 +568,8 @@ private slots:
         Child<QPushButton>(form, "cmdQuery")->click();
         for (int r : {1, 2}) f.Grid().Set_Text_Matrix(r, 1, "v");
         Child<QLineEdit>(form, "txtFEE_DUE_DATE")->setText("113/03/31");
+        QVERIFY(QFile::copy(QStringLiteral(KP_REPORT_DIR "/KP63370_4.Rpt"),
+                            f.program->Tree().Report_Dir() + "KP63370_4.Rpt"));
         const QString pdf = f.drive_c.path() + "/notices.pdf";
         QVERIFY(form.CrystalReport1().Set_Export("pdf", pdf).ok());
         QTimer::singleShot(0, [] {
@@ -579,7 +582,15 @@ private slots:
         form.mnuPrint()->trigger();
         for (const kp::Message& m : messages.messages()) qWarning("%s", qPrintable(m.text));
         QVERIFY(messages.messages().empty());
-        QVERIFY(QFileInfo(pdf).size() > 0);
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        // The CJK font maps some characters to their radical forms; NFKC folds them back.
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                                 .normalized(QString::NormalizationForm_KC);
+        QVERIFY2(text.contains("王小明") && text.contains("李美美"), qPrintable(text.left(400)));
+        QVERIFY(text.contains("A00001") && text.contains("A00002"));
+        QVERIFY(!text.contains("A00003"));  // not ticked
         QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "DUE_DATE.TXT")).value(),
                  QStringList{"113/03/31"});
         QVERIFY(form.isEnabled());
