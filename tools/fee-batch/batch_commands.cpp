@@ -9,6 +9,8 @@ std::span<const Command> Commands() {
     static constexpr Command kCommands[] = {
         {"receivables", "save the receivable fees of a month as a workbook (KP64480)",
          Run_Receivables},
+        {"notices", "build the notices of a printed form into the work database (KP63370)",
+         Run_Notices},
     };
     return kCommands;
 }

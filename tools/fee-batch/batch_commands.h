@@ -10,7 +10,8 @@
 
 namespace kp::batch {
 
-// The exit statuses of every subcommand.
+// The exit statuses of receivables (notices keeps the statuses of its own interface; see
+// notices_options.h).
 enum ExitStatus : int {
     kExitDone = 0,     // the run did its work
     kExitStartup = 1,  // start-up failed: no user, no connection, or no right to the program
@@ -36,5 +37,6 @@ int Start_Up(const QString& program_id, const QString& user_id, const QString& u
              const QString& branch, const QString& school_name, const QString& app_dir);
 
 int Run_Receivables(const QStringList& arguments);
+int Run_Notices(const QStringList& arguments);
 
 }  // namespace kp::batch

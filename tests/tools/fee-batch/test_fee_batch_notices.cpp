@@ -1,0 +1,256 @@
+// fee-batch notices run as a process on the demo data: every printed form, the options that
+// reach the builders, and every exit status with its message on standard error.
+
+#include "tests/platform/workdb/sqlite_reader.h"
+#include "tests/support/installed_tree.h"
+#include "tools/demo-db/demo_data.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using kp::test::InstalledTree;
+using kp::test::SqliteReader;
+
+namespace {
+
+// The demo data of 2024/03: the month 113/03 is the seventh of its fifteen.
+const kp::demo::DemoOptions kDemo{40, 3, QDate(2024, 3, 15)};
+const QString kMonth = QStringLiteral("113/03");
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class FeeBatchNotices : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_dir_ = new QTemporaryDir;
+        const QString path = server_dir_->filePath(QStringLiteral("server.db"));
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+            db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=") + path);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            auto counts = kp::demo::Write_Demo_Database(db, kDemo);
+            ASSERT_TRUE(counts) << counts.error().message.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    static void TearDownTestSuite() {
+        delete server_dir_;
+        server_dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(tree_.ok());
+        ASSERT_TRUE(tree_.Write_Connect(QStringLiteral("DRIVER=SQLite3;Database=") + Server()));
+    }
+
+    static QString Server() { return server_dir_->filePath(QStringLiteral("server.db")); }
+    QString Work_Database() const { return tree_.Root() + QStringLiteral("/C/dururuvad/Data.Mdb"); }
+
+    // The common options of the demo campus A and its clerk, then the given ones.
+    QStringList Args(const QStringList& more, const QString& school = QStringLiteral("快樂幼稚園")) const {
+        return QStringList{"notices", "--user", "ADMIN", "--user-name", "王 美玲", "--branch", "A",
+                           "--school", school, "--month", kMonth, "--app-dir", tree_.Exe_Dir(),
+                           "--workdb", Work_Database()} +
+               more;
+    }
+
+    Outcome Fee_Batch(const QStringList& args, const QString& drive_c = {}) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KP_DRIVE_C"),
+                   drive_c.isEmpty() ? tree_.Root() + QStringLiteral("/C") : drive_c);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KP_FEE_BATCH), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Students of campus A on the roll with fee items in 2024/03: each merged notice's student.
+    static int Students_Of_The_Month() {
+        SqliteReader server(Server());
+        return server
+            .Column(QStringLiteral(
+                "SELECT count(DISTINCT STUD_NO) FROM KPT08 WHERE BRANCH='A' AND FEE_YM='202403' "
+                "AND STUD_NO IN (SELECT STUD_NO FROM KPM01 WHERE STATUS_CODE='1')"))
+            .value(0)
+            .toInt();
+    }
+
+    int Count(const QString& table) const {
+        return SqliteReader(Work_Database())
+            .Column(QStringLiteral("SELECT count(*) FROM %1").arg(table))
+            .value(0)
+            .toInt();
+    }
+
+    static QTemporaryDir* server_dir_;
+    InstalledTree tree_;
+};
+
+QTemporaryDir* FeeBatchNotices::server_dir_ = nullptr;
+
+struct FormCase {
+    const char* form;
+    const char* table;
+    bool special;
+};
+
+class FeeBatchForms : public FeeBatchNotices, public testing::WithParamInterface<FormCase> {};
+
+TEST_P(FeeBatchForms, BuildsTheFormsTableFromTheDemoData) {
+    const FormCase& c = GetParam();
+    const Outcome run = Fee_Batch(
+        Args({"--form", c.form, "--remark-code", "01", "--due-date", "1130331"},
+             c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, Work_Database() + QLatin1Char('\n'));
+
+    const int students = Students_Of_The_Month();
+    ASSERT_GT(students, 3);
+    const QString table = QString::fromLatin1(c.table);
+    const int records = Count(table);
+    if (table == QLatin1String("WK_KP63370_3")) {
+        EXPECT_EQ(records, (students + 2) / 3);
+    } else if (c.special) {
+        // Students whose notice does not fit are named, the others written.
+        const int left_out = run.err.isEmpty() ? 0 : run.err.count(QStringLiteral(" A0"));
+        EXPECT_EQ(records + left_out, students) << run.err.toStdString();
+    } else {
+        EXPECT_EQ(records, students) << run.err.toStdString();
+    }
+    // The form's load made every table afresh; only the form's own holds this run.
+    for (const char* other : {"WK_KP63370_2", "WK_KP63370_3", "WK_KP63370_4"}) {
+        if (table != QLatin1String(other)) {
+            EXPECT_EQ(Count(QString::fromLatin1(other)), 0) << other;
+        }
+    }
+    SqliteReader work(Work_Database());
+    EXPECT_EQ(work.Column(QStringLiteral("SELECT DISTINCT PAY_DATE FROM %1").arg(table)),
+              QStringList{QStringLiteral("113/03/31")});
+    if (QLatin1String(c.form) != QLatin1String("envelope-2") &&
+        QLatin1String(c.form) != QLatin1String("envelope-2-upright")) {
+        EXPECT_EQ(work.Column(QStringLiteral("SELECT DISTINCT FEE_REMK_02 FROM %1").arg(table)),
+                  QStringList{QStringLiteral("逾期將酌收滯納金。")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FeeBatch, FeeBatchForms,
+    testing::Values(FormCase{"three-part", "WK_KP63370_4", false},
+                    FormCase{"three-part-plain", "WK_KP63370_4", false},
+                    FormCase{"envelope-1", "WK_KP63370_2", false},
+                    FormCase{"envelope-2", "WK_KP63370_2", false},
+                    FormCase{"envelope-2-upright", "WK_KP63370_2", false},
+                    FormCase{"a4", "WK_KP63370_3", false},
+                    FormCase{"special-envelope", "WK_KP63370_2", true},
+                    FormCase{"special-receipt", "WK_KP63370_2", true}),
+    [](const auto& info) {
+        std::string name = info.param.form;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST_F(FeeBatchNotices, CriteriaAndOptionsReachTheBuilder) {
+    // Separate collection lists a student once per class; merged once.
+    ASSERT_EQ(Fee_Batch(Args({"--form", "three-part", "--separate"})).status, 0);
+    const int separate = Count("WK_KP63370_4");
+    ASSERT_EQ(Fee_Batch(Args({"--form", "three-part"})).status, 0);
+    EXPECT_GE(separate, Count("WK_KP63370_4"));
+
+    // A student number of the demo campus, typed as its number alone.
+    const Outcome one = Fee_Batch(Args({"--form", "three-part", "--stud-no", "1", "--head", "月費"}));
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    SqliteReader work(Work_Database());
+    EXPECT_EQ(work.Column(QStringLiteral("SELECT DISTINCT STUD_NO || ' ' || HEAD FROM WK_KP63370_4")),
+              QStringList{QStringLiteral("A00001 月費")});
+}
+
+TEST_F(FeeBatchNotices, TheDueDateComesFromDueDateTxtWhenNotGiven) {
+    ASSERT_TRUE(tree_.Write_Lines(QStringLiteral("EXEFILE/due_date.txt"), {"113/04/10"}));
+    ASSERT_EQ(Fee_Batch(Args({"--form", "a4"})).status, 0);
+    EXPECT_EQ(SqliteReader(Work_Database()).Column(QStringLiteral("SELECT DISTINCT PAY_DATE FROM WK_KP63370_3")),
+              QStringList{QStringLiteral("113/04/10")});
+}
+
+TEST_F(FeeBatchNotices, WithoutWorkdbTheFileLivesUnderKpDriveC) {
+    QStringList args = Args({"--form", "envelope-1"});
+    const qsizetype at = args.indexOf(QStringLiteral("--workdb"));
+    args.remove(at, 2);
+    QTemporaryDir drive_c;
+    const Outcome run = Fee_Batch(args, drive_c.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString expected = drive_c.path() + QStringLiteral("/dururuvad/Data.Mdb");
+    EXPECT_EQ(run.out, expected + QLatin1Char('\n'));
+    EXPECT_TRUE(QFile::exists(expected));
+}
+
+struct StatusCase {
+    const char* name;
+    QStringList args;  // after the common ones; "-" first: these alone
+    int status;
+    const char* message;  // on standard error
+};
+
+class FeeBatchStatus : public FeeBatchNotices, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(FeeBatchStatus, EndsWithItsStatusAndSaysWhy) {
+    const StatusCase& c = GetParam();
+    QStringList args = c.args;
+    if (!args.isEmpty() && args.first() == QLatin1String("-"))
+        args.removeFirst();
+    else
+        args = Args(args);
+    if (QLatin1String(c.name) == QLatin1String("connection_failed")) {
+        ASSERT_TRUE(QFile::remove(tree_.Exe_Dir() + QStringLiteral("connect.TXT")));
+    }
+    if (QLatin1String(c.name) == QLatin1String("work_database_unusable")) {
+        QFile junk(Work_Database());
+        QDir().mkpath(QFileInfo(junk).absolutePath());
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    const Outcome run = Fee_Batch(args);
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    if (c.status != 0) {
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FeeBatch, FeeBatchStatus,
+    testing::Values(
+        StatusCase{"no_subcommand", {"-"}, 2, "usage: fee-batch"},
+        StatusCase{"unknown_subcommand", {"-", "export"}, 2, "unknown subcommand: export"},
+        StatusCase{"month_missing", {"-", "notices", "--user", "ADMIN", "--branch", "A",
+                                     "--school", "x", "--form", "a4"},
+                   2, "--month is required"},
+        StatusCase{"unknown_form", {"--form", "a5"}, 2, "unknown --form: a5"},
+        StatusCase{"unknown_option", {"--form", "a4", "--colour", "red"}, 2, "usage: fee-batch notices"},
+        StatusCase{"special_elsewhere", {"--form", "special-receipt"}, 2, "only for the campus 禾穗幼稚園"},
+        StatusCase{"bad_month", {"--form", "a4", "--month", "113/13"}, 2, "--month must be"},
+        StatusCase{"bad_due_date", {"--form", "a4", "--due-date", "1130230"}, 2, "繳費期限格式錯誤(YYMMDD)"},
+        StatusCase{"bad_fee_way", {"--form", "a4", "--fee-way", "weekly"}, 2, "--fee-way must be"},
+        StatusCase{"pdf", {"--form", "a4", "--pdf", "out.pdf"}, 2, "--pdf is not available"},
+        StatusCase{"margins", {"--form", "a4", "--margins", "1,1,1,1"}, 2, "--margins is not available"},
+        StatusCase{"nothing_to_print", {"--form", "a4", "--stud-no", "NOBODY"}, 3, "請先選取要列印的學生！"},
+        StatusCase{"connection_failed", {"--form", "a4"}, 4, "連線失敗！"},
+        StatusCase{"refused", {"--form", "a4", "--user", "GUEST"}, 5, "您沒有使用本程式的權限！"},
+        StatusCase{"work_database_unusable", {"--form", "a4"}, 1,
+                   "起始暫存檔時發生錯誤： file is not a database"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,133 @@
+// fee-batch notices: the notice program's road without its windows. Start-up and the
+// permission check for KP63370, the work tables made afresh as the form's load makes them,
+// the student query with the criteria, every row that counts ticked, the printed form's
+// builder, and the path of the work database on standard output.
+
+#include "batch_commands.h"
+#include "notices_options.h"
+
+#include "notice/engine/notice_builders.h"
+#include "notice/engine/print_work_tables.h"
+#include "notice/engine/student_query.h"
+#include "notice/forms/due_date.h"
+#include "notice/forms/remark_codes.h"
+#include "shared/base/messages.h"
+#include "shared/data/program_context.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace kp::batch {
+namespace {
+
+// The texts shown while it lives, still passed on to the sink before it (standard error).
+class ShownTexts {
+public:
+    ShownTexts()
+        : previous_(Set_Message_Sink([this](const Message& m) {
+              texts_.push_back(m.text);
+              if (previous_) previous_(m);
+          })) {}
+    ~ShownTexts() { Set_Message_Sink(std::move(previous_)); }
+    ShownTexts(const ShownTexts&) = delete;
+    ShownTexts& operator=(const ShownTexts&) = delete;
+
+    bool Contains(const QString& text) const { return texts_.contains(text); }
+
+private:
+    QStringList texts_;
+    MessageSink previous_;
+};
+
+// Start-up for KP63370; a failed connection and a refused user end differently.
+int Start_Notices(const NoticesRequest& r) {
+    ShownTexts shown;
+    if (Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch, r.school_name,
+                 r.app_dir) == kExitDone)
+        return kNoticesDone;
+    return shown.Contains(QStringLiteral("您沒有使用本程式的權限！")) ? kNoticesRefused
+                                                                      : kNoticesConnectionFailed;
+}
+
+void Print_Error(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+void Fail(const QString& text) {
+    Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
+}
+
+}  // namespace
+
+int Run_Notices(const QStringList& arguments) {
+    const auto parsed = Parse_Notices_Arguments(arguments, QCoreApplication::applicationDirPath());
+    if (!parsed) {
+        Print_Error(parsed.error().message);
+        Print_Error(Notices_Usage());
+        return kNoticesUsage;
+    }
+    const NoticesRequest& r = *parsed;
+    if (r.help) {
+        std::printf("%s\n", Notices_Usage().toUtf8().constData());
+        return kNoticesDone;
+    }
+    for (const auto& [option, given] : {std::pair{"--margins", r.margins.has_value()},
+                                        std::pair{"--pdf", r.pdf.has_value()}}) {
+        if (given) {
+            Print_Error(QStringLiteral("fee-batch notices: %1 is not available in this build: "
+                                       "rendering the notices belongs to the print run")
+                            .arg(QLatin1String(option)));
+            return kNoticesUsage;
+        }
+    }
+
+    if (const int started = Start_Notices(r); started != kNoticesDone) return started;
+
+    notice::NoticeInputs inputs;
+    inputs.work_database =
+        r.work_database.isEmpty() ? notice::Work_Database_Path() : r.work_database;
+    if (!notice::Recreate_Work_Tables(inputs.work_database)) return kNoticesFailed;
+
+    inputs.Branch = r.branch;
+    inputs.School_Name = r.school_name;
+    inputs.App_Dir = r.app_dir;
+    inputs.txtFEE_YM_ST = r.month;
+    inputs.txtFEE_DUE_DATE = r.due_date.value_or(notice::Read_Due_Date(r.app_dir).value_or(QString()));
+    inputs.cboHEAD = r.head;
+    inputs.chkFEE_WAY_1 = r.criteria.chkFEE_WAY_1;
+    inputs.chkFEE_WAY_2 = r.criteria.chkFEE_WAY_2;
+    inputs.optTOGETHER_Y = r.criteria.optTOGETHER_Y;
+    inputs.options = r.options;
+    if (r.remark_code) {
+        const auto lines = notice::Load_Remark_Texts(*r.remark_code);
+        if (!lines) {
+            Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + lines.error().message);
+            return kNoticesFailed;
+        }
+        inputs.txtFEE_REMK_DESC = *lines;
+    }
+
+    const auto students = notice::Query_Students(r.criteria);
+    if (!students) {
+        Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + students.error().message);
+        return kNoticesFailed;
+    }
+    if (!students->ran) return kNoticesFailed;
+    inputs.rows = students->rows;
+    for (notice::GridRow& row : inputs.rows) row.mark = QStringLiteral("v");
+    inputs.Print_Count = notice::Count_Print_Rows(inputs.rows);
+    if (inputs.Print_Count == 0) {
+        Show_Message(QStringLiteral("請先選取要列印的學生！"), QStringLiteral("檢查"),
+                     MessageIcon::Information);
+        return kNoticesNothingToPrint;
+    }
+
+    const notice::NoticeResult result = notice::Run_Notice_Builder(inputs);
+    if (!result.built) return kNoticesFailed;
+    std::printf("%s\n", inputs.work_database.toUtf8().constData());
+    return kNoticesDone;
+}
+
+}  // namespace kp::batch
