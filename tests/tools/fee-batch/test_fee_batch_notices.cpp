@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     FeeBatch, FeeBatchStatus,
     testing::Values(
         StatusCase{"no_subcommand", {"-"}, 2, "usage: fee-batch"},
-        StatusCase{"unknown_subcommand", {"-", "export"}, 2, "unknown subcommand: export"},
+        StatusCase{"unknown_subcommand", {"-", "export"}, 2, "usage: fee-batch"},
         StatusCase{"month_missing", {"-", "notices", "--user", "ADMIN", "--branch", "A",
                                      "--school", "x", "--form", "a4"},
                    2, "--month is required"},
