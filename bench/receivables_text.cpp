@@ -1,0 +1,42 @@
+// Writes the text file of the receivable export for a month, exactly as the export writes it
+// before it makes the workbook, so that another program can be timed on the same file:
+//   bench_receivables_text CONNECT_STRING BRANCH MONTH OUT_FILE
+#include "platform/db/odbc_connection.h"
+#include "query/engine/receivable_query.h"
+#include "query/engine/receivable_text.h"
+#include "shared/base/text_files.h"
+#include "shared/data/program_context.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: bench_receivables_text CONNECT_STRING BRANCH MONTH OUT_FILE\n");
+        return 2;
+    }
+    auto connection = kp::platform::OdbcConnection::Open(args[1]);
+    if (!connection) {
+        std::fprintf(stderr, "%s\n", qPrintable(connection.error().message));
+        return 1;
+    }
+    kp::Context().Connect_Mode = kp::kModeDirect;
+    kp::Context().Db_Connection = std::move(connection).value();
+    const kp::query::ReceivableCriteria criteria{args[2], args[3], {}, {}};
+    const auto table = kp::query::Query_Receivables(criteria);
+    if (!table) {
+        std::fprintf(stderr, "%s\n", qPrintable(table.error().message));
+        return 1;
+    }
+    const kp::Status written =
+        kp::Write_Text_Lines(args[4], kp::query::Receivable_Text_Lines(*table, criteria.month_text));
+    if (!written) {
+        std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
+        return 1;
+    }
+    std::printf("%zu students, %zu fee kinds\n", table->students.size(), table->kinds.size());
+    return 0;
+}
