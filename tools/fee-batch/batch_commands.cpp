@@ -22,8 +22,9 @@ int Start_Up(const QString& program_id, const QString& user_id, const QString& u
     context.User_Name = user_name;
     context.Branch = branch;
     context.School_Name = school_name;
-    if (context.User_Id.isEmpty() || !Connect_Database(app_dir) || !Check_Program_Right(program_id))
-        return kExitStartup;
+    if (context.User_Id.isEmpty()) return kExitUsage;
+    if (!Connect_Database(app_dir)) return kExitConnectionFailed;
+    if (!Check_Program_Right(program_id)) return kExitRefused;
     return kExitDone;
 }
 

@@ -10,14 +10,14 @@
 
 namespace kp::batch {
 
-// The exit statuses of receivables (notices keeps the statuses of its own interface; see
-// notices_options.h).
+// The exit statuses of receivables, the same as those of notices (notices_options.h).
 enum ExitStatus : int {
-    kExitDone = 0,     // the run did its work
-    kExitStartup = 1,  // start-up failed: no user, no connection, or no right to the program
-    kExitUsage = 2,    // the arguments were wrong; the usage was printed
-    kExitNoData = 3,   // "無資料！": nothing matched the criteria
-    kExitFailed = 4,   // the run failed (a query, a file); its message was printed
+    kExitDone = 0,              // the run did its work
+    kExitFailed = 1,            // the run failed (a query, a file); its message was printed
+    kExitUsage = 2,             // the arguments were wrong; the usage was printed
+    kExitNoData = 3,            // "無資料！": nothing matched the criteria
+    kExitConnectionFailed = 4,  // "連線失敗！"
+    kExitRefused = 5,           // "您沒有使用本程式的權限！"
 };
 
 struct Command {
@@ -32,7 +32,8 @@ std::span<const Command> Commands();
 
 // The start-up of a program with the four command-line values given as they are (blanks
 // kept), connect.TXT in app_dir: connection, probe and the permission check for program_id.
-// Returns kExitDone, or kExitStartup after the start-up's message.
+// Returns kExitDone; kExitUsage without a user ID; kExitConnectionFailed or kExitRefused after
+// the start-up's message (a permission query that fails also counts as refused).
 int Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
              const QString& branch, const QString& school_name, const QString& app_dir);
 

@@ -97,13 +97,15 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
         {"a user without the right",
          QStringList{QStringLiteral("--user"), QStringLiteral("NOBODY"), QStringLiteral("--branch"),
                      QStringLiteral("A"), QStringLiteral("--month"), QStringLiteral("113/03")},
-         1, "您沒有使用本程式的權限！"},
+         5, "您沒有使用本程式的權限！"},
         {"a mistyped month", Criteria(QStringLiteral("113/3")), 2, "--month"},
-        {"no campus", Criteria().mid(4), 2, "--branch"},
+        {"no campus", Criteria().mid(0, 2) + Criteria().mid(4), 2, "--branch is required"},
         {"an unknown option", Criteria() + QStringList{QStringLiteral("--open")}, 2, "'open'"},
         {"an output folder that cannot be made",
          Criteria().mid(0, 6) + QStringList{QStringLiteral("--out"), out_.filePath(QStringLiteral("blocker/x"))},
-         4, "blocker"},
+         1, "blocker"},
+        {"no connect.TXT", Criteria() + QStringList{QStringLiteral("--app-dir"), out_.path()}, 4,
+         "連線失敗！"},
     };
     for (const auto& c : cases) {
         const BatchRun run = Start(c.options);
