@@ -199,6 +199,8 @@ void FrmKP63370::cmdQuery_Click() {
         return found;
     }();
     if (!result) {
+        // As when the query had run: the old rows and their marks are gone.
+        Empty_Grid();
         Show_Query_Error(result.error().message);
         return;
     }
@@ -391,7 +393,6 @@ void FrmKP63370::cmdSELECT_Click() {
 
 void FrmKP63370::cmdLOGO_Click() {
     FrmKP63371 campus(Context().App_Dir, optTYPE_3_->isChecked(), this);
-    ui::Center_Form(&campus);
     campus.exec();
 }
 

@@ -2,6 +2,8 @@
 
 #include "receipt_picture.h"
 #include "shared/base/messages.h"
+#include "shared/ui/field_conventions.h"
+#include "shared/ui/window_placement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -56,6 +58,11 @@ FrmKP63371::FrmKP63371(const QString& app_dir, bool show_title, QWidget* parent)
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &FrmKP63371::Command4_Click);
 
+    // The remark lines move with Enter, Up and Down; there is no status bar to clear.
+    auto* conventions = new ui::FieldConventions([] {}, this);
+    for (QLineEdit* remark : remarks_) conventions->Watch(remark);
+
+    ui::Center_Form(this);
     if (const std::optional<CampusInfo> info = Load_Campus_Info(app_dir_)) {
         for (int i = 0; i < 3; ++i) remarks_[i]->setText(info->lines[i]);
         for (int i = 0; i < 4; ++i) heads_[i]->setText(info->lines[3 + i]);

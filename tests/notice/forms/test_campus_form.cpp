@@ -134,6 +134,25 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    void enter_moves_through_the_remark_lines() {
+        QTemporaryDir dir;
+        FrmKP63371 form(dir.path() + "/", false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* first = form.findChild<QLineEdit*>("txtREMK_1");
+        first->setText("abc");
+        first->setFocus();
+        QTRY_VERIFY(first->hasFocus());
+        QTRY_COMPARE(first->selectedText(), QStringLiteral("abc"));
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_VERIFY(form.findChild<QLineEdit*>("txtREMK_2")->hasFocus());
+        QTest::keyClick(form.findChild<QLineEdit*>("txtREMK_2"), Qt::Key_Down);
+        QTRY_VERIFY(form.findChild<QLineEdit*>("txtREMK_3")->hasFocus());
+        QTest::keyClick(form.findChild<QLineEdit*>("txtREMK_3"), Qt::Key_Up);
+        QTRY_VERIFY(form.findChild<QLineEdit*>("txtREMK_2")->hasFocus());
+        QVERIFY(form.isVisible());  // Enter does not press a default button
+    }
+
     void boxes_lie_over_the_picture() {
         QTemporaryDir dir;
         FrmKP63371 form(dir.path() + "/", true);

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 using kp::MessageCapture;
 using kp::notice::FrmKP63370;
@@ -174,6 +175,29 @@ private slots:
         QCOMPARE(f.Grid().Cols(), 6);
     }
 
+    // At twice the design size every control doubles; the telephone box stays out of sight.
+    void double_size_keeps_the_layout() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        QTest::qWait(50);
+        auto* frame1 = Child<QWidget>(form, "Frame1");
+        auto* grid = f.form->grdKP63370();
+        auto* tel = Child<QLineEdit>(form, "txtCONT_TEL_H_1");
+        const QRect frame_before = frame1->geometry(), grid_before = grid->geometry();
+        const int column_before = grid->Col_Width(3);
+        form.resize(form.size() * 2);
+        QTRY_COMPARE(frame1->width(), frame_before.width() * 2);
+        QCOMPARE(frame1->height(), frame_before.height() * 2);
+        QVERIFY(std::abs(grid->x() - grid_before.x() * 2) <= 1);
+        QVERIFY(std::abs(grid->width() - grid_before.width() * 2) <= 1);
+        QVERIFY(std::abs(grid->Col_Width(3) - column_before * 2) <= 1);
+        QVERIFY(tel->x() >= frame1->width());
+        for (QWidget* control : frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control != tel && control->objectName() != "Label7")
+                QVERIFY2(frame1->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+
     void month_list_click_and_typing() {
         Fixture f;
         QVERIFY(f.Start(Student_Rows()));
@@ -256,6 +280,21 @@ private slots:
         QCOMPARE(messages.messages().size(), std::size_t(1));
         QCOMPARE(messages.messages()[0].text, QStringLiteral("請先選取要列印的學生！"));
         QCOMPARE(messages.messages()[0].title, QStringLiteral("檢查"));
+    }
+
+    void a_failing_query_leaves_no_stale_rows() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        Child<QPushButton>(f.Form(), "cmdSel_All")->click();
+        QVERIFY(f.program->Database().Execute("DROP TABLE KPT08").ok());
+        MessageCapture messages;
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        QCOMPARE(messages.messages().size(), std::size_t(1));
+        QCOMPARE(messages.messages()[0].title, QStringLiteral("學生繳費通知單列印"));
+        QCOMPARE(f.Grid().Rows(), 2);
+        QCOMPARE(f.Form().Notice_Inputs().Print_Count, 0);
+        QVERIFY(f.Form().isEnabled());
     }
 
     void marks_by_click_drag_and_buttons() {
