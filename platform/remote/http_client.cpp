@@ -1,0 +1,90 @@
+#include "http_client.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace kp::platform {
+namespace {
+
+void Init_Curl_Once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Handle {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    ~Handle() {
+        if (headers) curl_slist_free_all(headers);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+HttpClient::HttpClient(HttpOptions options)
+    : handle_(std::make_unique<Handle>()), options_(std::move(options)) {
+    Init_Curl_Once();
+    handle_->easy = curl_easy_init();
+    handle_->headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
+    handle_->headers = curl_slist_append(handle_->headers, "Expect:");
+}
+
+HttpClient::~HttpClient() = default;
+
+QString Display_Address(const QString& url) {
+    return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
+}
+
+Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& body) {
+    const QString where = Display_Address(url);
+    CURL* easy = handle_->easy;
+    if (!easy) return Error{QStringLiteral("無法建立連線：") + where};
+
+    HttpResponse response;
+    char error_text[CURL_ERROR_SIZE] = {};
+    const QByteArray url_bytes = url.toUtf8();
+    const QByteArray ca_bytes = options_.ca_file.toLocal8Bit();
+    const long timeout_ms = static_cast<long>(options_.timeout.count());
+
+    curl_easy_reset(easy);  // keeps the open connection, forgets the last request's options
+    curl_easy_setopt(easy, CURLOPT_URL, url_bytes.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca_bytes.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca_bytes.constData());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle_->headers);
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append_Body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
+
+    const CURLcode code = curl_easy_perform(easy);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    if (code != CURLE_OK) {
+        const QString detail = error_text[0] ? QString::fromLocal8Bit(error_text)
+                                             : QString::fromUtf8(curl_easy_strerror(code));
+        if (code == CURLE_OPERATION_TIMEDOUT)
+            return Error{QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, detail)};
+        return Error{QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, detail)};
+    }
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
+
+}  // namespace kp::platform

@@ -1,0 +1,95 @@
+#include "signature.h"
+
+#include "platform/core/codepage.h"
+
+namespace kp::platform {
+namespace {
+
+std::int64_t Fold(std::int64_t code, SignFold fold) {
+    switch (fold) {
+        case SignFold::Unsigned: return code + 65536;
+        case SignFold::Absolute: return -code;
+        case SignFold::Low15: return code & 0x7FFF;
+    }
+    return code + 65536;
+}
+
+}  // namespace
+
+std::int16_t Ansi_Code(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) return static_cast<std::int16_t>(u);
+    if (c.isSurrogate()) return '?';
+    const QByteArray bytes = codepage::To_Cp950(QString(c));
+    if (bytes.size() == 1) return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]));
+    if (bytes.size() == 2) {
+        const auto word = static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[0]) << 8) |
+                                                     static_cast<unsigned char>(bytes[1]));
+        return static_cast<std::int16_t>(word);
+    }
+    return '?';
+}
+
+SignKey Make_Sign_Key(const QString& key_text) {
+    const QString padded = key_text + QString(kSignKeyLength, QLatin1Char(' '));
+    SignKey key{};
+    for (int j = 0; j < kSignKeyLength; ++j) key[static_cast<std::size_t>(j)] = Ansi_Code(padded[j]);
+    return key;
+}
+
+EncKeys Parse_Enc_Lines(const QStringList& lines) {
+    EncKeys keys;
+    keys.sign_key = Make_Sign_Key(lines.value(0));
+    keys.access_key = lines.value(1);
+    return keys;
+}
+
+QString Signature(const QString& sql, const SignKey& key, const SignRule& rule) {
+    // The sum is kept as high * 10^10 + low with |low| < 10^10. A term is at most
+    // 2^16 (code) * 2^31 (weight) * 2^15 (key) = 2^62, so low + term never overflows, and only
+    // the last 10 digits are wanted in the end.
+    constexpr std::int64_t kModulus = 10'000'000'000;
+    std::int64_t high = 0;
+    std::int64_t low = 0;
+    for (qsizetype i = 1; i <= sql.size(); ++i) {
+        std::int64_t code = Ansi_Code(sql[i - 1]);
+        if (code < 0) code = Fold(code, rule.fold);
+        low += code * rule.weights[static_cast<std::size_t>(i % 8)] *
+               key[static_cast<std::size_t>(i % kSignKeyLength)];
+        high += low / kModulus;
+        low %= kModulus;
+    }
+    // Give both parts the sign of the whole; the digits are those of its absolute value,
+    // as a negative sum written with a leading "-" and cut to its last 10 characters shows.
+    if (high > 0 && low < 0) {
+        --high;
+        low += kModulus;
+    } else if (high < 0 && low > 0) {
+        ++high;
+        low -= kModulus;
+    }
+    const std::int64_t digits = low < 0 ? -low : low;
+    return QString::number(digits).rightJustified(kSignatureDigits, QLatin1Char('0'));
+}
+
+QString Sign_Text(const QString& sql, const SignKey& key, const SignRule& rule) {
+    return Signature(sql, key, rule) + sql;
+}
+
+std::optional<QString> Verify_Signed_Text(const QString& signed_text, const SignKey& key,
+                                          const SignRule& rule) {
+    if (signed_text.size() < kSignatureDigits) return std::nullopt;
+    for (int i = 0; i < kSignatureDigits; ++i) {
+        const char16_t u = signed_text[i].unicode();
+        if (u < '0' || u > '9') return std::nullopt;
+    }
+    QString sql = signed_text.mid(kSignatureDigits);
+    const QString expected = Signature(sql, key, rule);
+    char16_t difference = 0;
+    for (int i = 0; i < kSignatureDigits; ++i)
+        difference |= static_cast<char16_t>(expected[i].unicode() ^ signed_text[i].unicode());
+    if (difference != 0) return std::nullopt;
+    return sql;
+}
+
+}  // namespace kp::platform

@@ -1,0 +1,171 @@
+#include "wire_protocol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kp::platform {
+namespace {
+
+void Append_Json_String(QByteArray& out, const QString& text) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+std::optional<QJsonObject> Parse_Object(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
+bool Is_Current_Version(const QJsonObject& object) {
+    const QJsonValue v = object.value(QLatin1String("version"));
+    return v.isDouble() && v.toDouble() == kProtocolVersion;
+}
+
+}  // namespace
+
+QString Error_Code(WireError error) {
+    switch (error) {
+        case WireError::Malformed: return QStringLiteral("malformed");
+        case WireError::UnsupportedVersion: return QStringLiteral("unsupported_version");
+        case WireError::BadAccessKey: return QStringLiteral("bad_access_key");
+        case WireError::BadSignature: return QStringLiteral("bad_signature");
+        case WireError::TooLarge: return QStringLiteral("too_large");
+        case WireError::RefusedStatement: return QStringLiteral("refused_statement");
+        case WireError::DatabaseError: return QStringLiteral("database_error");
+    }
+    return QStringLiteral("malformed");
+}
+
+int Http_Status(WireError error) {
+    switch (error) {
+        case WireError::Malformed:
+        case WireError::UnsupportedVersion: return 400;
+        case WireError::BadAccessKey: return 401;
+        case WireError::BadSignature: return 403;
+        case WireError::TooLarge: return 413;
+        case WireError::RefusedStatement: return 422;
+        case WireError::DatabaseError: return 500;
+    }
+    return 400;
+}
+
+QByteArray Encode_Request(const QueryRequest& request) {
+    QByteArray out = "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"sql\":";
+    Append_Json_String(out, request.signed_sql);
+    if (!request.access_key.isEmpty()) {
+        out += ",\"access_key\":";
+        Append_Json_String(out, request.access_key);
+    }
+    out += '}';
+    return out;
+}
+
+std::variant<QueryRequest, RequestProblem> Decode_Request(const QByteArray& body) {
+    const auto object = Parse_Object(body);
+    if (!object)
+        return RequestProblem{WireError::Malformed, QStringLiteral("要求不是 JSON 物件")};
+    if (!Is_Current_Version(*object))
+        return RequestProblem{WireError::UnsupportedVersion,
+                              QStringLiteral("不支援的協定版本（本服務為 %1）").arg(kProtocolVersion)};
+    const QJsonValue sql = object->value(QLatin1String("sql"));
+    const QJsonValue key = object->value(QLatin1String("access_key"));
+    if (!sql.isString() || !(key.isUndefined() || key.isString()))
+        return RequestProblem{WireError::Malformed, QStringLiteral("要求缺少 sql 或欄位型別不對")};
+    return QueryRequest{sql.toString(), key.toString()};
+}
+
+QByteArray Encode_Result(const ResultSet& result) {
+    QByteArray out = "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"columns\":[";
+    for (qsizetype i = 0; i < result.Columns().size(); ++i) {
+        if (i > 0) out += ',';
+        Append_Json_String(out, result.Columns()[i]);
+    }
+    out += "],\"rows\":[";
+    bool first_row = true;
+    for (const Row& row : result.Rows()) {
+        if (!first_row) out += ',';
+        first_row = false;
+        out += '[';
+        bool first_field = true;
+        for (const FieldValue& field : row) {
+            if (!first_field) out += ',';
+            first_field = false;
+            if (field) Append_Json_String(out, *field);
+            else out += "null";
+        }
+        out += ']';
+    }
+    out += "]}";
+    return out;
+}
+
+Expected<ResultSet> Decode_Result(const QByteArray& body) {
+    const Error bad{QStringLiteral("遠端資料服務的回應格式不對")};
+    const auto object = Parse_Object(body);
+    if (!object || !Is_Current_Version(*object)) return bad;
+    const QJsonValue columns_value = object->value(QLatin1String("columns"));
+    const QJsonValue rows_value = object->value(QLatin1String("rows"));
+    if (!columns_value.isArray() || !rows_value.isArray()) return bad;
+
+    QStringList columns;
+    for (const QJsonValue& c : columns_value.toArray()) {
+        if (!c.isString()) return bad;
+        columns.append(c.toString());
+    }
+    const QJsonArray rows_array = rows_value.toArray();
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(rows_array.size()));
+    for (const QJsonValue& r : rows_array) {
+        if (!r.isArray()) return bad;
+        const QJsonArray fields = r.toArray();
+        if (fields.size() != columns.size()) return bad;
+        Row row;
+        row.reserve(static_cast<std::size_t>(fields.size()));
+        for (const QJsonValue& f : fields) {
+            if (f.isNull()) row.emplace_back(std::nullopt);
+            else if (f.isString()) row.emplace_back(f.toString());
+            else return bad;
+        }
+        rows.push_back(std::move(row));
+    }
+    return ResultSet(std::move(columns), std::move(rows));
+}
+
+QByteArray Encode_Error(WireError error, const QString& message) {
+    QByteArray out = "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"error\":{\"code\":";
+    Append_Json_String(out, Error_Code(error));
+    out += ",\"message\":";
+    Append_Json_String(out, message);
+    out += "}}";
+    return out;
+}
+
+std::optional<ErrorAnswer> Decode_Error(const QByteArray& body) {
+    const auto object = Parse_Object(body);
+    if (!object) return std::nullopt;
+    const QJsonValue error = object->value(QLatin1String("error"));
+    if (!error.isObject()) return std::nullopt;
+    const QJsonObject e = error.toObject();
+    if (!e.value(QLatin1String("code")).isString()) return std::nullopt;
+    return ErrorAnswer{e.value(QLatin1String("code")).toString(),
+                       e.value(QLatin1String("message")).toString()};
+}
+
+}  // namespace kp::platform
