@@ -77,17 +77,17 @@ QByteArray Encode_Request(const QueryRequest& request) {
     return out;
 }
 
-std::variant<QueryRequest, RequestProblem> Decode_Request(const QByteArray& body) {
+std::variant<QueryRequest, Refusal> Decode_Request(const QByteArray& body) {
     const auto object = Parse_Object(body);
     if (!object)
-        return RequestProblem{WireError::Malformed, QStringLiteral("要求不是 JSON 物件")};
+        return Refusal{WireError::Malformed, QStringLiteral("要求不是 JSON 物件")};
     if (!Is_Current_Version(*object))
-        return RequestProblem{WireError::UnsupportedVersion,
+        return Refusal{WireError::UnsupportedVersion,
                               QStringLiteral("不支援的協定版本（本服務為 %1）").arg(kProtocolVersion)};
     const QJsonValue sql = object->value(QLatin1String("sql"));
     const QJsonValue key = object->value(QLatin1String("access_key"));
     if (!sql.isString() || !(key.isUndefined() || key.isString()))
-        return RequestProblem{WireError::Malformed, QStringLiteral("要求缺少 sql 或欄位型別不對")};
+        return Refusal{WireError::Malformed, QStringLiteral("要求缺少 sql 或欄位型別不對")};
     return QueryRequest{sql.toString(), key.toString()};
 }
 

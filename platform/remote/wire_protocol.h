@@ -36,13 +36,15 @@ enum class WireError {
 QString Error_Code(WireError error);
 int Http_Status(WireError error);
 
-QByteArray Encode_Request(const QueryRequest& request);
-// Fails with the WireError that the service answers (Malformed or UnsupportedVersion).
-struct RequestProblem {
+// Why the service answers a request with an error instead of rows.
+struct Refusal {
     WireError error;
     QString message;
 };
-std::variant<QueryRequest, RequestProblem> Decode_Request(const QByteArray& body);
+
+QByteArray Encode_Request(const QueryRequest& request);
+// The request in body, or the refusal (Malformed or UnsupportedVersion) that answers it.
+std::variant<QueryRequest, Refusal> Decode_Request(const QByteArray& body);
 
 QByteArray Encode_Result(const ResultSet& result);
 // The result set of an answer; fails when the answer is not one of this protocol.

@@ -32,8 +32,8 @@ TEST(WireProtocol, MalformedRequestsAreNamed) {
     };
     for (const auto& [body, error] : cases) {
         const auto decoded = Decode_Request(body);
-        ASSERT_TRUE(std::holds_alternative<RequestProblem>(decoded)) << body.toStdString();
-        EXPECT_EQ(std::get<RequestProblem>(decoded).error, error) << body.toStdString();
+        ASSERT_TRUE(std::holds_alternative<Refusal>(decoded)) << body.toStdString();
+        EXPECT_EQ(std::get<Refusal>(decoded).error, error) << body.toStdString();
     }
 }
 

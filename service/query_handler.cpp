@@ -1,0 +1,57 @@
+#include "query_handler.h"
+
+#include "platform/remote/wire_protocol.h"
+#include "service/statement_check.h"
+
+#include <QCryptographicHash>
+
+namespace kp::service {
+namespace {
+
+using platform::Refusal;
+using platform::WireError;
+
+Answer Refuse(const Refusal& refusal) {
+    return Answer{platform::Http_Status(refusal.error),
+                  platform::Encode_Error(refusal.error, refusal.message),
+                  platform::Error_Code(refusal.error), 0};
+}
+
+}  // namespace
+
+bool Same_Secret(const QString& given, const QString& expected) {
+    // Comparing digests hides the length as well as the contents.
+    const QByteArray a = QCryptographicHash::hash(given.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray b = QCryptographicHash::hash(expected.toUtf8(), QCryptographicHash::Sha256);
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets, int max_rows,
+                    ReadOnlyDatabase& db) {
+    const auto decoded = platform::Decode_Request(body);
+    if (const auto* refusal = std::get_if<Refusal>(&decoded)) return Refuse(*refusal);
+    const auto& request = std::get<platform::QueryRequest>(decoded);
+
+    if (!secrets.access_key.isEmpty()) {
+        if (request.access_key.isEmpty())
+            return Refuse({WireError::BadAccessKey, QStringLiteral("缺少存取金鑰")});
+        if (!Same_Secret(request.access_key, secrets.access_key))
+            return Refuse({WireError::BadAccessKey, QStringLiteral("存取金鑰不對")});
+    }
+
+    const auto sql = platform::Verify_Signed_Text(request.signed_sql, secrets.sign_key, secrets.rule);
+    if (!sql) return Refuse({WireError::BadSignature, QStringLiteral("查詢的簽章不對或缺少簽章")});
+
+    if (const Status check = Check_Read_Only_Select(*sql); !check)
+        return Refuse({WireError::RefusedStatement, check.error().message});
+
+    auto result = db.Run(*sql, max_rows);
+    if (const auto* refusal = std::get_if<Refusal>(&result)) return Refuse(*refusal);
+    const auto& rows = std::get<platform::ResultSet>(result);
+    return Answer{200, platform::Encode_Result(rows), QStringLiteral("ok"), rows.RecordCount()};
+}
+
+}  // namespace kp::service

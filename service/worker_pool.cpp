@@ -1,0 +1,53 @@
+#include "worker_pool.h"
+
+namespace kp::service {
+namespace {
+thread_local ReadOnlyDatabase* current_database = nullptr;
+}
+
+WorkerPool::WorkerPool(int workers, QString connect_string, std::chrono::seconds timeout)
+    : connect_string_(std::move(connect_string)), timeout_(timeout) {
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool() { shutdown(); }
+
+void WorkerPool::enqueue(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void WorkerPool::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) {
+        if (t.joinable()) t.join();
+    }
+}
+
+ReadOnlyDatabase& WorkerPool::Current_Database() { return *current_database; }
+
+void WorkerPool::Work() {
+    ReadOnlyDatabase database(connect_string_, timeout_);
+    current_database = &database;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) break;  // stopping, and every accepted connection is served
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+    }
+    current_database = nullptr;
+}
+
+}  // namespace kp::service

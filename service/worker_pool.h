@@ -1,0 +1,42 @@
+#pragma once
+// The service's worker threads. Each worker owns one read-only database connection, made in
+// that thread and closed when the thread ends, because a Qt SQL connection may only be used
+// by the thread that made it. The HTTP server hands every accepted connection to the pool.
+
+#include "service/read_only_database.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kp::service {
+
+class WorkerPool : public httplib::TaskQueue {
+public:
+    WorkerPool(int workers, QString connect_string, std::chrono::seconds timeout);
+    ~WorkerPool() override;
+
+    void enqueue(std::function<void()> task) override;
+    void shutdown() override;
+
+    // The connection of the worker thread that calls; only valid inside a task.
+    static ReadOnlyDatabase& Current_Database();
+
+private:
+    void Work();
+
+    QString connect_string_;
+    std::chrono::seconds timeout_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace kp::service

@@ -1,0 +1,129 @@
+#include "data_service_process.h"
+
+#include "shared/base/text_files.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace kp::test {
+namespace {
+
+Status Write_Utf8(const QString& path, const QStringList& lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Error{QStringLiteral("cannot write ") + path};
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return {};
+}
+
+void Prepare(QProcess& process, const QString& config_path) {
+    process.setProgram(QStringLiteral(KP_DATA_SERVICE_PATH));
+    process.setArguments({QStringLiteral("--config"), config_path});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_LINUX
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
+    const DataServiceOptions& options) {
+    std::unique_ptr<DataServiceProcess> service(new DataServiceProcess);
+    if (!service->folder_.isValid()) return Error{QStringLiteral("no temporary folder")};
+    const QString enc = service->folder_.filePath(QStringLiteral("Enc.rpt"));
+    if (Status s = Write_Text_Lines(enc, options.enc_lines); !s) return s.error();
+    const QString config = service->folder_.filePath(QStringLiteral("service.conf"));
+    QStringList lines{QStringLiteral("listen = 127.0.0.1:0"),
+                      QStringLiteral("connect = ") + options.connect,
+                      QStringLiteral("enc = Enc.rpt")};
+    lines += options.more_config;
+    if (Status s = Write_Utf8(config, lines); !s) return s.error();
+
+    Prepare(service->process_, config);
+    service->process_.start();
+    if (!service->process_.waitForStarted(10000))
+        return Error{QStringLiteral("fee-data-service did not start: ") +
+                     service->process_.errorString()};
+
+    static const QRegularExpression listening(
+        QStringLiteral("listening on (https?)://127\\.0\\.0\\.1:(\\d+)"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        service->process_.waitForReadyRead(200);
+        service->output_ += QString::fromUtf8(service->process_.readAll());
+        const auto match = listening.match(service->output_);
+        if (match.hasMatch()) {
+            service->port_ = static_cast<quint16>(match.captured(2).toUInt());
+            service->address_ =
+                QStringLiteral("%1://127.0.0.1:%2/").arg(match.captured(1)).arg(service->port_);
+            return service;
+        }
+        if (service->process_.state() == QProcess::NotRunning) break;
+    }
+    return Error{QStringLiteral("fee-data-service did not listen:\n") + service->output_};
+}
+
+DataServiceProcess::~DataServiceProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+QString DataServiceProcess::Output(int request_lines, std::chrono::milliseconds timeout) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        output_ += QString::fromUtf8(process_.readAll());
+        if (output_.count(QStringLiteral(" client=")) >= request_lines) break;
+        if (timer.elapsed() >= timeout.count() || process_.state() == QProcess::NotRunning) break;
+        process_.waitForReadyRead(100);
+    }
+    return output_;
+}
+
+int DataServiceProcess::Stop() {
+    if (process_.state() == QProcess::NotRunning) return process_.exitCode();
+    process_.terminate();
+    if (!process_.waitForFinished(20000)) {
+        process_.kill();
+        process_.waitForFinished(10000);
+        return -1;
+    }
+    output_ += QString::fromUtf8(process_.readAll());
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+ServiceExit Run_Service_To_End(const QStringList& config_lines, const QStringList& enc_lines,
+                               std::chrono::milliseconds timeout) {
+    QTemporaryDir folder;
+    if (!enc_lines.isEmpty()) {
+        if (!Write_Text_Lines(folder.filePath(QStringLiteral("Enc.rpt")), enc_lines))
+            return {-1, QStringLiteral("cannot write Enc.rpt")};
+    }
+    const QString config = folder.filePath(QStringLiteral("service.conf"));
+    if (!Write_Utf8(config, config_lines)) return {-1, QStringLiteral("cannot write the configuration")};
+    QProcess process;
+    Prepare(process, config);
+    process.start();
+    ServiceExit result;
+    if (!process.waitForFinished(static_cast<int>(timeout.count()))) {
+        process.kill();
+        process.waitForFinished(10000);
+        result.output = QString::fromUtf8(process.readAll());
+        return result;
+    }
+    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromUtf8(process.readAll());
+    return result;
+}
+
+}  // namespace kp::test

@@ -1,0 +1,289 @@
+// The data service end to end: the built program on loopback over a fixture database on
+// SQLite and on PostgreSQL, reached through the real client. Every refusal must leave the
+// database as it was.
+
+#include "platform/db/odbc_connection.h"
+#include "platform/remote/remote_settings.h"
+#include "platform/remote/remote_source.h"
+#include "platform/remote/wire_protocol.h"
+#include "tests/service/support/data_service_process.h"
+#include "tests/support/test_database.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace kp;
+using namespace kp::platform;
+using kp::test::Backend;
+
+namespace {
+
+const QString kRows = QStringLiteral(
+    "INSERT INTO FNC01 (FUNC_ID, FUNC_NAME) VALUES ('KP63370', '學生繳費通知單列印');"
+    "INSERT INTO FNC01 (FUNC_ID, FUNC_NAME) VALUES ('KP64480', NULL);"
+    "INSERT INTO FNC01 (FUNC_ID, FUNC_NAME) VALUES ('EMPTY', '');"
+    "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT, REMK2) "
+    "VALUES ('A', 'C1', 'S1', '202403', 'F1', '2', 1500, '王小明的備註');"
+    "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT, REMK2) "
+    "VALUES ('A', 'C1', 'S1', '202403', 'Z2', '2', -200, NULL);"
+    "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT, REMK2) "
+    "VALUES ('A', 'C2', 'S2', '202403', 'F1', '1', 0, '');");
+
+const QStringList kTables{QStringLiteral("FNC01"), QStringLiteral("KPT08"), QStringLiteral("KPM01"),
+                          QStringLiteral("PMC01")};
+
+QString Signed(const QString& sql) {
+    return Sign_Text(sql, Make_Sign_Key(test::kTestSignKey), Default_Sign_Rule());
+}
+
+std::shared_ptr<HttpClient> New_Client(const QString& ca_file = {}) {
+    return std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(30), ca_file});
+}
+
+// Row counts of every table, read directly.
+std::vector<QString> Row_Counts(const QString& connect) {
+    std::vector<QString> counts;
+    auto db = OdbcConnection::Open(connect);
+    if (!db) return {db.error().message};
+    for (const QString& table : kTables) {
+        auto r = (*db)->Run(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        counts.push_back(r ? r->Field(0).value_or(QStringLiteral("null")) : r.error().message);
+    }
+    return counts;
+}
+
+class DataService : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        auto db = test::TestDatabase::Create(GetParam(), kRows);
+        if (!db) GTEST_SKIP() << db.error().message.toStdString();
+        db_ = std::move(db).value();
+        auto service = test::DataServiceProcess::Start(
+            {db_->Connect_String(), {test::kTestSignKey, test::kTestAccessKey},
+             {QStringLiteral("max_rows = 3"), QStringLiteral("max_body = 4096"),
+              QStringLiteral("workers = 4")}});
+        ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
+        service_ = std::move(service).value();
+    }
+
+    Expected<ResultSet> Query(const QString& signed_text,
+                              const QString& access_key = test::kTestAccessKey) {
+        return RemoteSource(client_, service_->Address(), access_key).Run(signed_text);
+    }
+
+    std::unique_ptr<test::TestDatabase> db_;
+    std::unique_ptr<test::DataServiceProcess> service_;
+    std::shared_ptr<HttpClient> client_ = New_Client();
+};
+
+}  // namespace
+
+TEST_P(DataService, AnswersRowsWithNullApartFromEmptyText) {
+    auto r = Query(Signed(QStringLiteral(
+        "SELECT FUNC_ID, FUNC_NAME FROM FNC01 WHERE FUNC_ID IN ('KP64480','EMPTY') ORDER BY FUNC_ID")));
+    ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+    ASSERT_EQ(r->RecordCount(), 2);
+    EXPECT_EQ(r->Columns().size(), 2);
+    EXPECT_EQ(r->Field(0), QStringLiteral("EMPTY"));
+    EXPECT_EQ(r->Field(1), QString());
+    r->MoveNext();
+    EXPECT_EQ(r->Field(0), QStringLiteral("KP64480"));
+    EXPECT_TRUE(r->IsNull(1));
+
+    auto chinese = Query(Signed(QStringLiteral(
+        "select REMK2, ADJ_AMT from KPT08 where REMK2 = '王小明的備註'")));
+    ASSERT_TRUE(chinese.ok()) << chinese.error().message.toStdString();
+    ASSERT_EQ(chinese->RecordCount(), 1);
+    EXPECT_EQ(chinese->Field(0), QStringLiteral("王小明的備註"));
+    EXPECT_EQ(chinese->Field(1), QStringLiteral("1500"));
+}
+
+TEST_P(DataService, AnswersExactlyWhatTheDirectConnectionReads) {
+    const QString queries[] = {
+        QStringLiteral("SELECT FEE_KIND, ADJ_AMT, REMK2 FROM KPT08 ORDER BY STUD_NO, FEE_KIND"),
+        QStringLiteral("select Count(*) from FNC01"),
+        QStringLiteral("SELECT SUM(ADJ_AMT), MIN(REMK2) FROM KPT08 WHERE BRANCH='A'"),
+        QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE 1=0"),
+    };
+    auto direct = OdbcConnection::Open(db_->Connect_String());
+    ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
+    for (const QString& sql : queries) {
+        const auto expected = (*direct)->Run(sql);
+        ASSERT_TRUE(expected.ok()) << expected.error().message.toStdString();
+        const auto remote = Query(Signed(sql));
+        ASSERT_TRUE(remote.ok()) << remote.error().message.toStdString();
+        EXPECT_EQ(remote->Rows(), expected->Rows()) << sql.toStdString();
+    }
+}
+
+struct BadRequest {
+    const char* name;
+    QString signed_text;
+    QString access_key;
+    const char* code;
+};
+
+TEST_P(DataService, EveryBadRequestIsRefusedAndNothingChanges) {
+    const auto before = Row_Counts(db_->Connect_String());
+    const QString select = QStringLiteral("SELECT FUNC_ID FROM FNC01");
+    QString forged = Signed(select);
+    forged[0] = forged[0] == QLatin1Char('9') ? QLatin1Char('1') : QLatin1Char('9');
+    const BadRequest cases[] = {
+        {"forged_signature", forged, test::kTestAccessKey, "bad_signature"},
+        {"missing_signature", select, test::kTestAccessKey, "bad_signature"},
+        {"signed_with_another_key",
+         Sign_Text(select, Make_Sign_Key(QStringLiteral("guess")), Default_Sign_Rule()),
+         test::kTestAccessKey, "bad_signature"},
+        {"wrong_access_key", Signed(select), QStringLiteral("test-access-kez"), "bad_access_key"},
+        {"missing_access_key", Signed(select), QString(), "bad_access_key"},
+        {"insert", Signed(QStringLiteral("INSERT INTO FNC01 (FUNC_ID) VALUES ('X')")),
+         test::kTestAccessKey, "refused_statement"},
+        {"update", Signed(QStringLiteral("UPDATE KPT08 SET ADJ_AMT = 0")), test::kTestAccessKey,
+         "refused_statement"},
+        {"delete", Signed(QStringLiteral("DELETE FROM KPT08")), test::kTestAccessKey,
+         "refused_statement"},
+        {"drop", Signed(QStringLiteral("DROP TABLE KPT08")), test::kTestAccessKey,
+         "refused_statement"},
+        {"create", Signed(QStringLiteral("CREATE TABLE X (A INTEGER)")), test::kTestAccessKey,
+         "refused_statement"},
+        {"stacked", Signed(QStringLiteral("SELECT FUNC_ID FROM FNC01; DELETE FROM FNC01")),
+         test::kTestAccessKey, "refused_statement"},
+        {"behind_comment", Signed(QStringLiteral("SELECT 1 FROM FNC01 -- x\r; DELETE FROM FNC01")),
+         test::kTestAccessKey, "refused_statement"},
+        {"string_literal_trick",
+         Signed(QStringLiteral("SELECT 'a\\' , ' ; DELETE FROM FNC01; --' FROM FNC01")),
+         test::kTestAccessKey, "refused_statement"},
+        {"select_into", Signed(QStringLiteral("SELECT * INTO COPY1 FROM FNC01")),
+         test::kTestAccessKey, "refused_statement"},
+        {"too_many_rows", Signed(QStringLiteral("SELECT A.FUNC_ID FROM FNC01 A, KPT08 B")),
+         test::kTestAccessKey, "too_large"},
+        {"no_such_table", Signed(QStringLiteral("SELECT X FROM NO_SUCH_TABLE")),
+         test::kTestAccessKey, "database_error"},
+    };
+    for (const BadRequest& c : cases) {
+        const auto r = Query(c.signed_text, c.access_key);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_TRUE(r.error().message.contains(QLatin1String(c.code)))
+            << c.name << ": " << r.error().message.toStdString();
+    }
+    EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
+
+    // And the service still answers, on the same and on a new connection.
+    EXPECT_TRUE(Query(Signed(QStringLiteral("select Count(*) from FNC01"))).ok());
+    EXPECT_TRUE(RemoteSource(New_Client(), service_->Address(), test::kTestAccessKey)
+                    .Run(Signed(QStringLiteral("select Count(*) from FNC01")))
+                    .ok());
+}
+
+TEST_P(DataService, MalformedAndOversizedBodiesAreRefusedWithTheirStatus) {
+    const auto before = Row_Counts(db_->Connect_String());
+    const QByteArray huge = Encode_Request(
+        {Signed(QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE FUNC_ID='%1'")
+                    .arg(QString(5000, QLatin1Char('x')))),
+         test::kTestAccessKey});
+    const std::tuple<const char*, QByteArray, long, const char*> cases[] = {
+        {"not_json", "DELETE FROM FNC01", 400, "malformed"},
+        {"no_sql", "{\"version\":1,\"access_key\":\"test-access-key\"}", 400, "malformed"},
+        {"future_version", "{\"version\":99,\"sql\":\"x\"}", 400, "unsupported_version"},
+        {"over_the_limit", huge, 413, "too_large"},
+    };
+    for (const auto& [name, body, status, code] : cases) {
+        const auto response = client_->Post(service_->Address(), body);
+        ASSERT_TRUE(response.ok()) << name << ": " << response.error().message.toStdString();
+        EXPECT_EQ(response->status, status) << name;
+        const auto answer = Decode_Error(response->body);
+        ASSERT_TRUE(answer.has_value()) << name << ": " << response->body.toStdString();
+        EXPECT_EQ(answer->code, QLatin1String(code)) << name;
+    }
+    EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
+}
+
+TEST_P(DataService, LogsOneLinePerRequestWithoutSqlValuesOrSecrets) {
+    ASSERT_TRUE(Query(Signed(QStringLiteral("select REMK2 from KPT08 where REMK2='王小明的備註'"))).ok());
+    ASSERT_FALSE(Query(Signed(QStringLiteral("DELETE FROM KPT08 WHERE REMK2='秘密值'"))).ok());
+    ASSERT_FALSE(Query(Signed(QStringLiteral("select 1 from KPT08")), QStringLiteral("wrong-key-42")).ok());
+
+    const QString output = service_->Output(3);
+    const QStringList lines = output.split(QLatin1Char('\n')).filter(QStringLiteral(" client="));
+    ASSERT_EQ(lines.size(), 3) << output.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("client=127.0.0.1:")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("outcome=ok rows=1 ms=")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("outcome=refused_statement rows=0")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("outcome=bad_access_key")));
+    for (const QString& secret : {QStringLiteral("王小明"), QStringLiteral("秘密值"),
+                                  QStringLiteral("REMK2"), QStringLiteral("wrong-key-42"),
+                                  test::kTestAccessKey, test::kTestSignKey, db_->Connect_String()})
+        EXPECT_FALSE(output.contains(secret)) << secret.toStdString();
+}
+
+TEST_P(DataService, ManyClientsAtOnceAllGetTheirOwnRows) {
+    constexpr int kClients = 8;
+    constexpr int kQueries = 25;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            RemoteSource source(New_Client(), service_->Address(), test::kTestAccessKey);
+            for (int q = 0; q < kQueries; ++q) {
+                const QString kind = (c + q) % 2 ? QStringLiteral("F1") : QStringLiteral("Z2");
+                const auto r = source.Run(Signed(
+                    QStringLiteral("SELECT FEE_KIND, %1 FROM KPT08 WHERE STUD_NO='S1' AND FEE_KIND='%2'")
+                        .arg(c * 1000 + q)
+                        .arg(kind)));
+                if (!r || r->RecordCount() != 1 || r->Field(0) != kind ||
+                    r->Field(1) != QString::number(c * 1000 + q))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_P(DataService, StoppedServiceGivesAnErrorAtOnce) {
+    ASSERT_TRUE(Query(Signed(QStringLiteral("select Count(*) from FNC01"))).ok());
+    EXPECT_EQ(service_->Stop(), 0);
+    EXPECT_TRUE(service_->Output().contains(QStringLiteral("stopped")));
+    const auto r = Query(Signed(QStringLiteral("select Count(*) from FNC01")));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("無法連線到遠端資料服務")))
+        << r.error().message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataService, test::All_Backends(), test::Backend_Name);
+
+// A site without an access key asks for none; https with the school's own certificate.
+TEST(DataServiceTls, ServesHttpsToClientsThatTrustItsCertificate) {
+    auto db = test::TestDatabase::Create(Backend::Sqlite, kRows);
+    ASSERT_TRUE(db.ok()) << db.error().message.toStdString();
+    QTemporaryDir keys;
+    const QString cert = keys.filePath(QStringLiteral("cert.pem"));
+    const QString key = keys.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                   QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+
+    auto service = test::DataServiceProcess::Start(
+        {(*db)->Connect_String(), {test::kTestSignKey},
+         {QStringLiteral("tls_cert = ") + cert, QStringLiteral("tls_key = ") + key}});
+    ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
+    ASSERT_TRUE((*service)->Address().startsWith(QStringLiteral("https://")));
+
+    const QString probe = Signed(QStringLiteral("select Count(*) from FNC01"));
+    const auto trusted = RemoteSource(New_Client(cert), (*service)->Address(), QString()).Run(probe);
+    ASSERT_TRUE(trusted.ok()) << trusted.error().message.toStdString();
+    EXPECT_EQ(trusted->Field(0), QStringLiteral("3"));
+
+    const auto untrusted = RemoteSource(New_Client(), (*service)->Address(), QString()).Run(probe);
+    EXPECT_FALSE(untrusted.ok());
+}
