@@ -1,14 +1,13 @@
 #include "read_only_database.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QRegularExpression>
+#include "platform/db/odbc_values.h"
+#include "platform/db/secret_mask.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTime>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -20,20 +19,6 @@ namespace {
 
 using platform::Refusal;
 using platform::WireError;
-
-// Every password-like value of the connection string, and the whole string, so that none
-// reaches a message even when a driver quotes them.
-QString Mask_Secrets(QString text, const QString& connect_string) {
-    static const QRegularExpression secret(QStringLiteral("(?:PWD|PASSWORD)\\s*=\\s*([^;]*)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    auto it = secret.globalMatch(connect_string);
-    while (it.hasNext()) {
-        const QString value = it.next().captured(1).trimmed();
-        if (!value.isEmpty()) text.replace(value, QStringLiteral("***"));
-    }
-    if (!connect_string.isEmpty()) text.replace(connect_string, QStringLiteral("***"));
-    return text;
-}
 
 Engine Detect_Engine(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
@@ -78,19 +63,6 @@ bool Make_Session_Read_Only(QSqlDatabase& db, Engine engine, std::chrono::second
     return false;
 }
 
-// A value as text, the way the database wrote it: numbers come as their decimal text (the
-// precision policy keeps them from passing through double), dates in ISO form.
-QString Field_Text(const QVariant& value) {
-    switch (value.metaType().id()) {
-        case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
-        case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-        case QMetaType::QDateTime:
-            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
-        default: return value.toString();
-    }
-}
-
 QString Next_Connection_Name() {
     static std::atomic<int> counter{0};
     return QStringLiteral("fee-data-service-%1").arg(++counter);
@@ -127,13 +99,13 @@ std::variant<Engine, Refusal> ReadOnlyDatabase::Open() {
     if (open_) return engine_;
     Close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
-    db.setDatabaseName(connect_string_);
+    db.setDatabaseName(platform::Qodbc_Database_Name(connect_string_));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY;"
                                         "SQL_ATTR_LOGIN_TIMEOUT=%1")
                              .arg(timeout_.count()));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open()) {
-        const QString words = Mask_Secrets(db.lastError().text(), connect_string_);
+    if (!db.open(QString(), QString())) {
+        const QString words = platform::Mask_Secrets(db.lastError().text());
         db = QSqlDatabase();
         Close();
         return Refusal{WireError::DatabaseError, QStringLiteral("資料庫連線失敗：") + words};
@@ -155,7 +127,7 @@ std::variant<platform::ResultSet, Refusal> ReadOnlyDatabase::Run(const QString& 
         return std::get<Refusal>(opened);
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.transaction()) {
-        const QString words = Mask_Secrets(db.lastError().text(), connect_string_);
+        const QString words = platform::Mask_Secrets(db.lastError().text());
         db = QSqlDatabase();
         Close();
         return Refusal{WireError::DatabaseError, QStringLiteral("資料庫無法開始交易：") + words};
@@ -168,11 +140,15 @@ std::variant<platform::ResultSet, Refusal> ReadOnlyDatabase::Run(const QString& 
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(sql)) {
             outcome = Refusal{WireError::DatabaseError,
-                              Mask_Secrets(q.lastError().text(), connect_string_)};
+                              platform::Mask_Secrets(q.lastError().text())};
         } else {
             const QSqlRecord record = q.record();
             QStringList columns;
-            for (int i = 0; i < record.count(); ++i) columns.append(record.fieldName(i));
+            std::vector<bool> decimal_columns;
+            for (int i = 0; i < record.count(); ++i) {
+                columns.append(record.fieldName(i));
+                decimal_columns.push_back(platform::Is_Decimal_Column(record, i));
+            }
             std::vector<platform::Row> rows;
             bool too_many = false;
             while (q.next()) {
@@ -182,10 +158,8 @@ std::variant<platform::ResultSet, Refusal> ReadOnlyDatabase::Run(const QString& 
                 }
                 platform::Row row;
                 row.reserve(static_cast<std::size_t>(record.count()));
-                for (int i = 0; i < record.count(); ++i) {
-                    if (q.isNull(i)) row.emplace_back(std::nullopt);
-                    else row.emplace_back(Field_Text(q.value(i)));
-                }
+                for (int i = 0; i < record.count(); ++i)
+                    row.push_back(platform::Field_Text(q, i, decimal_columns[static_cast<std::size_t>(i)]));
                 rows.push_back(std::move(row));
             }
             if (too_many) {
@@ -193,7 +167,7 @@ std::variant<platform::ResultSet, Refusal> ReadOnlyDatabase::Run(const QString& 
                                   QStringLiteral("查詢結果超過 %1 筆的上限").arg(max_rows)};
             } else if (q.lastError().isValid()) {
                 outcome = Refusal{WireError::DatabaseError,
-                                  Mask_Secrets(q.lastError().text(), connect_string_)};
+                                  platform::Mask_Secrets(q.lastError().text())};
             } else {
                 outcome = platform::ResultSet(std::move(columns), std::move(rows));
             }

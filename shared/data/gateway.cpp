@@ -2,6 +2,7 @@
 
 #include "shared/base/text_helpers.h"
 #include "shared/data/program_context.h"
+#include "shared/data/remote_mode.h"
 
 namespace kp {
 
@@ -29,6 +30,7 @@ Status Open_Query(QString& sql) {
         source = context.Db_Connection.get();
         break;
     case kModeRemote:
+        Sign_Sql(sql);
         source = context.Remote_Service.get();
         break;
     default:

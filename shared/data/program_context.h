@@ -5,6 +5,7 @@
 
 #include "platform/db/query_source.h"
 #include "platform/db/result_set.h"
+#include "platform/remote/signature.h"
 
 #include <QString>
 
@@ -35,6 +36,7 @@ struct ProgramContext {
     std::function<std::unique_ptr<platform::QuerySource>()> Make_Remote_Service;
     std::array<std::int16_t, 20> Sign_Key{};
     std::array<std::int64_t, 8> Sign_Weights{};
+    platform::SignFold Sign_Fold = platform::SignFold::Unsigned;  // of negative character codes
     QString Access_Key;  // a secret: never shown or logged
 };
 

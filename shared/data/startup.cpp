@@ -8,6 +8,7 @@
 #include "shared/base/text_helpers.h"
 #include "shared/data/gateway.h"
 #include "shared/data/program_context.h"
+#include "shared/data/remote_mode.h"
 
 #include <QFileInfo>
 
@@ -56,6 +57,10 @@ bool Connect_Database(const QString& program_folder) {
     QString probe_table;
     if (context.Connect_String.left(4).toLower() == QLatin1String("http")) {
         context.Connect_Mode = kModeRemote;
+        if (const Status loaded = Load_Sign_Key(); !loaded) {
+            Report_Layer_Error(loaded.error());
+            return Connection_Failed();
+        }
         probe_table = QStringLiteral("FNC01");
     } else {
         context.Connect_Mode = kModeDirect;
