@@ -40,8 +40,18 @@ Status Run_Once(const QString& connect_string, const QString& sql) {
 
 }  // namespace
 
+std::string Backend_Text(Backend backend) {
+    switch (backend) {
+    case Backend::Sqlite: return "Sqlite";
+    case Backend::Postgres: return "Postgres";
+    case Backend::RemoteSqlite: return "RemoteSqlite";
+    case Backend::RemotePostgres: return "RemotePostgres";
+    }
+    return "Sqlite";
+}
+
 std::string Backend_Name(const testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+    return Backend_Text(info.param);
 }
 
 Expected<std::unique_ptr<TestDatabase>> TestDatabase::Create(Backend backend,
@@ -57,7 +67,7 @@ Expected<std::unique_ptr<TestDatabase>> TestDatabase::Make(Backend backend, bool
                                                            const QString& rows_sql) {
     std::unique_ptr<TestDatabase> db(new TestDatabase);
     db->backend_ = backend;
-    if (backend == Backend::Sqlite) {
+    if (Storage_Of(backend) == Backend::Sqlite) {
         db->folder_ = std::make_unique<QTemporaryDir>();
         if (!db->folder_->isValid()) return Error{QStringLiteral("no temporary folder")};
         db->connect_string_ = QStringLiteral("DRIVER=") + kSqliteDriver +

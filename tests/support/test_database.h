@@ -29,17 +29,37 @@ class QTemporaryDir;
 
 namespace kp::test {
 
-enum class Backend { Sqlite, Postgres };
+// The Remote kinds are the same databases read through the data service (TestProgram starts
+// one in front of the database and connects to it in remote mode).
+enum class Backend { Sqlite, Postgres, RemoteSqlite, RemotePostgres };
+
+// "Sqlite", "Postgres", "RemoteSqlite" or "RemotePostgres".
+std::string Backend_Text(Backend backend);
 
 // For GoogleTest's messages.
-inline void PrintTo(Backend backend, std::ostream* os) {
-    *os << (backend == Backend::Sqlite ? "Sqlite" : "Postgres");
-}
+inline void PrintTo(Backend backend, std::ostream* os) { *os << Backend_Text(backend); }
 
 // Both backends, for INSTANTIATE_TEST_SUITE_P.
 inline auto All_Backends() { return testing::Values(Backend::Sqlite, Backend::Postgres); }
 
-// "Sqlite" or "Postgres", for test names.
+// Both backends directly and through the data service, for tests that start a TestProgram.
+inline auto All_Backends_And_Remote() {
+    return testing::Values(Backend::Sqlite, Backend::Postgres, Backend::RemoteSqlite,
+                           Backend::RemotePostgres);
+}
+
+inline bool Is_Remote(Backend backend) {
+    return backend == Backend::RemoteSqlite || backend == Backend::RemotePostgres;
+}
+
+// The database engine behind a backend.
+inline Backend Storage_Of(Backend backend) {
+    if (backend == Backend::RemoteSqlite) return Backend::Sqlite;
+    if (backend == Backend::RemotePostgres) return Backend::Postgres;
+    return backend;
+}
+
+// Backend_Text of the parameter, for test names.
 std::string Backend_Name(const testing::TestParamInfo<Backend>& info);
 
 // The ODBC driver name of SQLite 3 as Debian's libsqliteodbc registers it.
@@ -58,8 +78,8 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
-    // The ODBC connection string for connect.TXT: "DRIVER=SQLite3;Database=<file>" or
-    // KP_TEST_PG with "Database=<unique name>;".
+    // The ODBC connection string of the database (for a Remote kind too): "DRIVER=SQLite3;
+    // Database=<file>" or KP_TEST_PG with "Database=<unique name>;".
     const QString& Connect_String() const { return connect_string_; }
     Backend Kind() const { return backend_; }
 

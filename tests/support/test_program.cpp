@@ -28,8 +28,20 @@ Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const
     auto database = TestDatabase::Create(backend, Startup_Rows() + rows_sql);
     if (!database) return database.error();
     program->database_ = std::move(database).value();
-    if (Status s = program->tree_.Write_Connect(program->database_->Connect_String()); !s)
-        return s.error();
+    QString connect = program->database_->Connect_String();
+    if (Is_Remote(backend)) {
+        DataServiceOptions service_options;
+        service_options.connect = connect;
+        auto service = DataServiceProcess::Start(service_options);
+        if (!service) return service.error();
+        program->service_ = std::move(service).value();
+        connect = program->service_->Address();
+        if (Status s = program->tree_.Write_Lines(QStringLiteral("Report/Enc.rpt"),
+                                                  {kTestSignKey, kTestAccessKey});
+            !s)
+            return s.error();
+    }
+    if (Status s = program->tree_.Write_Connect(connect); !s) return s.error();
     const StartupOutcome outcome =
         Run_Startup_In(program->tree_, options.program_id,
                        {kTestUser, QStringLiteral("測試員"), options.branch, options.school_name});

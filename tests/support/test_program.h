@@ -8,6 +8,7 @@
 // The program context is reset when the TestProgram ends.
 
 #include "shared/data/startup.h"
+#include "tests/service/support/data_service_process.h"
 #include "tests/support/installed_tree.h"
 #include "tests/support/test_database.h"
 
@@ -39,8 +40,10 @@ public:
     };
 
     // A database with Startup_Rows() and rows_sql, a tree whose connect.TXT names it, and
-    // start-up run there as kTestUser of options.branch. Fails when the database cannot be
-    // made (no PostgreSQL server: skip) or start-up does not reach Ready.
+    // start-up run there as kTestUser of options.branch. For a Remote kind the data service
+    // runs in front of the database, and connect.TXT and Report/Enc.rpt point the program at
+    // it. Fails when the database cannot be made (no PostgreSQL server: skip) or start-up does
+    // not reach Ready.
     static Expected<std::unique_ptr<TestProgram>> Start(Backend backend, const QString& rows_sql,
                                                         const Options& options);
     static Expected<std::unique_ptr<TestProgram>> Start(Backend backend, const QString& rows_sql) {
@@ -53,10 +56,14 @@ public:
     TestDatabase& Database() { return *database_; }
     const InstalledTree& Tree() const { return tree_; }
 
+    // Null unless remote.
+    DataServiceProcess* Service() { return service_.get(); }
+
 private:
     TestProgram() = default;
 
     std::unique_ptr<TestDatabase> database_;
+    std::unique_ptr<DataServiceProcess> service_;
     InstalledTree tree_;
 };
 

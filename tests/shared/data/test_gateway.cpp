@@ -191,6 +191,7 @@ TEST_P(GatewayTest, GetScalarTakesTheLastNonNullRow) {
     EXPECT_FALSE(Get_Scalar(bad));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, GatewayTest, kp::test::All_Backends(), kp::test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, GatewayTest, kp::test::All_Backends_And_Remote(),
+                         kp::test::Backend_Name);
 
 }  // namespace
