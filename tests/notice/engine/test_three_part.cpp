@@ -189,6 +189,14 @@ TEST_P(ThreePart, MergedCollectionTakesEveryClassOfTheStudent) {
     EXPECT_EQ(F(r, "PAY_AMT_4"), V("1900"));  // 3800 − 1800 − 100
 }
 
+TEST_P(ThreePart, AClassWithoutNameLeavesABareComma) {
+    f->Add_Item("K1", "A00001", "01", "3000");
+    f->Add_Item("K9", "A00001", "02", "800");  // K9 has no KPM02 row
+    f->Tick("K1", "小班", "A00001", "王小明");
+    ASSERT_TRUE(Build().built);
+    EXPECT_EQ(F(f->Records(kTable).at(0), "CLASS_NAME_CHI"), V("小班,"));
+}
+
 TEST_P(ThreePart, SeparateCollectionKeepsToTheRowsClass) {
     f->Add_Item("K2", "A00001", "02", "800");
     f->Add_Item("K1", "A00001", "01", "3000");
