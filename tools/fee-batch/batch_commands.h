@@ -10,7 +10,8 @@
 
 namespace kp::batch {
 
-// The exit statuses of receivables, the same as those of notices (notices_options.h).
+// The exit statuses of every subcommand. 3: nothing to do ("無資料！" for receivables,
+// "請先選取要列印的學生！" for notices).
 enum ExitStatus : int {
     kExitDone = 0,              // the run did its work
     kExitFailed = 1,            // the run failed (a query, a file); its message was printed

@@ -41,14 +41,15 @@ private:
     MessageSink previous_;
 };
 
-// Start-up for KP63370; a failed connection and a refused user end differently.
+// Start-up for KP63370. A permission query that fails shows "連線失敗！" and ends as a failed
+// connection does.
 int Start_Notices(const NoticesRequest& r) {
     ShownTexts shown;
-    if (Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch, r.school_name,
-                 r.app_dir) == kExitDone)
-        return kNoticesDone;
-    return shown.Contains(QStringLiteral("您沒有使用本程式的權限！")) ? kNoticesRefused
-                                                                      : kNoticesConnectionFailed;
+    const int status = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch,
+                                r.school_name, r.app_dir);
+    if (status != kExitDone && shown.Contains(QStringLiteral("連線失敗！")))
+        return kExitConnectionFailed;
+    return status;
 }
 
 void Print_Error(const QString& line) {
@@ -66,12 +67,12 @@ int Run_Notices(const QStringList& arguments) {
     if (!parsed) {
         Print_Error(parsed.error().message);
         Print_Error(Notices_Usage());
-        return kNoticesUsage;
+        return kExitUsage;
     }
     const NoticesRequest& r = *parsed;
     if (r.help) {
         std::printf("%s\n", Notices_Usage().toUtf8().constData());
-        return kNoticesDone;
+        return kExitDone;
     }
     for (const auto& [option, given] : {std::pair{"--margins", r.margins.has_value()},
                                         std::pair{"--pdf", r.pdf.has_value()}}) {
@@ -79,16 +80,16 @@ int Run_Notices(const QStringList& arguments) {
             Print_Error(QStringLiteral("fee-batch notices: %1 is not available in this build: "
                                        "rendering the notices belongs to the print run")
                             .arg(QLatin1String(option)));
-            return kNoticesUsage;
+            return kExitUsage;
         }
     }
 
-    if (const int started = Start_Notices(r); started != kNoticesDone) return started;
+    if (const int started = Start_Notices(r); started != kExitDone) return started;
 
     notice::NoticeInputs inputs;
     inputs.work_database =
         r.work_database.isEmpty() ? notice::Work_Database_Path() : r.work_database;
-    if (!notice::Recreate_Work_Tables(inputs.work_database)) return kNoticesFailed;
+    if (!notice::Recreate_Work_Tables(inputs.work_database)) return kExitFailed;
 
     inputs.Branch = r.branch;
     inputs.School_Name = r.school_name;
@@ -104,7 +105,7 @@ int Run_Notices(const QStringList& arguments) {
         const auto lines = notice::Load_Remark_Texts(*r.remark_code);
         if (!lines) {
             Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + lines.error().message);
-            return kNoticesFailed;
+            return kExitFailed;
         }
         inputs.txtFEE_REMK_DESC = *lines;
     }
@@ -112,22 +113,22 @@ int Run_Notices(const QStringList& arguments) {
     const auto students = notice::Query_Students(r.criteria);
     if (!students) {
         Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + students.error().message);
-        return kNoticesFailed;
+        return kExitFailed;
     }
-    if (!students->ran) return kNoticesFailed;
+    if (!students->ran) return kExitFailed;
     inputs.rows = students->rows;
     for (notice::GridRow& row : inputs.rows) row.mark = QStringLiteral("v");
     inputs.Print_Count = notice::Count_Print_Rows(inputs.rows);
     if (inputs.Print_Count == 0) {
         Show_Message(QStringLiteral("請先選取要列印的學生！"), QStringLiteral("檢查"),
                      MessageIcon::Information);
-        return kNoticesNothingToPrint;
+        return kExitNoData;
     }
 
     const notice::NoticeResult result = notice::Run_Notice_Builder(inputs);
-    if (!result.built) return kNoticesFailed;
+    if (!result.built) return kExitFailed;
     std::printf("%s\n", inputs.work_database.toUtf8().constData());
-    return kNoticesDone;
+    return kExitDone;
 }
 
 }  // namespace kp::batch

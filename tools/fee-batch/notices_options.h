@@ -13,16 +13,6 @@
 
 namespace kp::batch {
 
-// The exit statuses of "fee-batch notices".
-enum NoticesExit : int {
-    kNoticesDone = 0,              // done (also when students were left out)
-    kNoticesFailed = 1,            // any other failure; its message went to standard error
-    kNoticesUsage = 2,             // the command line is wrong; the usage went to standard error
-    kNoticesNothingToPrint = 3,    // "請先選取要列印的學生！"
-    kNoticesConnectionFailed = 4,  // "連線失敗！"
-    kNoticesRefused = 5,           // "您沒有使用本程式的權限！"
-};
-
 struct NoticesRequest {
     QString user_id;
     QString user_name;

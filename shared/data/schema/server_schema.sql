@@ -92,7 +92,9 @@ CREATE TABLE KPT08 (
     REMK2       VARCHAR(40),
     PRIMARY KEY (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND)
 );
-CREATE INDEX KPT08_STUDENT ON KPT08 (BRANCH, STUD_NO, FEE_YM);
+-- A student's items of a month in class and kind order, as the notices read them; without the
+-- order columns SQLite prefers KPT08_MONTH and reads the whole month of the campus each time.
+CREATE INDEX KPT08_STUDENT ON KPT08 (BRANCH, STUD_NO, FEE_YM, CLASS_NO, FEE_KIND);
 CREATE INDEX KPT08_MONTH ON KPT08 (BRANCH, FEE_YM, CLASS_NO, STUD_NO);
 
 -- Payments received, one row per payment.
