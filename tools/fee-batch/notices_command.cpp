@@ -1,7 +1,10 @@
 // fee-batch notices: the notice program's road without its windows. Start-up and the
 // permission check for KP63370, the work tables made afresh as the form's load makes them,
 // the student query with the criteria, every row that counts ticked, the printed form's
-// builder, and the path of the work database on standard output.
+// builder, and the path of the work database on standard output; with --pdf, the print run
+// instead: the builder, the margins of --margins (checked as the dialog checks them), the due
+// date saved, and the notices rendered through the form's template into the PDF, whose path
+// is printed.
 
 #include "batch_commands.h"
 #include "notices_options.h"
@@ -11,10 +14,13 @@
 #include "notice/engine/student_query.h"
 #include "notice/forms/due_date.h"
 #include "notice/forms/remark_codes.h"
+#include "notice/print/batch_print.h"
+#include "notice/print/margins_option.h"
 #include "shared/base/messages.h"
 #include "shared/data/program_context.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -60,6 +66,39 @@ void Fail(const QString& text) {
     Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
 }
 
+// The print run into the PDF of --pdf, with the special edition's fields as the form's load
+// sets them when not given (the user's name, today's date).
+int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
+    notice::PrintRunInputs run;
+    run.notice = inputs;
+    run.txtEMP_NAME = r.emp_name.value_or(r.user_name);
+    run.txtPrintDate = r.print_date.value_or(QString());
+    run.txtTitle = r.title;
+    notice::BatchPrint batch;
+    batch.pdf = QFileInfo(*r.pdf).absoluteFilePath();
+    batch.margins = r.margins.value_or(QString());
+    batch.save_due_date = [&] {
+        return notice::Save_Due_Date(inputs.App_Dir, inputs.txtFEE_DUE_DATE);
+    };
+    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, &notice::Run_Notice_Builder);
+    if (!outcome) {
+        Print_Error(outcome.error().message);
+        return kExitUsage;
+    }
+    switch (outcome->end) {
+        case notice::PrintRunEnd::Printed:
+            std::printf("%s\n", batch.pdf.toUtf8().constData());
+            return kExitDone;
+        case notice::PrintRunEnd::NothingSelected:
+            return kExitNoData;
+        case notice::PrintRunEnd::Cancelled:
+        case notice::PrintRunEnd::NotBuilt:
+        case notice::PrintRunEnd::ReportFailed:
+            break;
+    }
+    return kExitFailed;
+}
+
 }  // namespace
 
 int Run_Notices(const QStringList& arguments) {
@@ -74,12 +113,14 @@ int Run_Notices(const QStringList& arguments) {
         std::printf("%s\n", Notices_Usage().toUtf8().constData());
         return kExitDone;
     }
-    for (const auto& [option, given] : {std::pair{"--margins", r.margins.has_value()},
-                                        std::pair{"--pdf", r.pdf.has_value()}}) {
-        if (given) {
-            Print_Error(QStringLiteral("fee-batch notices: %1 is not available in this build: "
-                                       "rendering the notices belongs to the print run")
-                            .arg(QLatin1String(option)));
+    if (r.margins) {
+        if (!r.pdf) {
+            Print_Error(QStringLiteral("fee-batch notices: --margins needs --pdf"));
+            return kExitUsage;
+        }
+        // Refused as the dialog refuses, before anything is built.
+        if (const auto margins = notice::Margins_From_Option(*r.margins); !margins) {
+            Print_Error(margins.error().message);
             return kExitUsage;
         }
     }
@@ -125,6 +166,7 @@ int Run_Notices(const QStringList& arguments) {
         return kExitNoData;
     }
 
+    if (r.pdf) return Print_To_Pdf(r, inputs);
     const notice::NoticeResult result = notice::Run_Notice_Builder(inputs);
     if (!result.built) return kExitFailed;
     std::printf("%s\n", inputs.work_database.toUtf8().constData());

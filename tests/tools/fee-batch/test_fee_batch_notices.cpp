@@ -1,10 +1,13 @@
 // fee-batch notices run as a process on the demo data: every printed form, the options that
 // reach the builders, and every exit status with its message on standard error.
 
+#include "notice/forms/due_date.h"
+#include "pdf_reader.h"
 #include "tests/platform/workdb/sqlite_reader.h"
 #include "tests/support/installed_tree.h"
 #include "tools/demo-db/demo_data.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -163,6 +166,63 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The print run into --pdf: the form's template over the notices of the run.
+TEST_P(FeeBatchForms, PrintsTheNoticesIntoThePdf) {
+    const FormCase& c = GetParam();
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
+    const QString pdf = tree_.Root() + QStringLiteral("/notices.pdf");
+    const Outcome run = Fee_Batch(
+        Args({"--form", c.form, "--remark-code", "01", "--due-date", "1130331", "--title",
+              "O'Neil 班", "--print-date", "1130315", "--pdf", pdf},
+             c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, pdf + QLatin1Char('\n'));
+    EXPECT_EQ(kp::notice::Read_Due_Date(tree_.Exe_Dir()), QStringLiteral("113/03/31"));
+
+    const QString table = QString::fromLatin1(c.table);
+    const int records = Count(table);
+    const bool receipt = QLatin1String(c.form) == QLatin1String("special-receipt");
+    EXPECT_EQ(kp::test::Pdf_Pages(pdf).size(), size_t(receipt ? (records + 1) / 2 : records));
+    const QString first = SqliteReader(Work_Database())
+                              .Column(QStringLiteral("SELECT NAME_CHI FROM %1 ORDER BY SORT_NO").arg(table))
+                              .value(0);
+    const auto words = kp::test::Pdf_Words(pdf);
+    EXPECT_FALSE(kp::test::Find_Words(words, first, 0).empty()) << first.toStdString();
+    if (QLatin1String(c.form) == QLatin1String("special-envelope")) {
+        EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("O'Neil"), 0).empty());
+        EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("113/03/15"), 0).empty());
+    }
+    if (receipt) {
+        // EMP_NAME: the user's name "王 美玲", as the form's load sets it.
+        EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("美玲"), 0).empty());
+        EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("15"), 0).empty());
+    }
+}
+
+TEST_F(FeeBatchNotices, MarginsOfTheOptionMoveTheNotices) {
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
+    const QString pdf = tree_.Root() + QStringLiteral("/a4.pdf");
+    auto first_name = [&](const QStringList& more) {
+        const Outcome run = Fee_Batch(Args(QStringList{"--form", "a4", "--pdf", pdf} + more));
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QString name = SqliteReader(Work_Database())
+                                 .Column(QStringLiteral("SELECT NAME_CHI FROM WK_KP63370_3 ORDER BY SORT_NO"))
+                                 .value(0);
+        const auto found = kp::test::Find_Words(kp::test::Pdf_Words(pdf), name, 0);
+        EXPECT_EQ(found.size(), 1u) << name.toStdString();
+        return found.empty() ? kp::test::PdfWord{} : found[0];
+    };
+    const auto own = first_name({});
+    const auto moved = first_name({"--margins", "1.5,2,2,1.5"});
+    // The A4 template's own margins: 400 twips on top, 420 at the left.
+    EXPECT_NEAR(moved.x_min - own.x_min, (1134 - 420) / 20.0, 0.2);
+    EXPECT_NEAR(moved.y_min - own.y_min, (850 - 400) / 20.0, 0.2);
+}
+
 TEST_F(FeeBatchNotices, CriteriaAndOptionsReachTheBuilder) {
     // Separate collection lists a student once per class; merged once.
     ASSERT_EQ(Fee_Batch(Args({"--form", "three-part", "--separate"})).status, 0);
@@ -244,8 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"bad_month", {"--form", "a4", "--month", "113/13"}, 2, "--month must be"},
         StatusCase{"bad_due_date", {"--form", "a4", "--due-date", "1130230"}, 2, "繳費期限格式錯誤(YYMMDD)"},
         StatusCase{"bad_fee_way", {"--form", "a4", "--fee-way", "weekly"}, 2, "--fee-way must be"},
-        StatusCase{"pdf", {"--form", "a4", "--pdf", "out.pdf"}, 2, "--pdf is not available"},
-        StatusCase{"margins", {"--form", "a4", "--margins", "1,1,1,1"}, 2, "--margins is not available"},
+        StatusCase{"margins_refused", {"--form", "a4", "--pdf", "out.pdf", "--margins", "27.01,0,0,0"},
+                   2, "上邊界過大"},
+        StatusCase{"margins_left_negative", {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,-1,1,1"},
+                   2, "左邊界過小"},
+        StatusCase{"margins_malformed", {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,2"},
+                   2, "--margins 要寫成"},
+        StatusCase{"margins_without_pdf", {"--form", "a4", "--margins", "1,1,1,1"}, 2,
+                   "--margins needs --pdf"},
         StatusCase{"nothing_to_print", {"--form", "a4", "--stud-no", "NOBODY"}, 3, "請先選取要列印的學生！"},
         StatusCase{"connection_failed", {"--form", "a4"}, 4, "連線失敗！"},
         StatusCase{"refused", {"--form", "a4", "--user", "GUEST"}, 5, "您沒有使用本程式的權限！"},
