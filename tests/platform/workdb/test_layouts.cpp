@@ -15,10 +15,10 @@ using kp::test::SqliteReader;
 namespace {
 
 // "AMT_{1-12}X Long" stands for AMT_1X ... AMT_12X; "{01-10}" keeps two digits.
-QStringList Expand(const QStringList& spec) {
+QStringList Expand(const QStringList& patterns) {
     static const QRegularExpression range(QStringLiteral("\\{(\\d+)-(\\d+)\\}"));
     QStringList out;
-    for (const QString& line : spec) {
+    for (const QString& line : patterns) {
         const auto m = range.match(line);
         if (!m.hasMatch()) {
             out.push_back(line);
