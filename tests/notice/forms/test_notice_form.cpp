@@ -5,6 +5,7 @@
 #include "notice/forms/frm_kp63370.h"
 #include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
+#include "shared/ui/code_picker.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
@@ -335,6 +336,33 @@ private slots:
         Child<QPushButton>(f.Form(), "cmdSel_All")->click();
         QCOMPARE(Column(grid, 1), QStringList(8, "v"));
         QCOMPARE(f.Form().Notice_Inputs().Print_Count, 8);
+    }
+
+    // "..." opens the class picker on the classes of the chosen roll status; 確定 fills the
+    // criterion, which the next query filters on.
+    void class_picker_fills_the_criterion() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + "INSERT INTO KPM02 VALUES ('A', 'C09', '09', '2022', '舊班', '1', '2');"));
+        FrmKP63370& form = f.Form();
+        Child<QPushButton>(form, "cmdSELECT(0)")->click();
+        kp::ui::CodePicker* picker = form.picBrn();
+        QVERIFY(picker->isVisible());
+        QVERIFY(!Child<QWidget>(form, "Frame1")->isEnabled());
+        QCOMPARE(Column(*picker->grdBrn(), 1), QStringList({"C01", "C02"}));
+        picker->grdBrn()->Set_Text_Matrix(2, 0, "v");
+        picker->cmdOk()->click();
+        QVERIFY(!picker->isVisible());
+        QVERIFY(Child<QWidget>(form, "Frame1")->isEnabled());
+        QCOMPARE(Child<QLineEdit>(form, "txtCLASS_KEY")->text(), QStringLiteral("C02"));
+        QCOMPARE(Child<QPlainTextEdit>(form, "txtCLASS_NAME_CHI")->toPlainText(), QStringLiteral("才藝班"));
+        Child<QPushButton>(form, "cmdQuery")->click();
+        QCOMPARE(Column(f.Grid(), 4), QStringList{"A00001"});
+
+        Child<QRadioButton>(form, "chkOFF_DUTY")->setChecked(true);
+        Child<QPushButton>(form, "cmdSELECT(0)")->click();
+        QCOMPARE(Column(*picker->grdBrn(), 1), QStringList{"C09"});
+        picker->cmdCANCEL()->click();
+        QCOMPARE(Child<QLineEdit>(form, "txtCLASS_KEY")->text(), QStringLiteral("C02"));
     }
 
     void clearing_keeps_options_and_the_message_code() {
