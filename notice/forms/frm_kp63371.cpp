@@ -87,6 +87,11 @@ void FrmKP63371::Command4_Click() {
         Show_Message(saved.error().message, windowTitle(), MessageIcon::Exclamation);
         return;
     }
+    // The texts are kept only in an existing REMK.TXT; say so rather than let "存檔離開"
+    // look as if it had saved them.
+    if (!saved.value())
+        Show_Message(QStringLiteral("找不到 REMK.TXT，園所資訊未存檔。"), windowTitle(),
+                     MessageIcon::Information);
     accept();
 }
 

@@ -4,6 +4,7 @@
 #include "notice/forms/frm_kp63371.h"
 #include "notice/forms/receipt_picture.h"
 #include "platform/core/codepage.h"
+#include "shared/base/messages.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using kp::MessageCapture;
 using kp::notice::FrmKP63371;
 
 namespace {
@@ -116,8 +118,11 @@ private slots:
         for (const QString& name : kBoxes) QCOMPARE(Box_Text(form, name), QString());
         form.findChild<QLineEdit*>("txtREMK_1")->setText("typed");
         QCOMPARE(form.Save_Campus_Info().value(), false);
+        MessageCapture capture;
         Press_Save(form);
         QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(capture.messages().size(), std::size_t{1});
+        QCOMPARE(capture.messages()[0].text, QStringLiteral("找不到 REMK.TXT，園所資訊未存檔。"));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
