@@ -49,6 +49,7 @@ void Configure(httplib::Server& server, const ServiceConfig& config, const Servi
     server.set_payload_max_length(static_cast<std::size_t>(config.max_body));
     server.set_read_timeout(config.timeout);
     server.set_write_timeout(config.timeout);
+    server.set_tcp_nodelay(true);  // answers go out at once, not after the peer's delayed ACK
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(2);  // an idle clerk's connection frees its worker soon
 

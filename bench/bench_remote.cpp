@@ -1,0 +1,126 @@
+// Times the remote mode against the direct mode on a demo database:
+//   bench_remote compare CONNECT_STRING SERVICE_URL APP_DIR
+//       1,000 Get_Field_Value lookups directly over ODBC, then the same through the data
+//       service with the keys of APP_DIR/../Report/Enc.rpt; prints "direct_us remote_us".
+//   bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES
+//       CLIENTS threads, each with its own connection, run QUERIES signed lookups each;
+//       prints "queries_per_second p50_ms p99_ms errors".
+#include "platform/db/odbc_connection.h"
+#include "platform/remote/remote_settings.h"
+#include "platform/remote/remote_source.h"
+#include "shared/base/text_files.h"
+#include "shared/data/gateway.h"
+#include "shared/data/program_context.h"
+#include "shared/data/remote_mode.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kLookups = 1000;
+constexpr int kStudentsInUse = 200;  // demo campus A always has more
+
+QString Student(int n) { return QStringLiteral("A%1").arg(1 + n % kStudentsInUse, 5, 10, QLatin1Char('0')); }
+
+int Fail(const QString& what) {
+    std::fprintf(stderr, "bench_remote: %s\n", what.toLocal8Bit().constData());
+    return 1;
+}
+
+// Microseconds per lookup through the gateway as it is connected now; -1 on an error.
+double Time_Lookups() {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kLookups; ++i) {
+        const auto name = kp::Get_Field_Value(QStringLiteral("NAME_CHI"), QStringLiteral("KPM01"),
+                                              QStringLiteral("BRANCH;STUD_NO"),
+                                              QStringLiteral("A;") + Student(i * 7));
+        if (!name || name->isEmpty()) {
+            Fail(QStringLiteral("lookup %1: %2").arg(i).arg(name ? QStringLiteral("nothing") : name.error().message));
+            return -1;
+        }
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / kLookups;
+}
+
+int Compare(const QString& connect_string, const QString& url, const QString& app_dir) {
+    auto connection = kp::platform::OdbcConnection::Open(connect_string);
+    if (!connection) return Fail(connection.error().message);
+    kp::ProgramContext& context = kp::Context();
+    context.Connect_Mode = kp::kModeDirect;
+    context.Db_Connection = std::move(connection).value();
+    const double direct_us = Time_Lookups();
+    kp::Reset_Context();
+
+    kp::Context().App_Dir = app_dir;
+    kp::Context().Connect_String = url;
+    kp::Context().Connect_Mode = kp::kModeRemote;
+    if (const kp::Status loaded = kp::Load_Sign_Key(); !loaded) return Fail(loaded.error().message);
+    const double remote_us = Time_Lookups();
+    kp::Reset_Context();
+    if (direct_us < 0 || remote_us < 0) return 1;
+    std::printf("%.1f %.1f\n", direct_us, remote_us);
+    return 0;
+}
+
+int Load(const QString& url, const QString& app_dir, int clients, int queries) {
+    const auto enc = kp::Read_Text_Lines(kp::Suite_Path(app_dir + QStringLiteral("../Report/Enc.rpt")));
+    if (!enc) return Fail(QStringLiteral("no Enc.rpt"));
+    const kp::platform::EncKeys keys = kp::platform::Parse_Enc_Lines(*enc);
+    const kp::platform::SignRule rule = kp::platform::Default_Sign_Rule();
+
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+    std::atomic<int> errors{0};
+    std::vector<std::thread> threads;
+    QElapsedTimer wall;
+    wall.start();
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            auto client = std::make_shared<kp::platform::HttpClient>(kp::platform::HttpOptions{});
+            kp::platform::RemoteSource source(client, url, keys.access_key);
+            auto& mine = latencies[static_cast<std::size_t>(c)];
+            mine.reserve(static_cast<std::size_t>(queries));
+            for (int q = 0; q < queries; ++q) {
+                const QString sql =
+                    QStringLiteral("select NAME_CHI from KPM01 where BRANCH='A' and STUD_NO='%1'")
+                        .arg(Student(c * 31 + q));
+                const auto start = std::chrono::steady_clock::now();
+                const auto rows = source.Run(kp::platform::Sign_Text(sql, keys.sign_key, rule));
+                const auto end = std::chrono::steady_clock::now();
+                if (!rows || rows->RecordCount() != 1) ++errors;
+                mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+
+    std::vector<double> all;
+    for (const auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
+    std::sort(all.begin(), all.end());
+    const auto at = [&](double p) { return all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))]; };
+    std::printf("%.0f %.2f %.2f %d\n", static_cast<double>(all.size()) / seconds, at(0.50), at(0.99),
+                errors.load());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() == 5 && a[1] == QLatin1String("compare")) return Compare(a[2], a[3], a[4]);
+    if (a.size() == 6 && a[1] == QLatin1String("load")) return Load(a[2], a[3], a[4].toInt(), a[5].toInt());
+    std::fprintf(stderr,
+                 "usage: bench_remote compare CONNECT_STRING SERVICE_URL APP_DIR\n"
+                 "       bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES\n");
+    return 2;
+}
