@@ -23,7 +23,7 @@ struct ServiceConfig {
     int max_rows = 200000;
     int max_body = 1 << 20;  // bytes of one request
     std::chrono::seconds timeout{30};
-    int workers = 16;  // requests answered at once, each with its own database connection
+    int workers = 32;  // connections served at once, each worker with its own database connection
     platform::SignRule rule;
 };
 
