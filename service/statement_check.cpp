@@ -136,6 +136,7 @@ Expected<std::vector<Token>> Tokenize(const QString& sql) {
     std::vector<Token> tokens;
     qsizetype i = 0;
     const qsizetype n = sql.size();
+    int open_braces = 0;
     while (i < n) {
         const QChar c = sql[i];
         const QChar next = i + 1 < n ? sql[i + 1] : QChar();
@@ -178,6 +179,27 @@ Expected<std::vector<Token>> Tokenize(const QString& sql) {
         } else if (c == QLatin1Char('(')) {
             tokens.push_back({TokenKind::OpenParen, {}});
             ++i;
+        } else if (c == QLatin1Char('{')) {
+            // ODBC escapes that the driver turns into the engine's own syntax: scalar functions
+            // ({fn substring(...)}, which the programs send), dates, times and outer joins. Their
+            // insides are checked like any other text; {call ...} and the rest are refused.
+            qsizetype w = i + 1;
+            while (w < n && Is_Blank(sql[w])) ++w;
+            const qsizetype start = w;
+            while (w < n && Is_Word_Char(sql[w])) ++w;
+            static const QStringList escapes{QStringLiteral("FN"), QStringLiteral("D"),
+                                             QStringLiteral("T"), QStringLiteral("TS"),
+                                             QStringLiteral("OJ")};
+            if (!escapes.contains(sql.mid(start, w - start).toUpper()))
+                return Refused(QStringLiteral("只接受 ODBC 的 {fn}、{d}、{t}、{ts}、{oj}"));
+            tokens.push_back({TokenKind::Other, {}});
+            ++open_braces;
+            ++i;
+        } else if (c == QLatin1Char('}')) {
+            if (open_braces == 0) return Refused(QStringLiteral("大括號沒有成對"));
+            --open_braces;
+            tokens.push_back({TokenKind::Other, {}});
+            ++i;
         } else if (Is_Allowed_Punctuation(c)) {
             tokens.push_back({TokenKind::Other, {}});
             ++i;
@@ -187,6 +209,7 @@ Expected<std::vector<Token>> Tokenize(const QString& sql) {
                                .toUpper());
         }
     }
+    if (open_braces != 0) return Refused(QStringLiteral("大括號沒有成對"));
     return tokens;
 }
 

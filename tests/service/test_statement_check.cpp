@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"backslash_not_before_quote", "select 'C:\\dir\\x' from T"},
         Case{"numbers", "select 1.5e3, 0.25, 42 from T"},
         Case{"quoted_name", "select \"Fee Kind\" from T"},
-        Case{"lowercase_select_with_newlines", "\r\n\tselect\r\nA\r\nfrom T"}));
+        Case{"lowercase_select_with_newlines", "\r\n\tselect\r\nA\r\nfrom T"},
+        Case{"odbc_scalar_function",
+             "select PREPAY_AMT from KPM06 where BRANCH='A' AND {fn substring(prepay_date,1,6)}='202403'"},
+        Case{"odbc_date_and_outer_join",
+             "select * from {oj A left outer join B on A.X=B.X} where D > {d '2024-03-01'}"}));
 
 class Refused : public testing::TestWithParam<Case> {};
 
@@ -96,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unicode_escape_name", "select U&\"\\0073et_config\"('a','b',false)"},
         // Characters whose meaning differs between engines, or that no query of ours needs.
         Case{"brackets", "select [a;b] from T"}, Case{"backtick", "select `a` from T"},
-        Case{"odbc_escape", "select {fn now()} from T"}, Case{"odbc_call", "{call evil()}"},
+        Case{"odbc_call", "{call evil()}"}, Case{"odbc_call_in_select", "select {call evil()}"},
+        Case{"odbc_return_call", "select {?= call evil()}"},
+        Case{"forbidden_word_in_escape", "select {fn set_config('a','b',false)}"},
+        Case{"unopened_brace", "select 1 } from T"}, Case{"unclosed_brace", "select {fn now( from T"},
         Case{"parameter_marker", "select * from T where A=?"}, Case{"variable", "select @@version"},
         Case{"hash_comment", "select 1 # ; DELETE FROM T"}, Case{"cast", "select '1'::int"},
         Case{"fullwidth_space", "select\u3000A from T"},
