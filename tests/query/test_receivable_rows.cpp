@@ -92,4 +92,19 @@ TEST(ReceivableTextLines, EndDataLinesWithATab) {
                            U("C01\t大班\t0001\t王小明\t1,500\t\t-1,500\t1,500\t\t")}));
 }
 
+// Mended: a line break in a name ended the student's line in the middle, so the spreadsheet
+// showed his amounts on a line of their own, under the wrong headings.
+TEST(ReceivableTextLines, KeepEachStudentOnOneLineOfItsColumns) {
+    ReceivableTable table;
+    table.students = {{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華"), U("6,500"), U("6,500"), U("")},
+                      {U("C01"), U("大班"), U("0002"), U("王\n小明\r"), U("100"), U(""), U("-100")}};
+    table.kinds = {{U("01"), U("學\r\n費")}};
+    table.amounts = {{U("6,500")}, {U("100")}};
+    EXPECT_EQ(Receivable_Text_Lines(table, U("115/12")),
+              (QStringList{U("115/12 班級費用明細查詢"),
+                           U("班級編號\t班級名稱\t學生編號\t學生姓名\t應收\t實收\t欠繳\t學費"),
+                           U("C01\t大班 甲\t0001\t林小華\t6,500\t6,500\t\t6,500\t"),
+                           U("C01\t大班\t0002\t王 小明 \t100\t\t-100\t100\t")}));
+}
+
 }  // namespace
