@@ -18,10 +18,29 @@ Expected<std::int64_t> Amount_Of(const QString& text) {
     return std::int64_t{*amount};
 }
 
+// The lookup "select field from table where condition='value'" of one column, of which only
+// the first row counts, as the numbers read here take it. Get_Field_Value would make the same
+// text, but it splits its key text and value at ";" first: a code holding one (a student
+// number "A;1") would cut a quoted value in two, break the SQL and stop every notice of the
+// run, or compare the wrong texts. Empty text when there is no row or the field is Null.
+Expected<QString> First_Value(const QString& field, const QString& table, const QString& condition,
+                              const QString& value) {
+    QString sql = QStringLiteral("select ") + field + QStringLiteral(" from ") + table +
+                  QStringLiteral(" where ") + condition + QLatin1Char('=') + Sql_Value(value);
+    if (const Status opened = Open_Query(sql); !opened) {
+        Close_Query();
+        return Server_Error(opened.error());
+    }
+    platform::ResultSet& rows = Query_Result();
+    const QString text = rows.Eof() ? QString() : Nz_Trim(rows.Field(0));
+    Close_Query();
+    return text;
+}
+
 Expected<std::int64_t> Lookup_Amount(const QString& field, const QString& table,
-                                     const QString& keys, const QString& value) {
-    const auto text = Get_Field_Value(field, table, keys, value);
-    if (!text) return Server_Error(text.error());
+                                     const QString& condition, const QString& value) {
+    const auto text = First_Value(field, table, condition, value);
+    if (!text) return text.error();
     return Amount_Of(*text);
 }
 
@@ -104,9 +123,9 @@ Expected<std::int64_t> Paid_Amount(const QString& payment_condition, const QStri
 
 Expected<std::int64_t> Last_Payment_Amount(const QString& payment_condition,
                                            const QString& fee_ym) {
-    const auto last_date = Get_Field_Value(QStringLiteral("MAX(PAY_DATE)"),
-                                           QStringLiteral("KPT09"), payment_condition, fee_ym);
-    if (!last_date) return Server_Error(last_date.error());
+    const auto last_date =
+        First_Value(QStringLiteral("MAX(PAY_DATE)"), QStringLiteral("KPT09"), payment_condition, fee_ym);
+    if (!last_date) return last_date.error();
     if (last_date->isEmpty()) return std::int64_t{0};
     return Lookup_Amount(QStringLiteral("SUM(PAY_AMT)"), QStringLiteral("KPT09"),
                          Last_Payment_Key(payment_condition, fee_ym), *last_date);
