@@ -38,6 +38,16 @@ QString Roc_Month_Text(const QString& western) {
 // empty text, which imports as an empty cell).
 QString Amount_Cell(std::int64_t amount) { return amount == 0 ? QString() : QString::number(amount); }
 
+// A text field as the file carries it: a line break or tab inside would split the student's
+// line or shift his columns, so line-break pairs are dropped and other breaks and tabs are
+// blanks.
+QString One_Field(QString text) {
+    text.remove(QStringLiteral("\r\n"));
+    for (const QChar c : {QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\t')})
+        text.replace(c, QLatin1Char(' '));
+    return text;
+}
+
 QString In_List(const QString& codes) {
     QStringList literals;
     for (const QString& code : codes.split(QLatin1Char(','))) literals << Literal(code);
@@ -85,7 +95,7 @@ protected:
                                          QStringLiteral("欠繳")};
         for (const auto& k : kind_rows) {
             kind_codes << k[0].value_or(QString());
-            headings << k[1].value_or(QString());
+            headings << One_Field(k[1].value_or(QString()));
         }
 
         // One row per class and student of the monthly summary, whose class and student the
@@ -111,7 +121,8 @@ protected:
             const double coll = s[4].value_or(QStringLiteral("0")).toDouble();
             const double paid = s[5].value_or(QStringLiteral("0")).toDouble();
             QStringList line;
-            for (int c = 0; c < 4; ++c) line << s[static_cast<std::size_t>(c)].value_or(QString()).trimmed();
+            for (int c = 0; c < 4; ++c)
+                line << One_Field(s[static_cast<std::size_t>(c)].value_or(QString()).trimmed());
             line << Amount_Cell(Whole_Amount(s[4])) << Amount_Cell(Whole_Amount(s[5]))
                  << Amount_Cell(Whole_Amount(QString::number(paid - coll, 'f', 6)));
             for (const QString& kind : kind_codes) {
