@@ -2,8 +2,6 @@
 
 #include "platform/report/layout.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <optional>
 

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kp::report {
 
 QFont PagePainter::Font_For(const FontSpec& spec) {
