@@ -89,7 +89,7 @@ void FrmKP64480::Build_Controls() {
         const int y = 76 + 92 * index;
         New_Label(captions[index], frame2_, 20, y);
         cmdSELECT_[index] = new QPushButton(QStringLiteral("..."), frame2_);
-        cmdSELECT_[index]->setObjectName(QStringLiteral("cmdSELECT_%1").arg(index));
+        cmdSELECT_[index]->setObjectName(QStringLiteral("cmdSELECT(%1)").arg(index));
         cmdSELECT_[index]->setGeometry(100, y, 30, 24);
         connect(cmdSELECT_[index], &QPushButton::clicked, this,
                 [this, index] { cmdSELECT_Click(index); });
