@@ -8,6 +8,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 namespace kp::test {
 namespace {
@@ -66,15 +67,25 @@ std::int64_t Whole_Amount(const std::optional<QString>& text) {
     return static_cast<std::int64_t>(std::nearbyint(text->trimmed().toDouble()));
 }
 
-Expected<std::unique_ptr<DemoWorld>> DemoWorld::Start(const QString& program_id) {
+Expected<std::unique_ptr<DemoWorld>> DemoWorld::Start(const QString& program_id, bool remote) {
     std::unique_ptr<DemoWorld> world(new DemoWorld);
     if (!world->folder_.isValid() || !world->tree_.ok())
         return Error{QStringLiteral("no temporary folder")};
     if (Status written = world->Write_Database(); !written) return written.error();
-    if (Status s = world->tree_.Write_Connect(QStringLiteral("DRIVER=SQLite3;Database=") +
-                                              world->server_file_);
-        !s)
-        return s.error();
+    QString connect = QStringLiteral("DRIVER=SQLite3;Database=") + world->server_file_;
+    if (remote) {
+        DataServiceOptions options;
+        options.connect = connect;
+        auto service = DataServiceProcess::Start(options);
+        if (!service) return service.error();
+        world->service_ = std::move(service).value();
+        connect = world->service_->Address();
+        if (Status s = world->tree_.Write_Lines(QStringLiteral("Report/Enc.rpt"),
+                                                {kTestSignKey, kTestAccessKey});
+            !s)
+            return s.error();
+    }
+    if (Status s = world->tree_.Write_Connect(connect); !s) return s.error();
     const StartupOutcome outcome = Run_Startup_In(
         world->tree_, program_id,
         {QStringLiteral("ADMIN"), QStringLiteral("王美玲"), kCampus, kSchoolName});
@@ -83,6 +94,10 @@ Expected<std::unique_ptr<DemoWorld>> DemoWorld::Start(const QString& program_id)
 }
 
 DemoWorld::~DemoWorld() { Reset_Context(); }
+
+void DemoWorld::Drain_Service_Log() {
+    if (service_) service_->Output(std::numeric_limits<int>::max(), std::chrono::milliseconds(1));
+}
 
 Status DemoWorld::Write_Database() {
     server_file_ = folder_.filePath(QStringLiteral("demo.db"));

@@ -3,11 +3,12 @@
 // campus A, the other campuses as always), its amount columns widened to decimals so that
 // halves can reach the programs, a few students of campus A added in the current month whose
 // rows reach the corners of the fee rules, and the program started on it as the demo's ADMIN
-// of campus A. The oracles read the same file with plain libsqlite3, never through the
+// of campus A, directly or through the data service. The oracles read the same file with plain libsqlite3, never through the
 // gateway, and work out from it what every notice and export row must say.
 
 #include "platform/core/expected.h"
 #include "tests/platform/workdb/sqlite_reader.h"
+#include "tests/service/support/data_service_process.h"
 #include "tests/support/installed_tree.h"
 
 #include <QString>
@@ -25,8 +26,9 @@ inline const QString kSchoolName = QStringLiteral("快樂幼稚園");
 
 class DemoWorld {
 public:
-    // Writes the world and runs the start-up of program_id ("KP63370" or "KP64480") on it.
-    static Expected<std::unique_ptr<DemoWorld>> Start(const QString& program_id);
+    // Writes the world and runs the start-up of program_id ("KP63370" or "KP64480") on it,
+    // over ODBC or, remote, through a data service started on loopback for it.
+    static Expected<std::unique_ptr<DemoWorld>> Start(const QString& program_id, bool remote);
     ~DemoWorld();
     DemoWorld(const DemoWorld&) = delete;
     DemoWorld& operator=(const DemoWorld&) = delete;
@@ -34,6 +36,11 @@ public:
     // The server database, read directly.
     SqliteReader& Server() { return *server_; }
     const InstalledTree& Tree() const { return tree_; }
+
+    // Reads what the data service has logged so far (waiting up to 0.1 s). Its log goes to a
+    // pipe that only a read empties, and a full pipe stops the service: a long run calls this
+    // every hundred queries or so.
+    void Drain_Service_Log();
     QString Work_Database() const { return tree_.Root() + QStringLiteral("/C/dururuvad/Data.Mdb"); }
 
     // Western months of the oracles: the current month (where the added students are), the
@@ -54,6 +61,7 @@ private:
     InstalledTree tree_;
     QString server_file_;
     std::unique_ptr<SqliteReader> server_;
+    std::unique_ptr<DataServiceProcess> service_;
     QStringList months_;
     QString regular_class_;
     QString talent_class_;

@@ -1,6 +1,7 @@
 // Every money field of every notice, for every student of campus A in three months, in merged
-// and separate collection and under each way-of-collection setting, against what the oracle
-// works out from the same server database with its own SQL.
+// and separate collection and under each way-of-collection setting, read directly and through
+// the data service, against what the oracle works out from the same server database with its
+// own SQL.
 
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/print_work_tables.h"
@@ -59,20 +60,23 @@ QString Show(const std::optional<QString>& value) {
     return value ? QLatin1Char('"') + *value + QLatin1Char('"') : QStringLiteral("(not written)");
 }
 
-using Param = std::tuple<int, bool, int>;  // month, merged, way setting
+using Param = std::tuple<bool, int, bool, int>;  // remote, month, merged, way setting
 
 class NoticeOracleTest : public testing::TestWithParam<Param> {
 protected:
-    static void SetUpTestSuite() {
-        auto started = DemoWorld::Start(QStringLiteral("KP63370"));
-        if (started) world_ = std::move(started).value();
-        else start_error_ = started.error().message.toStdString();
-    }
     static void TearDownTestSuite() { world_.reset(); }
 
     void SetUp() override {
-        ASSERT_TRUE(world_) << start_error_;
-        const auto [month, merged, way] = GetParam();
+        const auto [remote, month, merged, way] = GetParam();
+        // One world at a time: the program context is the process's own. The tests of one
+        // road follow each other, so a whole run makes two.
+        if (!world_ || world_remote_ != remote) {
+            world_.reset();
+            auto started = DemoWorld::Start(QStringLiteral("KP63370"), remote);
+            ASSERT_TRUE(started) << started.error().message.toStdString();
+            world_ = std::move(started).value();
+            world_remote_ = remote;
+        }
         settings_ = {world_->Months().at(month), merged, kWays[static_cast<std::size_t>(way)].way_1,
                      kWays[static_cast<std::size_t>(way)].way_2};
     }
@@ -122,12 +126,12 @@ protected:
     }
 
     static std::unique_ptr<DemoWorld> world_;
-    static std::string start_error_;
+    static bool world_remote_;
     OracleSettings settings_;
 };
 
 std::unique_ptr<DemoWorld> NoticeOracleTest::world_;
-std::string NoticeOracleTest::start_error_;
+bool NoticeOracleTest::world_remote_ = false;
 
 TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
     NoticeOracle oracle(world_->Server(), kCampus, settings_);
@@ -148,6 +152,7 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
                 << e.stud_no.toStdString();
         }
         grid.insert(grid.end(), queried->rows.begin(), queried->rows.end());
+        world_->Drain_Service_Log();
     }
 
     // Every fifth row of the demo's own students unticked, and a ticked row without a class
@@ -165,7 +170,11 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
         ASSERT_TRUE(notice::Recreate_Work_Tables(world_->Work_Database()));
         const OracleTable expected = oracle.Expected(form.form, grid);
         MessageCapture messages;
-        const notice::NoticeResult result = notice::Run_Notice_Builder(Inputs(form.form, grid));
+        int progress = 0;
+        const notice::NoticeResult result =
+            notice::Run_Notice_Builder(Inputs(form.form, grid), [&progress](const QString&) {
+                if (++progress % 20 == 0) world_->Drain_Service_Log();
+            });
         ASSERT_TRUE(result.built) << result.failure.value_or(QString()).toStdString();
         EXPECT_EQ(result.left_out, expected.left_out);
         if (expected.left_out.isEmpty()) {
@@ -197,13 +206,15 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
 }
 
 std::string Param_Name(const testing::TestParamInfo<Param>& info) {
-    const auto [month, merged, way] = info.param;
-    return std::string(kMonthNames[static_cast<std::size_t>(month)]) + (merged ? "_Merged_" : "_Separate_") +
+    const auto [remote, month, merged, way] = info.param;
+    return std::string(remote ? "Remote_" : "Direct_") + kMonthNames[static_cast<std::size_t>(month)] +
+           (merged ? "_Merged_" : "_Separate_") +
            kWays[static_cast<std::size_t>(way)].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoCampus, NoticeOracleTest,
-                         testing::Combine(testing::Range(0, 3), testing::Bool(), testing::Range(0, 4)),
+                         testing::Combine(testing::Bool(), testing::Range(0, 3), testing::Bool(),
+                                          testing::Range(0, 4)),
                          Param_Name);
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The receivable export of campus A in three months, with and without classes and fee kinds:
-// every cell of the saved workbook, read back by xlrd, against what the oracle works out
-// from the same server database with its own SQL.
+// The receivable export of campus A in three months, with and without classes and fee kinds,
+// read directly and through the data service: every cell of the saved workbook, read back by
+// xlrd, against what the oracle works out from the same server database with its own SQL.
 
 #include "query/engine/receivable_export.h"
 #include "shared/base/messages.h"
@@ -63,16 +63,23 @@ QString Cell_Text(const QJsonValue& cell) {
     return {};
 }
 
-using Param = std::tuple<int, int>;  // month, criteria
+using Param = std::tuple<bool, int, int>;  // remote, month, criteria
 
 class ReceivableOracleTest : public testing::TestWithParam<Param> {
 protected:
-    static void SetUpTestSuite() {
-        auto started = DemoWorld::Start(QStringLiteral("KP64480"));
-        if (started) world_ = std::move(started).value();
-        else start_error_ = started.error().message.toStdString();
-    }
     static void TearDownTestSuite() { world_.reset(); }
+
+    void SetUp() override {
+        // One world at a time: the program context is the process's own.
+        const bool remote = std::get<0>(GetParam());
+        if (!world_ || world_remote_ != remote) {
+            world_.reset();
+            auto started = DemoWorld::Start(QStringLiteral("KP64480"), remote);
+            ASSERT_TRUE(started) << started.error().message.toStdString();
+            world_ = std::move(started).value();
+            world_remote_ = remote;
+        }
+    }
 
     // The sheet the export must save: title, headings, then one line per student row.
     std::vector<QStringList> Expected_Sheet(const QString& fee_ym, const QString& classes,
@@ -138,15 +145,14 @@ protected:
     }
 
     static std::unique_ptr<DemoWorld> world_;
-    static std::string start_error_;
+    static bool world_remote_;
 };
 
 std::unique_ptr<DemoWorld> ReceivableOracleTest::world_;
-std::string ReceivableOracleTest::start_error_;
+bool ReceivableOracleTest::world_remote_ = false;
 
 TEST_P(ReceivableOracleTest, EveryCellOfTheWorkbook) {
-    ASSERT_TRUE(world_) << start_error_;
-    const auto [month_index, criteria_index] = GetParam();
+    const auto [remote, month_index, criteria_index] = GetParam();
     const Criteria& c = kCriteria[static_cast<std::size_t>(criteria_index)];
     const QString fee_ym = world_->Months().at(month_index);
     const QString classes = c.classes ? world_->Regular_Class() + QLatin1Char(',') + world_->Talent_Class() : QString();
@@ -189,13 +195,14 @@ TEST_P(ReceivableOracleTest, EveryCellOfTheWorkbook) {
 }
 
 std::string Param_Name(const testing::TestParamInfo<Param>& info) {
-    const auto [month, criteria] = info.param;
-    return std::string(kMonthNames[static_cast<std::size_t>(month)]) + "_" +
+    const auto [remote, month, criteria] = info.param;
+    return std::string(remote ? "Remote_" : "Direct_") + kMonthNames[static_cast<std::size_t>(month)] + "_" +
            kCriteria[static_cast<std::size_t>(criteria)].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoCampus, ReceivableOracleTest,
-                         testing::Combine(testing::Range(0, 3), testing::Range(0, 4)), Param_Name);
+                         testing::Combine(testing::Bool(), testing::Range(0, 3), testing::Range(0, 4)),
+                         Param_Name);
 
 }  // namespace
 }  // namespace kp::test
