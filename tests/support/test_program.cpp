@@ -21,6 +21,27 @@ StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_
     return Run_Startup(program_id, arguments, tree.Exe_Dir());
 }
 
+Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(const InstalledTree& tree,
+                                                            const TestDatabase& database,
+                                                            const QStringList& remote_settings) {
+    if (!Is_Remote(database.Kind())) {
+        if (Status s = tree.Write_Connect(database.Connect_String()); !s) return s.error();
+        return std::unique_ptr<DataServiceProcess>();
+    }
+    DataServiceOptions options;
+    options.connect = database.Connect_String();
+    auto service = DataServiceProcess::Start(options);
+    if (!service) return service.error();
+    if (Status s = tree.Write_Lines(QStringLiteral("Report/Enc.rpt"), options.enc_lines); !s)
+        return s.error();
+    if (!remote_settings.isEmpty()) {
+        if (Status s = tree.Write_Lines(QStringLiteral("Report/Remote.txt"), remote_settings); !s)
+            return s.error();
+    }
+    if (Status s = tree.Write_Connect((*service)->Address()); !s) return s.error();
+    return service;
+}
+
 Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const QString& rows_sql,
                                                           const Options& options) {
     std::unique_ptr<TestProgram> program(new TestProgram);
@@ -28,20 +49,9 @@ Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const
     auto database = TestDatabase::Create(backend, Startup_Rows() + rows_sql);
     if (!database) return database.error();
     program->database_ = std::move(database).value();
-    QString connect = program->database_->Connect_String();
-    if (Is_Remote(backend)) {
-        DataServiceOptions service_options;
-        service_options.connect = connect;
-        auto service = DataServiceProcess::Start(service_options);
-        if (!service) return service.error();
-        program->service_ = std::move(service).value();
-        connect = program->service_->Address();
-        if (Status s = program->tree_.Write_Lines(QStringLiteral("Report/Enc.rpt"),
-                                                  {kTestSignKey, kTestAccessKey});
-            !s)
-            return s.error();
-    }
-    if (Status s = program->tree_.Write_Connect(connect); !s) return s.error();
+    auto service = Connect_Tree(program->tree_, *program->database_, options.remote_settings);
+    if (!service) return service.error();
+    program->service_ = std::move(service).value();
     const StartupOutcome outcome =
         Run_Startup_In(program->tree_, options.program_id,
                        {kTestUser, QStringLiteral("測試員"), options.branch, options.school_name});

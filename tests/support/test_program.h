@@ -31,19 +31,27 @@ QString Startup_Rows();
 StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_id,
                               const QStringList& arguments);
 
+// Points the connect.TXT of tree at database: its connection string, or for a Remote kind the
+// address of a data service started here in front of it, with the service's keys in
+// Report/Enc.rpt and remote_settings (when given) in Report/Remote.txt. Returns the service,
+// null for a direct kind; fails when the service does not start or a file cannot be written.
+Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(
+    const InstalledTree& tree, const TestDatabase& database,
+    const QStringList& remote_settings = {});
+
 class TestProgram {
 public:
     struct Options {
         QString branch = QStringLiteral("A");
         QString school_name = QStringLiteral("測試幼稚園");
         QString program_id = QStringLiteral("KP63370");
+        QStringList remote_settings;  // Report/Remote.txt of a Remote kind ("timeout = 1")
     };
 
     // A database with Startup_Rows() and rows_sql, a tree whose connect.TXT names it, and
     // start-up run there as kTestUser of options.branch. For a Remote kind the data service
-    // runs in front of the database, and connect.TXT and Report/Enc.rpt point the program at
-    // it. Fails when the database cannot be made (no PostgreSQL server: skip) or start-up does
-    // not reach Ready.
+    // runs in front of the database (Connect_Tree). Fails when the database cannot be made (no
+    // PostgreSQL server: skip) or start-up does not reach Ready.
     static Expected<std::unique_ptr<TestProgram>> Start(Backend backend, const QString& rows_sql,
                                                         const Options& options);
     static Expected<std::unique_ptr<TestProgram>> Start(Backend backend, const QString& rows_sql) {

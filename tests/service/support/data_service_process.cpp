@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#ifdef Q_OS_LINUX
 #include <csignal>
+
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
 
@@ -100,6 +101,11 @@ int DataServiceProcess::Stop() {
     }
     output_ += QString::fromUtf8(process_.readAll());
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+void DataServiceProcess::Freeze() {
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
 }
 
 ServiceExit Run_Service_To_End(const QStringList& config_lines, const QStringList& enc_lines,

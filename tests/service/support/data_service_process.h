@@ -50,6 +50,10 @@ public:
     // SIGTERM, then waits for the end. Returns its exit code (-1 when it had to be killed).
     int Stop();
 
+    // SIGSTOP: the service keeps its sockets and answers nothing, as a hung server does (the
+    // kernel still accepts connections). The destructor ends it all the same.
+    void Freeze();
+
 private:
     DataServiceProcess() = default;
 
