@@ -1,6 +1,7 @@
 // A notice run in remote mode: the builders read the server through the data service like any
-// other caller, and when the service stops part-way through a run the run ends with its
-// message, is not built (so nothing is printed), and the work table keeps what it held.
+// other caller, and when the service stops or stops answering part-way through a run, the run
+// ends with its message (after the client's timeout at most, 1 s here), is not built (so
+// nothing is printed), and the work table keeps what it held.
 
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/print_work_tables.h"
@@ -29,10 +30,17 @@ const QString kRows = QStringLiteral(
     "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT) "
     "VALUES ('A', 'K1', 'A00003', '202403', '01', '2', 3200);");
 
-class RemoteNoticeRun : public testing::TestWithParam<Backend> {
+struct Outage {
+    const char* name;
+    void (*cause)(test::DataServiceProcess& service);
+};
+
+class RemoteNoticeRun : public testing::TestWithParam<std::tuple<Backend, Outage>> {
 protected:
     void SetUp() override {
-        auto program = test::TestProgram::Start(GetParam(), kRows);
+        test::TestProgram::Options options;
+        options.remote_settings = {QStringLiteral("timeout = 1")};
+        auto program = test::TestProgram::Start(std::get<0>(GetParam()), kRows, options);
         if (!program) GTEST_SKIP() << program.error().message.toStdString();
         program_ = std::move(program).value();
         inputs_.App_Dir = program_->Tree().Exe_Dir();
@@ -62,7 +70,7 @@ protected:
 
 }  // namespace
 
-TEST_P(RemoteNoticeRun, ServiceStoppingPartWayEndsTheRunWithAMessageAndNothingToPrint) {
+TEST_P(RemoteNoticeRun, AnOutagePartWayEndsTheRunWithAMessageAndNothingToPrint) {
     ASSERT_NE(program_->Service(), nullptr);
     const notice::NoticeResult first = notice::Build_Three_Part_Notices(inputs_);
     ASSERT_TRUE(first.built) << first.failure.value_or(QString()).toStdString();
@@ -70,13 +78,11 @@ TEST_P(RemoteNoticeRun, ServiceStoppingPartWayEndsTheRunWithAMessageAndNothingTo
     ASSERT_EQ(Students_In_Work_Table(), all);
     messages_.clear();
 
-    // The service goes away while the second student is being collected.
+    // The outage comes while the second student is being collected.
     int progress = 0;
     const notice::NoticeResult second =
         notice::Build_Three_Part_Notices(inputs_, [&](const QString&) {
-            if (++progress == 2) {
-                EXPECT_EQ(program_->Service()->Stop(), 0);
-            }
+            if (++progress == 2) std::get<1>(GetParam()).cause(*program_->Service());
         });
     EXPECT_GE(progress, 2);
     EXPECT_FALSE(second.built);
@@ -86,6 +92,12 @@ TEST_P(RemoteNoticeRun, ServiceStoppingPartWayEndsTheRunWithAMessageAndNothingTo
     EXPECT_EQ(Students_In_Work_Table(), all);  // the last run's notices, nothing half-written
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RemoteNoticeRun,
-                         testing::Values(Backend::RemoteSqlite, Backend::RemotePostgres),
-                         test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(
+    Backends, RemoteNoticeRun,
+    testing::Combine(
+        testing::Values(Backend::RemoteSqlite, Backend::RemotePostgres),
+        testing::Values(Outage{"stopped", [](test::DataServiceProcess& s) { EXPECT_EQ(s.Stop(), 0); }},
+                        Outage{"not_answering", [](test::DataServiceProcess& s) { s.Freeze(); }})),
+    [](const auto& info) {
+        return test::Backend_Text(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
