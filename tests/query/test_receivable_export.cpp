@@ -1,6 +1,7 @@
-// The whole export on fixture databases over ODBC: messages and status texts, the text file's
-// bytes, the workbook read back by xlrd and LibreOffice, the workbook names, and the failures
-// that must leave nothing behind.
+// The whole export on fixture databases over ODBC, directly and through the data service:
+// messages and status texts, the text file's bytes, the workbook read back by xlrd and
+// LibreOffice, the workbook names, and the failures that must leave nothing behind, also when
+// the service stops.
 
 #include "query/engine/export_folder.h"
 #include "query/engine/receivable_export.h"
@@ -277,6 +278,37 @@ TEST_P(ReceivableExport, AMissingSpreadsheetProgramOnlyNamesTheSavedWorkbook) {
     EXPECT_TRUE(QFile::exists(result.workbook_path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReceivableExport, test::All_Backends(), test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, ReceivableExport, test::All_Backends_And_Remote(),
+                         test::Backend_Name);
+
+// Remote mode: the data service goes away as the query starts.
+class ReceivableExportServiceStops : public ReceivableExport {};
+
+TEST_P(ReceivableExportServiceStops, TheExportFailsWithItsMessageAndLeavesNoFile) {
+    if (!Start(test::Receivable_Rows())) return;
+    ASSERT_NE(program_->Service(), nullptr);
+    ExportSettings settings;
+    settings.folder = folder_.path();
+    const ExportResult result = Run_Receivable_Export(
+        {Context().Branch, QStringLiteral("113/03"), {}, {}}, settings, [&](const QString& status) {
+            if (status == QStringLiteral("資料查詢中...")) {
+                EXPECT_EQ(program_->Service()->Stop(), 0);
+            }
+            Note(status);
+        });
+    EXPECT_EQ(result.outcome, ExportOutcome::Failed);
+    EXPECT_TRUE(result.workbook_path.isEmpty());
+    ASSERT_EQ(messages_.messages().size(), 1u);
+    const Message& m = messages_.messages()[0];
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("資料查詢失敗：無法連線到遠端資料服務")))
+        << m.text.toStdString();
+    EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(Files().isEmpty()) << "neither text file nor workbook";
+    EXPECT_EQ(statuses_.last(), QString()) << "the status text is cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Remote, ReceivableExportServiceStops,
+                         testing::Values(Backend::RemoteSqlite, Backend::RemotePostgres),
+                         test::Backend_Name);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The receivable query on fixture databases over ODBC (SQLite and PostgreSQL): student rows,
-// fee kinds and the amount matrix for the criteria.
+// The receivable query on fixture databases over ODBC (SQLite and PostgreSQL), directly and
+// through the data service: student rows, fee kinds and the amount matrix for the criteria.
 
 #include "query/engine/receivable_query.h"
 #include "shared/data/gateway.h"
@@ -116,6 +116,7 @@ TEST_P(ReceivableQuery, ReportsAFailingQuery) {
     EXPECT_EQ(Query_Result().RecordCount(), 0) << "the shared result set is released";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReceivableQuery, test::All_Backends(), test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, ReceivableQuery, test::All_Backends_And_Remote(),
+                         test::Backend_Name);
 
 }  // namespace

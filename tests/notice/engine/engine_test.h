@@ -1,6 +1,6 @@
 #pragma once
-// The base of the engine tests: every test runs on SQLite and again on PostgreSQL (skipped
-// when no PostgreSQL server is there). Param is the backend alone, or the backend and a case
+// The base of the engine tests: every test runs on SQLite and on PostgreSQL (skipped when no
+// PostgreSQL server is there), each directly and through the data service. Param is the backend alone, or the backend and a case
 // of a table: std::tuple<Backend, Case>.
 
 #include "tests/notice/engine/engine_fixture.h"
@@ -35,11 +35,10 @@ protected:
     std::unique_ptr<EngineFixture> f;
 };
 
-// Test names of a table on both backends: "Sqlite_<case name>", "Postgres_<case name>".
+// Test names of a table: "<backend>_<case name>", e.g. "Postgres_both".
 template <class Case>
 std::string Case_Test_Name(const testing::TestParamInfo<std::tuple<Backend, Case>>& info) {
-    return std::string(std::get<0>(info.param) == Backend::Sqlite ? "Sqlite_" : "Postgres_") +
-           std::get<1>(info.param).name;
+    return Backend_Text(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }
 
 }  // namespace kp::test

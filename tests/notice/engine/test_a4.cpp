@@ -83,7 +83,7 @@ TEST_P(A4Deal, ThreeStudentsToARecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     A4, A4Deal,
-    testing::Combine(kp::test::All_Backends(),
+    testing::Combine(kp::test::All_Backends_And_Remote(),
                      testing::Values(DealCase{"one", 1, {"2"}}, DealCase{"two", 2, {"3"}},
                                      DealCase{"three", 3, {"3"}}, DealCase{"four", 4, {"3", "5"}},
                                      DealCase{"five", 5, {"3", "6"}},
@@ -182,4 +182,4 @@ TEST_P(A4, EachSlotHasItsOwnStudentsLastPayment) {
     EXPECT_EQ(F(r, "PAY_AMT_3y"), V("5"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, A4, kp::test::All_Backends(), kp::test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, A4, kp::test::All_Backends_And_Remote(), kp::test::Backend_Name);

@@ -139,7 +139,7 @@ TEST_P(EnvelopeMonth, TextsOfTheFeeMonth) {
 INSTANTIATE_TEST_SUITE_P(
     Envelope, EnvelopeMonth,
     testing::Combine(
-        kp::test::All_Backends(),
+        kp::test::All_Backends_And_Remote(),
         testing::Values(
             MonthCase{"envelope_1", "099/05", 1, "099/05", std::nullopt, std::nullopt},
             MonthCase{"envelope_2", "099/05", 2, "099年05月", QStringLiteral("099"),
@@ -184,4 +184,4 @@ TEST_P(Envelope, ThirteenItemsLeaveTheStudentOut) {
     EXPECT_EQ(F(records[0], "STUD_NO"), V("A00002"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Envelope, kp::test::All_Backends(), kp::test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, Envelope, kp::test::All_Backends_And_Remote(), kp::test::Backend_Name);

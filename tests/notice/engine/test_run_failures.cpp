@@ -86,7 +86,7 @@ TEST_P(RunFailure, LeavesTheTableAsTheLastRunLeftIt) {
 INSTANTIATE_TEST_SUITE_P(
     Builders, RunFailure,
     testing::Combine(
-        kp::test::All_Backends(),
+        kp::test::All_Backends_And_Remote(),
         testing::Values(
             BuilderCase{"three_part", Build_Three_Part_Notices, "WK_KP63370_4",
                         [](PrintedFormOptions& o) { o.optTYPE_4 = true; }},

@@ -175,7 +175,7 @@ TEST_P(SpecialLeftOut, IsNamedInsteadOfCut) {
 INSTANTIATE_TEST_SUITE_P(
     Special, SpecialLeftOut,
     testing::Combine(
-        kp::test::All_Backends(),
+        kp::test::All_Backends_And_Remote(),
         testing::Values(LeftOutCase{"seven_charges", 7, {}, 0, nullptr},
                         LeftOutCase{"three_deductions", 1, {"D1", "D2", "D3"}, 0, nullptr},
                         LeftOutCase{"two_deductions_and_received", 2, {"D1", "D2"}, 0, "100"},
@@ -213,4 +213,4 @@ TEST_P(Special, TwoStudentsLeftOutAndTheOthersWithoutGaps) {
     EXPECT_EQ(F(records[1], "AMT_DESC_12"), V("肆佰元"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Special, kp::test::All_Backends(), kp::test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, Special, kp::test::All_Backends_And_Remote(), kp::test::Backend_Name);

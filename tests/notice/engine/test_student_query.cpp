@@ -91,7 +91,7 @@ TEST_P(StudentQueryCriteria, Selects) {
 
 INSTANTIATE_TEST_SUITE_P(
     StudentQuery, StudentQueryCriteria,
-    testing::Combine(kp::test::All_Backends(), testing::Values(
+    testing::Combine(kp::test::All_Backends_And_Remote(), testing::Values(
         // 7 finds 7 and A00007; a text that is no number finds the campus code and 00000.
         CriteriaCase{"number_rule", [](StudentCriteria& c) { c.txtSTUD_NO = " 7 "; },
                      {"K1 7", "K1 A00007", "K2 A00007"}},
@@ -147,5 +147,5 @@ TEST_P(StudentQuery, AFailingQueryReportsTheGatewaysWords) {
     EXPECT_FALSE(Query_Students(criteria).ok());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StudentQuery, kp::test::All_Backends(),
+INSTANTIATE_TEST_SUITE_P(Backends, StudentQuery, kp::test::All_Backends_And_Remote(),
                          kp::test::Backend_Name);

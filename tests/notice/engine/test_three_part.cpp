@@ -247,7 +247,7 @@ TEST_P(ThreePartFeeWay, FiltersItemsAndPayments) {
 
 INSTANTIATE_TEST_SUITE_P(
     ThreePart, ThreePartFeeWay,
-    testing::Combine(kp::test::All_Backends(),
+    testing::Combine(kp::test::All_Backends_And_Remote(),
                      testing::Values(FeeWayCase{"both", true, true, "1234"},
                                      FeeWayCase{"neither", false, false, "1234"},
                                      FeeWayCase{"semester", true, false, "1004"},
@@ -335,9 +335,10 @@ TEST_P(ThreePartFailure, AServerQueryThatFails) {
 TEST_P(ThreePartFailure, ASumBeyondThirtyTwoBitsForTheSecondStudent) {
     f->Add_Payment("K1", "A00002", "2000000000", "20240305");
     f->Add_Payment("K1", "A00002", "2000000000", "20240306");
-    // The SQLite ODBC driver hands the sum over as a 32-bit integer, which wraps; the
-    // work table's Long check then refuses what the wrapped figure makes of PAY_AMT_3.
-    Expect_Stopped(f->Kind() == Backend::Postgres
+    // The SQLite ODBC driver (the service reads through it too) hands the sum over as a 32-bit
+    // integer, which wraps; the work table's Long check then refuses what the wrapped figure
+    // makes of PAY_AMT_3.
+    Expect_Stopped(kp::test::Storage_Of(f->Kind()) == Backend::Postgres
                        ? "查詢資料時發生錯誤：\r\n金額超出範圍：4000000000"
                        : "寫入暫存檔時發生錯誤：\r\nCHECK constraint failed: PAY_AMT_3 Long");
 }
@@ -358,7 +359,7 @@ TEST_P(ThreePartFailure, AWorkTableThatIsMissing) {
         << shown.messages()[0].text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ThreePart, kp::test::All_Backends(),
+INSTANTIATE_TEST_SUITE_P(Backends, ThreePart, kp::test::All_Backends_And_Remote(),
                          kp::test::Backend_Name);
-INSTANTIATE_TEST_SUITE_P(Backends, ThreePartFailure, kp::test::All_Backends(),
+INSTANTIATE_TEST_SUITE_P(Backends, ThreePartFailure, kp::test::All_Backends_And_Remote(),
                          kp::test::Backend_Name);

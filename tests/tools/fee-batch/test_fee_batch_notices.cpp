@@ -1,9 +1,11 @@
 // fee-batch notices run as a process on the demo data: every printed form, the options that
-// reach the builders, and every exit status with its message on standard error.
+// reach the builders, the same records through the data service, and every exit status with
+// its message on standard error.
 
 #include "notice/forms/due_date.h"
 #include "pdf_reader.h"
 #include "tests/platform/workdb/sqlite_reader.h"
+#include "tests/service/support/data_service_process.h"
 #include "tests/support/installed_tree.h"
 #include "tools/demo-db/demo_data.h"
 
@@ -255,6 +257,45 @@ TEST_F(FeeBatchNotices, WithoutWorkdbTheFileLivesUnderKpDriveC) {
     const QString expected = drive_c.path() + QStringLiteral("/dururuvad/Data.Mdb");
     EXPECT_EQ(run.out, expected + QLatin1Char('\n'));
     EXPECT_TRUE(QFile::exists(expected));
+}
+
+// Through the data service every builder writes the same records as over ODBC.
+TEST_F(FeeBatchNotices, ThroughTheDataServiceTheSameRecords) {
+    const struct {
+        QStringList options;
+        const char* table;
+    } cases[] = {
+        {{"--form", "three-part"}, "WK_KP63370_4"},
+        {{"--form", "three-part", "--separate"}, "WK_KP63370_4"},
+        {{"--form", "envelope-2"}, "WK_KP63370_2"},
+        {{"--form", "a4"}, "WK_KP63370_3"},
+    };
+    auto records = [&](const QStringList& options, const char* table) {
+        const Outcome run = Fee_Batch(Args(options + QStringList{"--due-date", "1130331"}));
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        return SqliteReader(Work_Database())
+            .Rows(QStringLiteral("SELECT * FROM %1 ORDER BY SORT_NO").arg(QLatin1String(table)));
+    };
+    std::vector<std::vector<std::vector<std::optional<QString>>>> direct;
+    for (const auto& c : cases) {
+        direct.push_back(records(c.options, c.table));
+        EXPECT_FALSE(direct.back().empty()) << c.options.join(' ').toStdString();
+    }
+
+    kp::test::DataServiceOptions options;
+    options.connect = QStringLiteral("DRIVER=SQLite3;Database=") + Server();
+    auto service = kp::test::DataServiceProcess::Start(options);
+    ASSERT_TRUE(service) << service.error().message.toStdString();
+    ASSERT_TRUE(tree_.Write_Lines(QStringLiteral("Report/Enc.rpt"),
+                                  {kp::test::kTestSignKey, kp::test::kTestAccessKey}));
+    ASSERT_TRUE(tree_.Write_Connect((*service)->Address()));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(records(cases[i].options, cases[i].table), direct[i])
+            << cases[i].options.join(' ').toStdString();
+    }
+    EXPECT_GE((*service)->Output(std::size(cases)).count(QStringLiteral(" client=")),
+              qsizetype(std::size(cases)))
+        << "the runs went through it";
 }
 
 struct StatusCase {

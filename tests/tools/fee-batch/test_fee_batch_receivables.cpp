@@ -1,5 +1,6 @@
-// fee-batch receivables run as a process against a fixture database over ODBC: the workbook's
-// path on standard output, the exit statuses, and the messages on standard error.
+// fee-batch receivables run as a process against a fixture database over ODBC, directly and
+// through the data service: the workbook's path on standard output, the exit statuses, and
+// the messages on standard error.
 
 #include "tests/query/receivable_fixture.h"
 #include "xls_reader.h"
@@ -30,7 +31,9 @@ protected:
         auto db = TestDatabase::Create(GetParam(), kp::test::Startup_Rows() + kp::test::Receivable_Rows());
         if (!db) GTEST_SKIP() << db.error().message.toStdString();
         db_ = std::move(db).value();
-        ASSERT_TRUE(tree_.Write_Connect(db_->Connect_String()));
+        auto service = kp::test::Connect_Tree(tree_, *db_);
+        ASSERT_TRUE(service) << service.error().message.toStdString();
+        service_ = std::move(service).value();
     }
 
     BatchRun Start(const QStringList& options) {
@@ -56,6 +59,7 @@ protected:
 
     InstalledTree tree_;
     std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<kp::test::DataServiceProcess> service_;  // remote kinds
     QTemporaryDir out_;
     QTemporaryDir drive_c_;
 };
@@ -116,7 +120,7 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("blocker")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FeeBatchReceivables, kp::test::All_Backends(),
+INSTANTIATE_TEST_SUITE_P(Backends, FeeBatchReceivables, kp::test::All_Backends_And_Remote(),
                          kp::test::Backend_Name);
 
 }  // namespace
