@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    kp::ui::Install_Message_Box_Sink();
+    kp::ui::Install_Program_Message_Sink();
     const kp::StartupOutcome outcome = kp::Run_Startup(
         QStringLiteral("KP64480"), QCoreApplication::arguments().mid(1),
         QCoreApplication::applicationDirPath());

@@ -1,6 +1,7 @@
 #include "message_box_sink.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace kp::ui {
@@ -35,5 +36,12 @@ void Show_Message_Box(const Message& message) {
 }  // namespace
 
 MessageSink Install_Message_Box_Sink() { return Set_Message_Sink(Show_Message_Box); }
+
+MessageSink Install_Program_Message_Sink() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return Set_Message_Sink(nullptr);  // the standard-error sink
+    return Install_Message_Box_Sink();
+}
 
 }  // namespace kp::ui
