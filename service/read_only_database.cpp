@@ -13,6 +13,7 @@
 #include <sqlext.h>
 
 #include <atomic>
+#include <optional>
 
 namespace kp::service {
 namespace {
@@ -144,27 +145,28 @@ std::variant<platform::ResultSet, Refusal> ReadOnlyDatabase::Run(const QString& 
         } else {
             const QSqlRecord record = q.record();
             QStringList columns;
-            std::vector<bool> decimal_columns;
-            for (int i = 0; i < record.count(); ++i) {
-                columns.append(record.fieldName(i));
-                decimal_columns.push_back(platform::Is_Decimal_Column(record, i));
-            }
+            for (int i = 0; i < record.count(); ++i) columns.append(record.fieldName(i));
+            const std::vector<bool> numeric_columns = platform::Numeric_Columns(record);
             std::vector<platform::Row> rows;
             bool too_many = false;
+            std::optional<Error> read_error;
             while (q.next()) {
                 if (static_cast<int>(rows.size()) >= max_rows) {
                     too_many = true;
                     break;
                 }
-                platform::Row row;
-                row.reserve(static_cast<std::size_t>(record.count()));
-                for (int i = 0; i < record.count(); ++i)
-                    row.push_back(platform::Field_Text(q, i, decimal_columns[static_cast<std::size_t>(i)]));
-                rows.push_back(std::move(row));
+                Expected<platform::Row> row = platform::Fetch_Row_Text(q, numeric_columns);
+                if (!row) {
+                    read_error = row.error();
+                    break;
+                }
+                rows.push_back(std::move(*row));
             }
             if (too_many) {
                 outcome = Refusal{WireError::TooLarge,
                                   QStringLiteral("查詢結果超過 %1 筆的上限").arg(max_rows)};
+            } else if (read_error) {
+                outcome = Refusal{WireError::DatabaseError, read_error->message};
             } else if (q.lastError().isValid()) {
                 outcome = Refusal{WireError::DatabaseError,
                                   platform::Mask_Secrets(q.lastError().text())};

@@ -47,18 +47,13 @@ Expected<ResultSet> OdbcConnection::Run(const QString& sql) {
 
     const QSqlRecord record = query.record();
     QStringList columns;
-    std::vector<bool> decimal_columns;
-    for (int c = 0; c < record.count(); ++c) {
-        columns << record.fieldName(c);
-        decimal_columns.push_back(Is_Decimal_Column(record, c));
-    }
+    for (int c = 0; c < record.count(); ++c) columns << record.fieldName(c);
+    const std::vector<bool> numeric_columns = Numeric_Columns(record);
     std::vector<Row> rows;
     while (query.next()) {
-        Row row;
-        row.reserve(static_cast<std::size_t>(record.count()));
-        for (int c = 0; c < record.count(); ++c)
-            row.push_back(Field_Text(query, c, decimal_columns[static_cast<std::size_t>(c)]));
-        rows.push_back(std::move(row));
+        Expected<Row> row = Fetch_Row_Text(query, numeric_columns);
+        if (!row) return row.error();
+        rows.push_back(std::move(*row));
     }
     if (query.lastError().isValid()) return Error{Driver_Words(query.lastError())};
     return ResultSet(std::move(columns), std::move(rows));

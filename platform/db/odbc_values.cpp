@@ -1,11 +1,18 @@
 #include "odbc_values.h"
 
-#include <QLocale>
+#include "platform/db/secret_mask.h"
+
 #include <QSqlField>
+#include <QSqlResult>
 #include <QVariant>
+
+#include <sql.h>
+#include <sqlext.h>
 
 namespace kp::platform {
 namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
 
 // "1500.00" -> "1500", "12.50" -> "12.5": exact decimals as the database's own number.
 QString Without_Trailing_Zeros(QString text) {
@@ -17,8 +24,37 @@ QString Without_Trailing_Zeros(QString text) {
     return text;
 }
 
-QString Double_Text(double value) {
-    return Without_Trailing_Zeros(QString::number(value, 'f', QLocale::FloatingPointShortest));
+QString Statement_Error(SQLHSTMT statement) {
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[1024] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, message,
+                                      SQLSMALLINT(std::size(message)), &length)))
+        return QStringLiteral("無法讀取資料庫欄位");
+    return Mask_Secrets(QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
+                                           std::min<qsizetype>(length, std::size(message) - 1)));
+}
+
+// One field as text, read in pieces so that long texts arrive whole.
+Expected<FieldValue> Read_Field(SQLHSTMT statement, SQLUSMALLINT column) {
+    QString text;
+    SQLWCHAR buffer[2048];
+    constexpr SQLLEN kBufferBytes = sizeof(buffer);
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r =
+            SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
+        if (r == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(r)) return Error{Statement_Error(statement)};
+        if (indicator == SQL_NULL_DATA) return FieldValue{};
+        const bool whole = indicator != SQL_NO_TOTAL && indicator < kBufferBytes;
+        const qsizetype chars = whole ? qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))
+                                      : qsizetype(std::size(buffer) - 1);  // less its NUL
+        text.append(QStringView(reinterpret_cast<const char16_t*>(buffer), chars));
+        if (whole) break;
+    }
+    return FieldValue{std::move(text)};
 }
 
 }  // namespace
@@ -34,27 +70,46 @@ QString Qodbc_Database_Name(const QString& connect_string) {
     return connect_string;
 }
 
-bool Is_Decimal_Column(const QSqlRecord& record, int column) {
-    return record.field(column).metaType().id() == QMetaType::Double;
+std::vector<bool> Numeric_Columns(const QSqlRecord& record) {
+    std::vector<bool> numeric;
+    for (int c = 0; c < record.count(); ++c) {
+        switch (record.field(c).metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            numeric.push_back(true);
+            break;
+        default:
+            numeric.push_back(false);
+        }
+    }
+    return numeric;
 }
 
-FieldValue Field_Text(const QSqlQuery& query, int column, bool decimal_column) {
-    if (query.isNull(column)) return std::nullopt;
-    const QVariant value = query.value(column);
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Double_Text(value.toDouble());
-    case QMetaType::QString:
-        // Under high precision, decimal columns arrive as the driver's text.
-        if (decimal_column)
-            return Without_Trailing_Zeros(value.toString().trimmed());
-        return value.toString();
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value.toString();
+// QODBC would read a column the driver describes as INTEGER into 32 bits and cut the decimals
+// of a value that is not whole (SQLite keeps any number in any column, and types an
+// expression by its first row), so a sum could arrive wrapped or cut. Reading the statement's
+// fields as text ourselves gives every value exactly as the database holds it.
+Expected<Row> Fetch_Row_Text(const QSqlQuery& query, const std::vector<bool>& numeric_columns) {
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>())
+        return Error{QStringLiteral("無法讀取資料庫欄位")};
+    const auto statement = static_cast<SQLHSTMT>(*static_cast<void* const*>(handle.constData()));
+    Row row;
+    row.reserve(numeric_columns.size());
+    for (std::size_t c = 0; c < numeric_columns.size(); ++c) {
+        Expected<FieldValue> field = Read_Field(statement, SQLUSMALLINT(c + 1));
+        if (!field) return field.error();
+        FieldValue value = std::move(*field);
+        if (value && numeric_columns[c]) value = Without_Trailing_Zeros(value->trimmed());
+        row.push_back(std::move(value));
     }
+    return row;
 }
 
 }  // namespace kp::platform

@@ -1,12 +1,15 @@
 #pragma once
-// How a connection string reaches QODBC and how a fetched value becomes text: shared by the
+// How a connection string reaches QODBC and how a fetched row becomes text: shared by the
 // direct connection and the data service, so both read the database the same way.
 
+#include "platform/core/expected.h"
 #include "platform/db/result_set.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+
+#include <vector>
 
 namespace kp::platform {
 
@@ -14,11 +17,12 @@ namespace kp::platform {
 // site wrote it.
 QString Qodbc_Database_Name(const QString& connect_string);
 
-// Whether column holds decimals (which arrive as text under high precision).
-bool Is_Decimal_Column(const QSqlRecord& record, int column);
+// Which columns of a result hold numbers, by the type the driver describes.
+std::vector<bool> Numeric_Columns(const QSqlRecord& record);
 
-// The value of column in the current row of query: Null as std::nullopt, numbers as decimal
-// text without trailing zeros ("1500", "12.5"), everything else as the driver's text.
-FieldValue Field_Text(const QSqlQuery& query, int column, bool decimal_column);
+// The current row of query, every field read from the ODBC statement as text: Null as
+// std::nullopt, numbers as the database's own decimal text without trailing zeros ("1500",
+// "12.5"), everything else as the driver's text. Fails with the driver's words (masked).
+Expected<Row> Fetch_Row_Text(const QSqlQuery& query, const std::vector<bool>& numeric_columns);
 
 }  // namespace kp::platform

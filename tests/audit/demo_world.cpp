@@ -176,15 +176,14 @@ Status DemoWorld::Add_Corner_Students() {
                               {t, "01", "1", amount("600")}, {t, "02", "2", amount("100")},
                               {t, "Z2", "2", amount("500")}},
          {}, {}, {}},
-        // Halves everywhere: items, payments summed before rounding and the advance payment.
-        // The monthly summary stays whole: the SQLite driver types a SUM column by its first
-        // row, and a whole first row makes it hand every later sum over cut to a whole number.
+        // Halves everywhere: items, payments summed before rounding, the advance payment and
+        // the monthly summary.
         {"A90003", "丙半元", {{r, "02", "2", amount("6500.5")}, {r, "03", "2", amount("1501.5")},
                               {r, "Z1", "2", amount("-0.5")}, {r, "Z2", "2", amount("2.5")},
                               {t, "05", "3", amount("1800.5")}, {t, "Z2", "2", amount("0.4")}},
          {{r, "2", "0.5", "05"}, {r, "2", "0.5", "09"}, {t, "3", "100.5", "09"}},
          {{r, "2.5", month + "01"}},
-         {{r, "1500", "1"}, {r, "2", "0"}}},
+         {{r, "1500.5", "1"}, {r, "2.5", "0"}}},
         // An item without a description, a Null amount, Z2 rows of 0 and below, payments on
         // three dates (two on the last), an advance payment in the second class and one of
         // another month, and a summary of a class the campus does not have.

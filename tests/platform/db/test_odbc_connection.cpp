@@ -97,6 +97,27 @@ TEST_P(OdbcConnectionTest, GivesNumbersAsDecimalText) {
     }
 }
 
+// SQLite keeps any number in any column and types an expression by its first row; a driver
+// that then reads the column as a 32-bit whole number would wrap or cut the later values.
+TEST_P(OdbcConnectionTest, NumbersArriveExactlyWhateverTheirWidthOrTheFirstRow) {
+    EXPECT_EQ(Column("SELECT CAST(3000000000 AS BIGINT) FROM KPT08 WHERE FEE_KIND='01'")[0],
+              FieldValue(QStringLiteral("3000000000")));
+    EXPECT_EQ(Column("SELECT CAST(4294967796 AS BIGINT) FROM KPT08 WHERE FEE_KIND='01'")[0],
+              FieldValue(QStringLiteral("4294967796")));
+    const auto mixed = Column(
+        "SELECT CASE WHEN FEE_KIND='01' THEN 1500 ELSE 2.5 END FROM KPT08 ORDER BY FEE_KIND");
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0], FieldValue(QStringLiteral("1500")));
+    EXPECT_EQ(mixed[1], FieldValue(QStringLiteral("2.5")));
+}
+
+TEST_P(OdbcConnectionTest, ReadsTextsLongerThanOneReadOfTheDriver) {
+    const QString long_text = QString(5000, QChar(0x5B78));  // 學
+    auto rows = connection_->Run(QStringLiteral("SELECT '%1' FROM KPT08 WHERE FEE_KIND='01'").arg(long_text));
+    ASSERT_TRUE(rows) << rows.error().message.toStdString();
+    EXPECT_EQ(rows->Field(0), FieldValue(long_text));
+}
+
 TEST_P(OdbcConnectionTest, HoldsEveryRowAndFieldByPosition) {
     auto rows = connection_->Run(
         "SELECT FEE_KIND, ADJ_AMT, {fn substring(FEE_YM,1,4)} FROM KPT08 ORDER BY FEE_KIND");
