@@ -335,12 +335,8 @@ TEST_P(ThreePartFailure, AServerQueryThatFails) {
 TEST_P(ThreePartFailure, ASumBeyondThirtyTwoBitsForTheSecondStudent) {
     f->Add_Payment("K1", "A00002", "2000000000", "20240305");
     f->Add_Payment("K1", "A00002", "2000000000", "20240306");
-    // The SQLite ODBC driver (the service reads through it too) hands the sum over as a 32-bit
-    // integer, which wraps; the work table's Long check then refuses what the wrapped figure
-    // makes of PAY_AMT_3.
-    Expect_Stopped(kp::test::Storage_Of(f->Kind()) == Backend::Postgres
-                       ? "查詢資料時發生錯誤：\r\n金額超出範圍：4000000000"
-                       : "寫入暫存檔時發生錯誤：\r\nCHECK constraint failed: PAY_AMT_3 Long");
+    // The sum is read whole, on every engine, and refused rather than wrapped into a figure.
+    Expect_Stopped("查詢資料時發生錯誤：\r\n金額超出範圍：4000000000");
 }
 
 TEST_P(ThreePartFailure, ARecordTheWorkTableRefuses) {
