@@ -244,6 +244,19 @@ TEST_P(DataService, ManyClientsAtOnceAllGetTheirOwnRows) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// Far more log than a pipe holds, with no one reading it while the requests run.
+TEST_P(DataService, ALongRunIsNeverHeldUpByItsLog) {
+    RemoteSource source(std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(5), QString()}),
+                        service_->Address(), test::kTestAccessKey);
+    constexpr int kQueries = 2000;
+    int failed = 0;
+    for (int q = 0; q < kQueries && failed == 0; ++q) {
+        if (!source.Run(Signed(QStringLiteral("select Count(*) from FNC01")))) ++failed;
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_GE(service_->Output(kQueries).count(QStringLiteral(" client=")), kQueries);
+}
+
 TEST_P(DataService, StoppedServiceGivesAnErrorAtOnce) {
     ASSERT_TRUE(Query(Signed(QStringLiteral("select Count(*) from FNC01"))).ok());
     EXPECT_EQ(service_->Stop(), 0);

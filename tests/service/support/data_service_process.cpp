@@ -48,6 +48,7 @@ Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
     if (Status s = Write_Utf8(config, lines); !s) return s.error();
 
     Prepare(service->process_, config);
+    service->process_.setStandardOutputFile(service->folder_.filePath(QStringLiteral("service.log")));
     service->process_.start();
     if (!service->process_.waitForStarted(10000))
         return Error{QStringLiteral("fee-data-service did not start: ") +
@@ -58,9 +59,8 @@ Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 30000) {
-        service->process_.waitForReadyRead(200);
-        service->output_ += QString::fromUtf8(service->process_.readAll());
-        const auto match = listening.match(service->output_);
+        service->Read_Log();
+        const auto match = listening.match(QString::fromUtf8(service->log_));
         if (match.hasMatch()) {
             service->port_ = static_cast<quint16>(match.captured(2).toUInt());
             service->address_ =
@@ -68,8 +68,11 @@ Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
             return service;
         }
         if (service->process_.state() == QProcess::NotRunning) break;
+        service->process_.waitForFinished(50);
     }
-    return Error{QStringLiteral("fee-data-service did not listen:\n") + service->output_};
+    service->Read_Log();
+    return Error{QStringLiteral("fee-data-service did not listen:\n") +
+                 QString::fromUtf8(service->log_)};
 }
 
 DataServiceProcess::~DataServiceProcess() {
@@ -79,16 +82,22 @@ DataServiceProcess::~DataServiceProcess() {
     }
 }
 
+void DataServiceProcess::Read_Log() {
+    QFile log(folder_.filePath(QStringLiteral("service.log")));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(log_.size())) return;
+    log_ += log.readAll();
+}
+
 QString DataServiceProcess::Output(int request_lines, std::chrono::milliseconds timeout) {
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        output_ += QString::fromUtf8(process_.readAll());
-        if (output_.count(QStringLiteral(" client=")) >= request_lines) break;
+        Read_Log();
+        if (log_.count(" client=") >= request_lines) break;
         if (timer.elapsed() >= timeout.count() || process_.state() == QProcess::NotRunning) break;
-        process_.waitForReadyRead(100);
+        process_.waitForFinished(100);
     }
-    return output_;
+    return QString::fromUtf8(log_);
 }
 
 int DataServiceProcess::Stop() {
@@ -99,7 +108,7 @@ int DataServiceProcess::Stop() {
         process_.waitForFinished(10000);
         return -1;
     }
-    output_ += QString::fromUtf8(process_.readAll());
+    Read_Log();
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 

@@ -2,7 +2,8 @@
 // The built fee-data-service, run by a test: a configuration and an Enc.rpt of its own in a
 // fresh temporary folder, any free port on loopback (the service picks it and reports it), and
 // a stop that happens whatever the test does: the destructor kills the process, and on Linux
-// the process is also killed when the test process dies.
+// the process is also killed when the test process dies. What the service prints goes to a file
+// in its folder, not a pipe, so that a long run never blocks it on a full pipe that no one reads.
 //
 //   auto service = kp::test::DataServiceProcess::Start({db->Connect_String()});
 //   ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
@@ -41,7 +42,7 @@ public:
 
     QString Address() const { return address_; }  // "<scheme>://127.0.0.1:<port>/"
     quint16 Port() const { return port_; }
-    QString Folder() const { return folder_.path(); }
+    QString Folder() const { return folder_.path(); }  // also holds service.log
 
     // Everything the service printed so far; waits up to timeout until at least request_lines
     // request lines ("client=") have come.
@@ -56,10 +57,11 @@ public:
 
 private:
     DataServiceProcess() = default;
+    void Read_Log();  // appends what came to the log since the last read
 
     QTemporaryDir folder_;
     QProcess process_;
-    QString output_;
+    QByteArray log_;
     QString address_;
     quint16 port_ = 0;
 };
