@@ -8,7 +8,6 @@
 
 #include <cfenv>
 #include <cmath>
-#include <limits>
 
 namespace kp::test {
 namespace {
@@ -94,10 +93,6 @@ Expected<std::unique_ptr<DemoWorld>> DemoWorld::Start(const QString& program_id,
 }
 
 DemoWorld::~DemoWorld() { Reset_Context(); }
-
-void DemoWorld::Drain_Service_Log() {
-    if (service_) service_->Output(std::numeric_limits<int>::max(), std::chrono::milliseconds(1));
-}
 
 Status DemoWorld::Write_Database() {
     server_file_ = folder_.filePath(QStringLiteral("demo.db"));

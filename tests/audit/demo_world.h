@@ -37,10 +37,6 @@ public:
     SqliteReader& Server() { return *server_; }
     const InstalledTree& Tree() const { return tree_; }
 
-    // Reads what the data service has logged so far (waiting up to 0.1 s). Its log goes to a
-    // pipe that only a read empties, and a full pipe stops the service: a long run calls this
-    // every hundred queries or so.
-    void Drain_Service_Log();
     QString Work_Database() const { return tree_.Root() + QStringLiteral("/C/dururuvad/Data.Mdb"); }
 
     // Western months of the oracles: the current month (where the added students are), the

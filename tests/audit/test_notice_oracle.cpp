@@ -152,7 +152,6 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
                 << e.stud_no.toStdString();
         }
         grid.insert(grid.end(), queried->rows.begin(), queried->rows.end());
-        world_->Drain_Service_Log();
     }
 
     // Every fifth row of the demo's own students unticked, and a ticked row without a class
@@ -170,11 +169,8 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
         ASSERT_TRUE(notice::Recreate_Work_Tables(world_->Work_Database()));
         const OracleTable expected = oracle.Expected(form.form, grid);
         MessageCapture messages;
-        int progress = 0;
         const notice::NoticeResult result =
-            notice::Run_Notice_Builder(Inputs(form.form, grid), [&progress](const QString&) {
-                if (++progress % 20 == 0) world_->Drain_Service_Log();
-            });
+            notice::Run_Notice_Builder(Inputs(form.form, grid));
         ASSERT_TRUE(result.built) << result.failure.value_or(QString()).toStdString();
         EXPECT_EQ(result.left_out, expected.left_out);
         if (expected.left_out.isEmpty()) {
