@@ -9,16 +9,16 @@
 
 namespace kp::report {
 
-QFont PagePainter::Font_For(const FontSpec& spec) {
-    auto it = fonts_.find(&spec);
+QFont PagePainter::Font_For(const FontSpec& font_spec) {
+    auto it = fonts_.find(&font_spec);
     if (it != fonts_.end()) return it->second;
     QFont font;
-    font.setFamilies(spec.families);
-    font.setPixelSize(std::max(1, int(spec.points * 20 + 0.5)));  // 20 twips to the point
-    font.setBold(spec.bold);
+    font.setFamilies(font_spec.families);
+    font.setPixelSize(std::max(1, int(font_spec.points * 20 + 0.5)));  // 20 twips to the point
+    font.setBold(font_spec.bold);
     font.setStyleStrategy(QFont::PreferOutline);
     font.setHintingPreference(QFont::PreferNoHinting);
-    fonts_.emplace(&spec, font);
+    fonts_.emplace(&font_spec, font);
     return font;
 }
 

@@ -19,8 +19,8 @@ public:
     // corner (scale the painter by device resolution / 1440 first).
     void Paint(QPainter& painter, const Page& page);
 
-    // The font a spec names at its own size, in twips as pixels.
-    QFont Font_For(const FontSpec& spec);
+    // The font that font_spec names, at its own size, in twips as pixels.
+    QFont Font_For(const FontSpec& font_spec);
 
 private:
     void Paint_Text(QPainter& painter, const PageItem& item);
