@@ -16,6 +16,7 @@
 #include "shared/data/program_context.h"
 #include "shared/ui/code_picker.h"
 #include "shared/ui/month_list.h"
+#include "shared/ui/wait_cursor.h"
 #include "shared/ui/window_placement.h"
 
 #include <QApplication>
@@ -48,15 +49,6 @@ void Clear_Group(std::initializer_list<QRadioButton*> group) {
         button->setAutoExclusive(true);
     }
 }
-
-// The hourglass over the whole program while it lives.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 // The running number of a builder's progress text "資料查詢中... n/Print_Count".
 std::optional<int> Progress_Number(const QString& text) {
@@ -192,7 +184,7 @@ StudentCriteria FrmKP63370::Student_Criteria() const {
 
 void FrmKP63370::cmdQuery_Click() {
     Expected<StudentQueryResult> result = [this] {
-        Hourglass hourglass;
+        ui::WaitCursor hourglass;
         setEnabled(false);
         Expected<StudentQueryResult> found = Query_Students(Student_Criteria());
         setEnabled(true);
@@ -206,7 +198,7 @@ void FrmKP63370::cmdQuery_Click() {
     }
     if (!result->ran) return;  // the message was shown; the grid keeps its rows
 
-    Hourglass hourglass;
+    ui::WaitCursor hourglass;
     setEnabled(false);
     grid_->Set_Redraw(false);
     const std::vector<GridRow>& rows = result->rows;
@@ -262,7 +254,7 @@ void FrmKP63370::Empty_Grid() {
 }
 
 void FrmKP63370::mnuClear_Click() {
-    Hourglass hourglass;
+    ui::WaitCursor hourglass;
     for (QLineEdit* box : {txtFEE_YM_ST_, txtCLASS_KEY_, txtNAME_CHI_, txtSTUD_NO_, txtCONT_TEL_H_1_,
                            txtFEE_DUE_DATE_, txtEMP_NAME_, txtPrintDate_, txtTitle_})
         box->clear();
@@ -342,7 +334,7 @@ void FrmKP63370::Arrange_Print_Options() {
 }
 
 void FrmKP63370::Load_Remark_Codes() {
-    Hourglass hourglass;
+    ui::WaitCursor hourglass;
     Expected<RemarkList> loaded = notice::Load_Remark_Codes();
     if (!loaded) {
         Show_Query_Error(loaded.error().message);
@@ -399,7 +391,7 @@ void FrmKP63370::cmdLOGO_Click() {
 NoticeResult FrmKP63370::Run_Builder(
     const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& builder,
     const NoticeInputs& inputs) {
-    Hourglass hourglass;
+    ui::WaitCursor hourglass;
     setEnabled(false);
     progress_->setRange(0, std::max<int>(1, inputs.Print_Count));
     progress_->setValue(0);

@@ -7,6 +7,7 @@
 #include "shared/data/program_context.h"
 #include "shared/ui/code_picker.h"
 #include "shared/ui/month_list.h"
+#include "shared/ui/wait_cursor.h"
 #include "shared/ui/window_placement.h"
 
 #include <QComboBox>
@@ -48,15 +49,6 @@ QLineEdit* New_Key_Box(const QString& name, QWidget* parent) {
     box->hide();
     return box;
 }
-
-// The hourglass while the form works; restored however the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -154,7 +146,7 @@ QString FrmKP64480::cmdQuery_Click() {
     {
         // The toolbars and menus are disabled with the criteria, not the window, so that the
         // run's messages still take the clerk's answer.
-        const WaitCursor hourglass;
+        const ui::WaitCursor hourglass;
         Set_Busy(true);
         result = Run_Receivable_Export(criteria, settings,
                                        [this](const QString& text) { ReportStatus(text); });
@@ -164,7 +156,7 @@ QString FrmKP64480::cmdQuery_Click() {
 }
 
 void FrmKP64480::mnuClear_Click() {
-    const WaitCursor hourglass;
+    const ui::WaitCursor hourglass;
     for (QLineEdit* box : {txtCLASS_KEY_, txtFEE_KIND_}) box->clear();
     for (QPlainTextEdit* box : {txtCLASS_NAME_CHI_, txtFEE_KIND_DESC_}) box->clear();
     cboFEE_YM_ST_->setCurrentIndex(-1);

@@ -3,6 +3,7 @@
 #include "shared/base/messages.h"
 #include "shared/base/text_helpers.h"
 #include "shared/data/gateway.h"
+#include "shared/ui/wait_cursor.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -22,15 +23,6 @@ constexpr int kCodeCol = 1;
 constexpr int kDescriptionCol = 2;
 constexpr int kPanelHeight = 270;
 constexpr int kPanelMargin = 6;
-
-// The hourglass for as long as the panel works on the server's answer.
-class WaitCursor {
-  public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QPushButton* New_Button(const QString& name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
