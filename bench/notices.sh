@@ -6,13 +6,9 @@
 set -euo pipefail
 build=${KP_BUILD_DIR:?run through scripts/bench}
 students=${KP_BENCH_STUDENTS:-5000}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$build/tools/demo-db/demo-db" --students "$students" "$work/server.db" >/dev/null
-mkdir -p "$work/EXEFILE" "$work/C"
-printf 'DRIVER=SQLite3;Database=%s\r\n' "$work/server.db" >"$work/EXEFILE/connect.TXT"
-export KP_DRIVE_C="$work/C"
+# shellcheck source=lib/demo-tree.sh
+. "$(dirname "$0")/lib/demo-tree.sh"
+kp_bench_demo_tree "$students"
 program="$build/bench/kp_notice_builders"
 
 printf "campus A of %s students, this month's fee items, every student ticked\n" "$students"
