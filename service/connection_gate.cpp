@@ -131,6 +131,28 @@ private:
     bool failed_ = false;
 };
 
+// Appends what has come on c without waiting; false when the connection has ended.
+bool Read_Available(Connection& c, std::size_t most) {
+    char buffer[16 * 1024];
+    while (c.received.size() <= most) {  // more is refused by the framing anyway
+        const auto r = c.channel->Read(buffer, sizeof buffer);
+        if (r.io == SocketChannel::Io::Closed) return false;
+        c.wants_write = r.io == SocketChannel::Io::Wait_Write;
+        if (r.io != SocketChannel::Io::Done) break;
+        if (!c.gathering) {
+            c.gathering = true;
+            c.since = Clock::now();
+        }
+        c.received.append(buffer, r.bytes);
+    }
+    return true;
+}
+
+// How long a worker waits for a client's next request before handing its connection back to
+// the gate: long enough for a client that sends its queries back to back, too short for an
+// idle one to matter.
+constexpr auto kLinger = std::chrono::milliseconds(2);
+
 }  // namespace
 
 ConnectionGate::ConnectionGate(RequestServer& server, httplib::TaskQueue& workers,
@@ -303,22 +325,9 @@ void ConnectionGate::Advance(std::shared_ptr<Connection>& c) {
         c->gathering = false;
         c->since = Clock::now();
     }
-    const std::size_t most = kMaxHeaderBytes + limits_.max_body;
-    char buffer[16 * 1024];
-    for (;;) {
-        const auto r = c->channel->Read(buffer, sizeof buffer);
-        if (r.io == SocketChannel::Io::Closed) {
-            c.reset();
-            return;
-        }
-        c->wants_write = r.io == SocketChannel::Io::Wait_Write;
-        if (r.io != SocketChannel::Io::Done) break;
-        if (!c->gathering) {
-            c->gathering = true;
-            c->since = Clock::now();
-        }
-        c->received.append(buffer, r.bytes);
-        if (c->received.size() > most) break;  // framing refuses it below
+    if (!Read_Available(*c, kMaxHeaderBytes + limits_.max_body)) {
+        c.reset();
+        return;
     }
     Frame(c);
 }
@@ -364,12 +373,27 @@ void ConnectionGate::Refuse(Connection& c, const platform::Refusal& refusal) {
 }
 
 void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std::string request) {
-    GatheredStream stream(std::move(request), *c, Clock::now() + limits_.request_timeout);
-    ++c->answered;
-    const bool last = stopping_ || c->answered >= limits_.keep_alive_requests;
-    bool closed = false;
-    const bool answered = server_.Process(stream, last, closed);
-    if (!answered || closed || last || stream.Failed()) return;
+    for (;;) {
+        GatheredStream stream(std::move(request), *c, Clock::now() + limits_.request_timeout);
+        ++c->answered;
+        const bool last = stopping_ || c->answered >= limits_.keep_alive_requests;
+        bool closed = false;
+        const bool answered = server_.Process(stream, last, closed);
+        if (!answered || closed || last || stream.Failed()) return;
+
+        // The next request of a client that sends back to back is taken here, without a trip
+        // through the gate; anything slower goes back to the gate, which gathers it.
+        c->gathering = !c->received.empty();
+        c->since = Clock::now();
+        if (!c->gathering && !Wait_Until(c->channel->Fd(), SocketChannel::Io::Wait_Read,
+                                         Clock::now() + kLinger))
+            break;
+        if (!Read_Available(*c, kMaxHeaderBytes + limits_.max_body)) return;
+        const Framing f = Frame_Request(c->received, limits_.max_body);
+        if (f.kind != Framing::Kind::Complete) break;
+        request = c->received.substr(0, f.length);
+        c->received.erase(0, f.length);
+    }
     std::lock_guard lock(returned_mutex_);
     if (stopping_) return;
     returned_.push_back(c);
@@ -383,9 +407,7 @@ void ConnectionGate::Take_Returned() {
         back.swap(returned_);
     }
     for (auto& c : back) {
-        c->since = Clock::now();
-        c->gathering = !c->received.empty();
-        Frame(c);  // a request sent right behind the last one
+        Frame(c);  // a request begun while its worker still held it
         if (c) held_.push_back(std::move(c));
     }
 }
