@@ -25,9 +25,15 @@ struct Answer {
     int rows = 0;
 };
 
+// The most an answer may hold; a larger one is refused as too_large, never cut.
+struct AnswerBounds {
+    int max_rows = 200000;
+    qsizetype max_bytes = 64 << 20;  // of the encoded answer
+};
+
 // The answer to one request body; never throws, never lets an unchecked text reach db.
-Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets, int max_rows,
-                    ReadOnlyDatabase& db);
+Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
+                    const AnswerBounds& bounds, ReadOnlyDatabase& db);
 
 // Whether two secrets are equal, in time that depends on neither their contents nor lengths.
 bool Same_Secret(const QString& given, const QString& expected);

@@ -154,6 +154,38 @@ TEST_P(RemoteStartupTest, EveryWrongOrMissingPieceIsAFailedConnection) {
     }
 }
 
+// A key or rule under which every text has the same signature, or the key is known to all,
+// is refused before it signs anything.
+TEST_P(RemoteStartupTest, SecretsThatProtectNothingAreAFailedConnection) {
+    ASSERT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::Ready);
+    const QString every_other_nul = QString(QStringLiteral("\u0000a")).repeated(10);
+    const struct {
+        const char* why;
+        QStringList enc;
+        QStringList remote;
+    } cases[] = {
+        {"empty Enc.rpt", {QString()}, {}},
+        {"blank key", {QStringLiteral("     "), test::kTestAccessKey}, {}},
+        {"key of NUL characters", {QString(20, QChar(0)), test::kTestAccessKey}, {}},
+        {"weights all 0", {test::kTestSignKey}, {"sign_weights = 0 0 0 0 0 0 0 0"}},
+        {"every product 0", {every_other_nul}, {"sign_weights = 7 0 7 0 7 0 7 0"}},
+    };
+    for (const auto& c : cases) {
+        Write_Keys(c.enc);
+        QFile::remove(tree_.Report_Dir() + "Remote.txt");
+        if (!c.remote.isEmpty()) {
+            ASSERT_TRUE(tree_.Write_Lines("Report/Remote.txt", c.remote));
+        }
+        const Status loaded = Load_Sign_Key();
+        ASSERT_FALSE(loaded.ok()) << c.why;
+        EXPECT_TRUE(loaded.error().message.contains(QStringLiteral("無法保護"))) << c.why;
+        messages_.clear();
+        EXPECT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::ConnectionFailed) << c.why;
+        ASSERT_EQ(messages_.messages().size(), 1u) << c.why;
+        EXPECT_EQ(messages_.messages()[0].text, QStringLiteral("連線失敗！")) << c.why;
+    }
+}
+
 TEST_P(RemoteStartupTest, SharedSigningRuleFromRemoteTxtAndServiceConfig) {
     Start_Service({QStringLiteral("sign_weights = 101 -7 3 0 65535 2 2147483647 9"),
                    QStringLiteral("sign_fold = low15")});

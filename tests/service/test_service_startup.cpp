@@ -61,3 +61,30 @@ TEST(ServiceStartup, BadSettingsEndTheServiceWithAMessage) {
         EXPECT_FALSE(result.output.contains(kTestSignKey)) << c.name;
     }
 }
+
+// Secrets under which every text gets the same signature, or whose key anyone knows.
+TEST(ServiceStartup, SecretsThatProtectNothingEndTheServiceWithAMessage) {
+    QTemporaryDir dir;
+    const QStringList config{QStringLiteral("connect = ") + Sqlite_Connect(dir),
+                             QStringLiteral("enc = Enc.rpt"), QStringLiteral("listen = 127.0.0.1:0")};
+    const struct {
+        const char* name;
+        QStringList enc;
+        QStringList more_config;
+    } cases[] = {
+        {"empty_key", {QString()}, {}},
+        {"blank_key", {QStringLiteral("      "), kTestAccessKey}, {}},
+        {"nul_key", {QString(20, QChar(0)), kTestAccessKey}, {}},
+        {"zero_weights", {kTestSignKey}, {QStringLiteral("sign_weights = 0 0 0 0 0 0 0 0")}},
+        {"zero_products",
+         {QString(QStringLiteral("\u0000a")).repeated(10)},
+         {QStringLiteral("sign_weights = 7 0 7 0 7 0 7 0")}},
+    };
+    for (const auto& c : cases) {
+        const ServiceExit result = Run_Service_To_End(config + c.more_config, c.enc);
+        EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(QStringLiteral("無法保護")))
+            << c.name << ": " << result.output.toStdString();
+        EXPECT_FALSE(result.output.contains(QStringLiteral("listening"))) << c.name;
+    }
+}
