@@ -21,8 +21,8 @@ const FormFont kFormFonts[] = {
      QStringLiteral("Bold"), QStringLiteral(":/kp/report/fonts/KPFormSerifTC-Bold.otf")},
     {QStringLiteral("Noto Sans CJK TC"), QStringLiteral("KP Form Sans TC"),
      QStringLiteral("Regular"), QStringLiteral(":/kp/report/fonts/KPFormSansTC-Regular.otf")},
-    {QStringLiteral("Noto Sans CJK TC"), QStringLiteral("KP Form Sans TC"),
-     QStringLiteral("Bold"), QStringLiteral(":/kp/report/fonts/KPFormSansTC-Bold.otf")},
+    {QStringLiteral("Noto Sans CJK TC"), QStringLiteral("KP Form Sans TC"), QStringLiteral("Bold"),
+     QStringLiteral(":/kp/report/fonts/KPFormSansTC-Bold.otf")},
 };
 }  // namespace
 

@@ -241,7 +241,8 @@ TEST_F(ReportEngineTest, ThePreviewExportsThePdfWithThePrintedText) {
     ASSERT_TRUE(exported);
     const QStringList pages = test::Pdf_Page_Texts(Pdf());
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains("王小明") && pages[0].contains("大象班")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains("王小明") && pages[0].contains("大象班"))
+        << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains("林怡君")) << pages[1].toStdString();
 }
 

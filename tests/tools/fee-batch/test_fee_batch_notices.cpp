@@ -198,13 +198,14 @@ TEST_P(FeeBatchForms, PrintsTheNoticesIntoThePdf) {
     auto without_blanks = [](QString text) { return text.remove(QRegularExpression("\\s+")); };
     const QString text = without_blanks(kp::test::Pdf_Page_Texts(pdf).join(QString()));
     SqliteReader work(Work_Database());
-    for (const QString& column : work.Column(QStringLiteral(
-             "SELECT name FROM pragma_table_info('%1') "
-             "WHERE name LIKE 'NAME_CHI%' OR name LIKE 'CLASS_NAME_CHI%'").arg(table))) {
-        for (const QString& value :
-             work.Column(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(column, table))) {
-            EXPECT_TRUE(text.contains(without_blanks(value))) << column.toStdString() << " "
-                                                              << value.toStdString();
+    for (const QString& column :
+         work.Column(QStringLiteral("SELECT name FROM pragma_table_info('%1') "
+                                    "WHERE name LIKE 'NAME_CHI%' OR name LIKE 'CLASS_NAME_CHI%'")
+                         .arg(table))) {
+        for (const QString& value : work.Column(
+                 QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(column, table))) {
+            EXPECT_TRUE(text.contains(without_blanks(value)))
+                << column.toStdString() << " " << value.toStdString();
         }
     }
     if (QLatin1String(c.form) == QLatin1String("special-envelope")) {
