@@ -100,7 +100,7 @@ def main(argv):
     if len(argv) != 6:
         sys.exit(__doc__)
     source, index, family, new_family, output = argv[1:]
-    font = TTFont(source, fontNumber=int(index))
+    font = TTFont(source, fontNumber=int(index), recalcTimestamp=False)  # same bytes each build
     found = font["name"].getDebugName(1)
     if found != family:
         sys.exit(f"{source} face {index} is {found}, not {family}")
