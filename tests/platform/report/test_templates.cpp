@@ -189,8 +189,8 @@ TEST_P(PrintedForm, NothingRunsOffThePaperEvenWithLongTexts) {
 }
 
 // The PDF's text layer holds exactly the characters painted, page by page in the order
-// painted: 大 not the radical ⼤ that shares its glyph, ～ not 〜, ／ not ∕, the ideographic
-// space not the em space; so a clerk finds a name or a class by searching the PDF.
+// painted: 大 not the radical ⼤ that shares its glyph, ～ not 〜, ／ not ∕; so a clerk finds
+// a name or a class by searching the PDF.
 TEST_P(PrintedForm, TheTextLayerIsThePrintedText) {
     const Form& f = GetParam();
     auto records = test::Sample_Records(f.table, 3, f.special);
