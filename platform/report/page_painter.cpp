@@ -2,6 +2,8 @@
 
 #include "platform/report/page_painter.h"
 
+#include "platform/report/form_fonts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -12,8 +14,9 @@ namespace kp::report {
 QFont PagePainter::Font_For(const FontSpec& font_spec) {
     auto it = fonts_.find(&font_spec);
     if (it != fonts_.end()) return it->second;
+    Register_Form_Fonts();
     QFont font;
-    font.setFamilies(font_spec.families);
+    font.setFamilies(With_Form_Fonts(font_spec.families));
     font.setPixelSize(std::max(1, int(font_spec.points * 20 + 0.5)));  // 20 twips to the point
     font.setBold(font_spec.bold);
     font.setStyleStrategy(QFont::PreferOutline);

@@ -652,9 +652,7 @@ private slots:
         QProcess pdftotext;
         pdftotext.start("pdftotext", {"-layout", pdf, "-"});
         QVERIFY(pdftotext.waitForFinished(30000));
-        // The CJK font maps some characters to their radical forms; NFKC folds them back.
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
-                                 .normalized(QString::NormalizationForm_KC);
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(text.contains("王小明") && text.contains("李美美"), qPrintable(text.left(400)));
         QVERIFY(text.contains("A00001") && text.contains("A00002"));
         QVERIFY(!text.contains("A00003"));  // not ticked

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -212,6 +213,37 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(has_export);
+}
+
+// 匯出 PDF in the preview paints with the fonts of the preview and of fee-batch: the text of
+// the file is the text on the page (小 and 大, not the radicals ⼩ and ⼤ of the same glyphs).
+TEST_F(ReportEngineTest, ThePreviewExportsThePdfWithThePrintedText) {
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    ASSERT_TRUE(engine.Set_Formula(0, Formula_Text("TITLE", "大象班")));
+    bool exported = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
+            if (!preview || !preview->isVisible()) continue;
+            QTimer::singleShot(0, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(files);
+                files->selectFile(Pdf());
+                static_cast<QDialog*>(files)->accept();  // QFileDialog keeps it protected
+                exported = true;
+            });
+            preview->findChild<QAction*>("export_pdf")->trigger();
+            preview->reject();
+        }
+    });
+    ASSERT_TRUE(engine.Run());
+    ASSERT_TRUE(exported);
+    const QStringList pages = test::Pdf_Page_Texts(Pdf());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("王小明") && pages[0].contains("大象班"))
+        << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("林怡君")) << pages[1].toStdString();
 }
 
 }  // namespace

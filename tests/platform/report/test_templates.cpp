@@ -9,6 +9,7 @@
 #include "work_table_fixture.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -43,7 +44,7 @@ const std::vector<Form>& Forms() {
          {{"已繳", "-5,000"}}, 1},
         {"KP63370_2.Rpt", "WK_KP63370_3", false, {},
          {"王小明", "林怡君", "陳冠宇", "A00003", "12,000", "22,300", "17,300", "25,200",
-          "113/03/31", "謝謝您的配合!"},
+          "113/03/31", "謝謝您的配合！"},
          {}, {{"1,800", "12,000"}, {"22,300", "12,000"}, {"17,300", "12,000"}, {"25,200", "12,000"}},
          {}, 1},
         {"KP63370_3.Rpt", "WK_KP63370_4", false, {{"Title", "快樂幼兒園繳費通知單"}},
@@ -59,11 +60,11 @@ const std::vector<Form>& Forms() {
          {{"12,000", "1,800"}, {"22,300", "17,300"}}, {}, 3},
         {"KP63370_5.Rpt", "WK_KP63370_2", false, {},
          {"王小明", "113", "03", "含保險費", "三月份", "12,000", "-5,000", "22,300", "17,300"},
-         {"謝謝您的配合!"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
+         {"謝謝您的配合！"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
          {{"註冊費", "含保險費"}, {"已繳", "-5,000"}}, 1},
         {"KP63370_52.Rpt", "WK_KP63370_2", false, {},
          {"王小明", "113", "03", "含保險費", "12,000", "-5,000", "22,300", "17,300"},
-         {"謝謝您的配合!"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
+         {"謝謝您的配合！"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
          {{"已繳", "-5,000"}}, 1},
         {"KP63370_6.Rpt", "WK_KP63370_2", true,
          {{"EMP_NAME", "陳美玲"}, {"YYY", "113"}, {"MM", "03"}, {"DD", "15"}},
@@ -73,7 +74,7 @@ const std::vector<Form>& Forms() {
         {"KP63370_7.Rpt", "WK_KP63370_2", true,
          {{"EMP_NAME", "陳美玲"}, {"YYY", "113/03/15"}, {"TITLE", "113學年度第二學期"}},
          {"113學年度第二學期", "王小明", "陳美玲", "113/03/15", "壹萬柒仟參佰元", "17,300",
-          "-5,000", "已繳", "謝謝您的配合!"},
+          "-5,000", "已繳", "謝謝您的配合！"},
          {}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}}, {{"已繳", "-5,000"}}, 1},
     };
     return forms;
@@ -90,10 +91,9 @@ protected:
         test::Write_Work_Table(db_, f.table, test::Sample_Records(f.table, 4, f.special));
     }
 
-    // Renders the form to PDF, with margins when given; returns the PDF path.
-    QString Render(std::optional<Margins> margins = std::nullopt) {
+    // The engine set up for the form, with margins when given.
+    void Set_Up(ReportEngine& engine, std::optional<Margins> margins = std::nullopt) {
         const Form& f = GetParam();
-        ReportEngine engine(db_);
         engine.Set_Report_File_Name(Template());
         int slot = 0;
         for (const auto& [name, value] : f.formulas) {
@@ -105,6 +105,12 @@ protected:
             engine.Set_Right_Margin(std::int16_t(margins->right));
             engine.Set_Bottom_Margin(std::int16_t(margins->bottom));
         }
+    }
+
+    // Renders the form to PDF, with margins when given; returns the PDF path.
+    QString Render(std::optional<Margins> margins = std::nullopt) {
+        ReportEngine engine(db_);
+        Set_Up(engine, margins);
         const QString pdf = dir_.filePath(margins ? "moved.pdf" : "form.pdf");
         EXPECT_TRUE(engine.Set_Export("pdf", pdf));
         auto status = engine.Run();
@@ -179,6 +185,47 @@ TEST_P(PrintedForm, NothingRunsOffThePaperEvenWithLongTexts) {
         EXPECT_LE(w.x_max, page.width) << w.text.toStdString();
         EXPECT_GE(w.y_min, 0) << w.text.toStdString();
         EXPECT_LE(w.y_max, page.height) << w.text.toStdString();
+    }
+}
+
+// The PDF's text layer holds exactly the characters painted, page by page in the order
+// painted: 大 not the radical ⼤ that shares its glyph, ～ not 〜, ／ not ∕; so a clerk finds
+// a name or a class by searching the PDF.
+TEST_P(PrintedForm, TheTextLayerIsThePrintedText) {
+    const Form& f = GetParam();
+    auto records = test::Sample_Records(f.table, 3, f.special);
+    for (auto& r : records) {
+        for (const QString s : {"", "X", "Y"}) {
+            if (r.contains("NAME_CHI" + s)) r["NAME_CHI" + s] = QStringLiteral("林子月");
+            if (r.contains("CLASS_NAME_CHI" + s)) {
+                r["CLASS_NAME_CHI" + s] = QStringLiteral("大象班　一二八十～／〈日行〉‧");
+            }
+        }
+        r["BRANCH_DESC"] = QStringLiteral("手足生示戶幼兒園ＡＢ１２");
+    }
+    test::Write_Work_Table(db_, f.table, records);
+    ReportEngine engine(db_);
+    Set_Up(engine);
+    auto doc = engine.Render();
+    ASSERT_TRUE(doc) << doc.error().message.toStdString();
+    const QString pdf = dir_.filePath("form.pdf");
+    ASSERT_TRUE(engine.Set_Export("pdf", pdf));
+    ASSERT_TRUE(engine.Run());
+
+    // pdftotext puts blanks and line breaks between the texts, and reads a blank of a text,
+    // the ideographic space too, as the end of a word: blanks are no characters here.
+    auto without_blanks = [](QString text) {
+        static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\x{3000}]+"));
+        return text.remove(blanks);
+    };
+    const QStringList pdf_pages = test::Pdf_Page_Texts(pdf);
+    ASSERT_EQ(pdf_pages.size(), qsizetype(doc->pages.size()));
+    for (size_t i = 0; i < doc->pages.size(); ++i) {
+        QString painted;
+        for (const PageItem& item : doc->pages[i].items) painted += item.text;
+        EXPECT_EQ(without_blanks(pdf_pages[qsizetype(i)]).toStdString(),
+                  without_blanks(painted).toStdString())
+            << "page " << i + 1;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
@@ -192,6 +193,21 @@ TEST_P(FeeBatchForms, PrintsTheNoticesIntoThePdf) {
                               .value(0);
     const auto words = kp::test::Pdf_Words(pdf);
     EXPECT_FALSE(kp::test::Find_Words(words, first, 0).empty()) << first.toStdString();
+    // Every name and class of the notices is in the PDF's text as printed, 大象班 and 長頸鹿班
+    // as well (not with the radicals ⼤ and ⻑ that share the glyphs of 大 and 長).
+    auto without_blanks = [](QString text) { return text.remove(QRegularExpression("\\s+")); };
+    const QString text = without_blanks(kp::test::Pdf_Page_Texts(pdf).join(QString()));
+    SqliteReader work(Work_Database());
+    for (const QString& column :
+         work.Column(QStringLiteral("SELECT name FROM pragma_table_info('%1') "
+                                    "WHERE name LIKE 'NAME_CHI%' OR name LIKE 'CLASS_NAME_CHI%'")
+                         .arg(table))) {
+        for (const QString& value : work.Column(
+                 QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(column, table))) {
+            EXPECT_TRUE(text.contains(without_blanks(value)))
+                << column.toStdString() << " " << value.toStdString();
+        }
+    }
     if (QLatin1String(c.form) == QLatin1String("special-envelope")) {
         EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("O'Neil"), 0).empty());
         EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("113/03/15"), 0).empty());
