@@ -2,6 +2,7 @@
 
 #include "platform/workbook/biff_records.h"
 #include "platform/workbook/workbook_writer.h"
+#include "platform/workbook/xlsx_writer.h"
 #include "query/engine/export_folder.h"
 #include "query/engine/receivable_query.h"
 #include "query/engine/receivable_sheet.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 namespace kp::query {
 namespace {
@@ -26,6 +28,11 @@ ExportResult Stop(ExportOutcome outcome, const QString& message) {
     return ExportResult{outcome, {}};
 }
 
+Status Save(const workbook::Sheet& sheet, const QString& path, WorkbookFormat format) {
+    return format == WorkbookFormat::Xlsx ? workbook::Save_Xlsx_Workbook(sheet, path)
+                                          : workbook::Save_Workbook(sheet, path);
+}
+
 // From reading the query results to the saved workbook; the status text is cleared by the
 // caller whichever way this ends.
 ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& settings,
@@ -34,7 +41,8 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
     Expected<ReceivableTable> table = Query_Receivables(criteria);
     if (!table) return Stop(ExportOutcome::Failed, QStringLiteral("資料查詢失敗：") + table.error().message);
     if (table->students.empty() || table->kinds.empty()) return Stop(ExportOutcome::NoData, kNoData);
-    if (const auto too_large = Check_Workbook_Limits(*table)) return Stop(ExportOutcome::Failed, *too_large);
+    if (const auto too_large = Check_Workbook_Limits(*table, settings.format))
+        return Stop(ExportOutcome::Failed, *too_large);
 
     const QString folder = settings.folder.isEmpty() ? Export_Folder() : settings.folder;
     if (!settings.folder.isEmpty() && !Ensure_Folder(folder))
@@ -52,11 +60,11 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
     // The workbook holds what the spreadsheet's import of the file gives, so it is made from
     // the file as written, in its code page.
     const std::optional<QStringList> lines = Read_Text_Lines(text_path);
-    const QString name = Choose_Workbook_Name(folder);
+    const QString name = Choose_Workbook_Name(folder, Format_Name(settings.format));
     const QString workbook_path = QDir(folder).filePath(name);
     const Status saved =
-        lines ? workbook::Save_Workbook(
-                    Receivable_Sheet(*lines, static_cast<int>(table->kinds.size())), workbook_path)
+        lines ? Save(Receivable_Sheet(*lines, static_cast<int>(table->kinds.size())),
+                     workbook_path, settings.format)
               : Status(Error{QStringLiteral("無法讀回文字檔 %1").arg(Shown(text_path))});
     QFile::remove(text_path);
     if (!saved)
@@ -73,16 +81,20 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
 
 }  // namespace
 
-std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table) {
+std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table, WorkbookFormat format) {
+    const bool xlsx = format == WorkbookFormat::Xlsx;
+    const int max_rows = xlsx ? workbook::xlsx::kMaxRows : workbook::biff::kMaxRows;
+    const int max_columns = xlsx ? workbook::xlsx::kMaxColumns : workbook::biff::kMaxColumns;
     const std::size_t rows = table.students.size() + 2;
     const std::size_t columns = kStudentColumns + table.kinds.size();
-    if (rows <= static_cast<std::size_t>(workbook::biff::kMaxRows) &&
-        columns <= static_cast<std::size_t>(workbook::biff::kMaxColumns))
+    if (rows <= static_cast<std::size_t>(max_rows) && columns <= static_cast<std::size_t>(max_columns))
         return std::nullopt;
-    return QStringLiteral("查詢結果共 %1 列、%2 欄，超過 Excel 活頁簿的上限（65,536 列、256 欄），"
+    const QLocale numbers(QLocale::English);
+    return QStringLiteral("查詢結果共 %1 列、%2 欄，超過 Excel 活頁簿的上限（%3 列、%4 欄），"
                           "未產生檔案。\n請以班級或費用種類縮小查詢範圍後再查詢。")
         .arg(rows)
-        .arg(columns);
+        .arg(columns)
+        .arg(numbers.toString(max_rows), numbers.toString(max_columns));
 }
 
 ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,

@@ -11,7 +11,7 @@
 namespace kp::query {
 
 // The sheet "KP64480" of the text file's lines; kind_count is the number of fee-kind columns
-// after the seven student columns, at most 249 (the sheet's 256 columns).
+// after the seven student columns (at most 249 for the .xls sheet's 256 columns).
 workbook::Sheet Receivable_Sheet(const QStringList& lines, int kind_count);
 
 }  // namespace kp::query

@@ -8,6 +8,7 @@
 
 #include "batch_commands.h"
 #include "notices_options.h"
+#include "terminal_progress.h"
 
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/print_work_tables.h"
@@ -80,7 +81,9 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     batch.save_due_date = [&] {
         return notice::Save_Due_Date(inputs.App_Dir, inputs.txtFEE_DUE_DATE);
     };
-    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, &notice::Run_Notice_Builder);
+    TerminalProgress progress;
+    const auto outcome =
+        notice::Print_Notices_To_Pdf(run, batch, &notice::Run_Notice_Builder, progress.Reporter());
     if (!outcome) {
         Print_Error(outcome.error().message);
         return kExitUsage;
@@ -167,7 +170,8 @@ int Run_Notices(const QStringList& arguments) {
     }
 
     if (r.pdf) return Print_To_Pdf(r, inputs);
-    const notice::NoticeResult result = notice::Run_Notice_Builder(inputs);
+    TerminalProgress progress;
+    const notice::NoticeResult result = notice::Run_Notice_Builder(inputs, progress.Reporter());
     if (!result.built) return kExitFailed;
     std::printf("%s\n", inputs.work_database.toUtf8().constData());
     return kExitDone;
