@@ -3,6 +3,7 @@
 #include "platform/workbook/sheet_font.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -22,6 +23,16 @@ Error Library_Error(lxw_error error) { return Error{QString::fromUtf8(lxw_strerr
 Status Checked(lxw_error error) {
     if (error != LXW_NO_ERROR) return Library_Error(error);
     return {};
+}
+
+// A reader takes "_xHHHH_" in a text for the character HHHH (LibreOffice takes fewer digits
+// too); the library writes control characters that way but leaves such a sequence of the
+// text itself alone, so its "_" is written as "_x005F_" here, and the text comes back as it
+// was.
+QByteArray Cell_Text(const QString& text) {
+    static const QRegularExpression escape(QStringLiteral("_(?=x[0-9A-Fa-f]{1,4}_)"));
+    if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
+    return QString(text).replace(escape, QStringLiteral("_x005F_")).toUtf8();
 }
 
 QByteArray Native_Path(const QString& path) {
@@ -85,7 +96,7 @@ Status XlsxWorkbook::Write_Cell(std::uint32_t row, std::uint16_t column, const C
         case CellType::Text:
             // The library writes an empty string as a blank cell, as the import has none.
             return Checked(worksheet_write_string(worksheet_, row, column,
-                                                  cell.text.toUtf8().constData(), format));
+                                                  Cell_Text(cell.text).constData(), format));
         case CellType::Number:
             return Checked(worksheet_write_number(worksheet_, row, column, cell.number, format));
     }
