@@ -46,6 +46,7 @@ protected:
         statuses_.clear();
         ExportSettings settings;
         settings.folder = folder_.path();
+        settings.format = format_;
         return Run_Receivable_Export({Context().Branch, month, classes, kinds}, settings,
                                      [this](const QString& status) { Note(status); });
     }
@@ -63,6 +64,7 @@ protected:
     MessageCapture messages_;
     QStringList statuses_;
     QByteArray text_file_;
+    WorkbookFormat format_ = WorkbookFormat::Xls;
 };
 
 TEST_P(ReceivableExport, WritesTheTextFileThenTheWorkbookAndDeletesTheText) {
@@ -232,6 +234,52 @@ TEST_P(ReceivableExport, RefusesMoreColumnsThanASheetHasBeforeWritingAnything) {
     QStringList kinds;
     for (int k = 1; k <= 249; ++k) kinds << QStringLiteral("K%1").arg(k, 3, 10, QLatin1Char('0'));
     EXPECT_EQ(Run({}, kinds.join(QLatin1Char(','))).outcome, ExportOutcome::Saved) << "256 fit";
+}
+
+// The .xlsx of the same month holds what the .xls holds, cell by cell, as openpyxl and
+// xlrd read them; the text file is gone and the .xls is left alone.
+TEST_P(ReceivableExport, XlsxHoldsTheSameSheetAsTheXls) {
+    if (!Start(test::Receivable_Rows())) return;
+    const ExportResult xls = Run();
+    ASSERT_EQ(xls.outcome, ExportOutcome::Saved);
+    format_ = WorkbookFormat::Xlsx;
+    const ExportResult xlsx = Run();
+    ASSERT_EQ(xlsx.outcome, ExportOutcome::Saved);
+    EXPECT_EQ(xlsx.workbook_path, folder_.filePath(QStringLiteral("KP64480.xlsx")));
+    EXPECT_EQ(statuses_, (QStringList{QStringLiteral("資料查詢中..."),
+                                      QStringLiteral("產生 Excel 檔案...   "), QString()}));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KP64480.xls"), QStringLiteral("KP64480.xlsx")}));
+    EXPECT_TRUE(messages_.messages().empty());
+
+    QString warnings;
+    const auto old_book = test::Read_Xls(xls.workbook_path, &warnings);
+    ASSERT_TRUE(old_book) << warnings.toStdString();
+    const auto new_book = test::Read_Xlsx(xlsx.workbook_path, &warnings);
+    ASSERT_TRUE(new_book) << warnings.toStdString();
+    const QJsonObject old_sheet = (*old_book)[QStringLiteral("sheets")].toArray()[0].toObject();
+    const QJsonObject new_sheet = (*new_book)[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(new_sheet[QStringLiteral("nrows")].toInt(), 7);
+    for (const QString& key : old_sheet.keys())
+        EXPECT_EQ(new_sheet[key], old_sheet[key]) << key.toStdString();
+}
+
+// 250 fee kinds do not fit the .xls sheet; the .xlsx holds them, the title over all 257
+// columns.
+TEST_P(ReceivableExport, XlsxTakesTheKindsTheXlsCannot) {
+    if (!Start(test::Many_Kinds_Rows(250))) return;
+    format_ = WorkbookFormat::Xlsx;
+    const ExportResult result = Run();
+    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    EXPECT_TRUE(messages_.messages().empty());
+    QString warnings;
+    const auto book = test::Read_Xlsx(result.workbook_path, &warnings);
+    ASSERT_TRUE(book) << warnings.toStdString();
+    const QJsonObject s = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(s[QStringLiteral("nrows")].toInt(), 3);
+    EXPECT_EQ(s[QStringLiteral("ncols")].toInt(), 257);
+    EXPECT_EQ(s[QStringLiteral("merged")].toArray(), (QJsonArray{QJsonArray{0, 1, 0, 257}}));
+    EXPECT_EQ(Cell(s, 1, 256)[QStringLiteral("value")].toString(), QStringLiteral("費用K250"));
+    EXPECT_EQ(Cell(s, 2, 256)[QStringLiteral("value")].toDouble(), 100);
 }
 
 TEST_P(ReceivableExport, AnUnwritableFolderIsNamedAndLeavesNothing) {
