@@ -5,12 +5,14 @@
 #include "notice/forms/frm_kp63370.h"
 #include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/ui/code_picker.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
 #include "tests/support/test_program.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -156,7 +158,7 @@ private slots:
         // The telephone box lies beyond the right edge of its frame.
         auto* tel = Child<QLineEdit>(form, "txtCONT_TEL_H_1");
         QVERIFY(tel->x() >= tel->parentWidget()->width());
-        QCOMPARE(tel->maxLength(), 20);
+        QCOMPARE(kp::platform::Typing_Limit(tel), 20);
 
         auto* head = Child<QComboBox>(form, "cboHEAD");
         QVERIFY(head->isVisible() && Child<QLabel>(form, "labhead")->isVisible());
@@ -400,6 +402,40 @@ private slots:
         QVERIFY(Column(f.Grid(), 4).contains("A00010"));
     }
 
+    // 清畫面 empties the lines but keeps the code; choosing that code again, from the list as
+    // the clerk does, fills them again.
+    void choosing_the_shown_code_again_refills_the_lines() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        FrmKP63370& form = f.Form();
+        auto* code = Child<QComboBox>(form, "cboFEE_REMK_CODE");
+        auto choose = [&](int item) {
+            code->showPopup();
+            QAbstractItemView* list = code->view();
+            QTRY_VERIFY(list->isVisible());
+            const QPoint at = list->visualRect(list->model()->index(item, 0)).center();
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(!list->isVisible());
+        };
+        choose(0);
+        QCOMPARE(Lines(form), Padded({"第一行", "", "第三行"}));
+        form.mnuClear()->trigger();
+        QCOMPARE(Lines(form), QStringList(10));
+        choose(0);
+        QCOMPARE(Lines(form), Padded({"第一行", "", "第三行"}));
+        form.mnuClear()->trigger();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        code->setFocus();
+        QTRY_VERIFY(code->hasFocus());
+        QTest::keyClick(code, Qt::Key_F4);
+        QTRY_VERIFY(code->view()->isVisible());
+        QTest::keyClick(code->view(), Qt::Key_Return);
+        QTRY_VERIFY(!code->view()->isVisible());
+        QCOMPARE(Lines(form), Padded({"第一行", "", "第三行"}));
+    }
+
     void due_date_file_read_at_load() {
         Fixture f;
         QVERIFY(f.Start(Student_Rows()));
@@ -426,7 +462,7 @@ private slots:
         QVERIFY(!Child<QLineEdit>(form, "txtTitle")->isVisible());
         QVERIFY(Child<QRadioButton>(form, "optTYPE_II_2")->isChecked());
         QVERIFY(Child<QRadioButton>(form, "optTYPE_4")->isChecked());
-        QCOMPARE(Child<QLineEdit>(form, "txtEMP_NAME")->maxLength(), 10);
+        QCOMPARE(kp::platform::Typing_Limit(Child<QLineEdit>(form, "txtEMP_NAME")), 10);
     }
 
     void option_clicks_arrange_the_controls() {

@@ -2,6 +2,7 @@
 // where the focus goes.
 
 #include "notice/print/frm_page_margins.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"
 
 #include <QCheckBox>
@@ -43,7 +44,7 @@ private slots:
                                dialog.txtBottom()}) {
             QCOMPARE(box->text(), QStringLiteral("0.00"));
             QVERIFY(!box->isEnabled());
-            QCOMPARE(box->maxLength(), 5);
+            QCOMPARE(kp::platform::Typing_Limit(box), 5);
             QVERIFY(box->alignment() & Qt::AlignRight);
         }
         QCOMPARE(dialog.cmdOK()->text(), QStringLiteral("確定"));
