@@ -83,6 +83,21 @@ private slots:
         QCOMPARE(dialog.Margin_Result(), (MarginResult{"OK", "1.50", "0.00", "0.00", "0.00"}));
     }
 
+    // A click into a box selects its text, so typing replaces it: "1.5" reads 1.50, not
+    // 10.00 as with the caret put before "0.00".
+    void clicking_into_a_box_and_typing_replaces_its_text() {
+        FrmPageMargins dialog;
+        Show(dialog);
+        dialog.chkDefault()->click();
+        QLineEdit* top = dialog.txtTop();
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(4, top->height() / 2));
+        QTRY_VERIFY(top->hasFocus());
+        QTRY_COMPARE(top->selectedText(), QStringLiteral("0.00"));
+        QTest::keyClicks(top, "1.5");
+        dialog.txtLeft()->setFocus();
+        QCOMPARE(top->text(), QStringLiteral("1.50"));
+    }
+
     void out_of_range_margins_are_refused_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
