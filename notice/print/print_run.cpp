@@ -159,7 +159,9 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
     // A template that cannot be read fails the run below with the engine's own message.
     if (const auto overflow = engine.Page_Overflow(); overflow && overflow->Any()) {
         outcome.overflow = *overflow;
+        hourglass(false);
         Show_Message(Overflow_Message(*overflow), QStringLiteral("檢查"), MessageIcon::Exclamation);
+        hourglass(true);
     }
     engine.Set_Window_State(report::WindowState::Maximized);
     const Status ran = engine.Run();
