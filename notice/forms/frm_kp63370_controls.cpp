@@ -4,6 +4,7 @@
 #include "frm_kp63370.h"
 
 #include "platform/widgets/flex_grid.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/ui/code_picker.h"
 
 #include <QCheckBox>
@@ -38,9 +39,11 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& caption, cons
     return label;
 }
 
+// max_length limits typing only: the message lines, the due date and the clerk's name come
+// from the program and are kept whole.
 QLineEdit* Text_Box(QWidget* parent, const QString& name, const QRect& place, int max_length) {
     auto* box = Make<QLineEdit>(parent, name, place);
-    box->setMaxLength(max_length);
+    platform::Limit_Typing(box, max_length);
     return box;
 }
 

@@ -1,6 +1,7 @@
 #include "frm_kp63371.h"
 
 #include "receipt_picture.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"
 #include "shared/ui/field_conventions.h"
 #include "shared/ui/window_placement.h"
@@ -17,7 +18,8 @@ namespace {
 QLineEdit* Box(QWidget* parent, const QString& name, const QRect& place, double points) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(50);
+    // REMK.TXT's lines are loaded and saved whole, hidden ones too; only typing stops at 50.
+    platform::Limit_Typing(box, 50);
     box->setGeometry(place);
     QFont font = box->font();
     font.setPointSizeF(points);

@@ -8,6 +8,7 @@
 #include "platform/core/expected.h"
 #include "platform/report/document.h"
 #include "platform/report/exporter.h"
+#include "platform/report/page_fit.h"
 #include "platform/report/print_preview.h"
 
 #include <QString>
@@ -51,11 +52,18 @@ public:
     // Margins not set keep the template's own. Fails with the engine's message.
     Expected<Document> Render() const;
 
+    // How far the pages of the current settings pass the edges of the sheet, from the
+    // template's layout alone. Fails as Render does when the template cannot be read.
+    Expected<PageOverflow> Page_Overflow() const;
+
     // Renders, then shows the preview (returning when it is closed) or exports the file.
     // Fails with the engine's message; nothing is shown or written then.
     Status Run();
 
 private:
+    // The template's own margins, with those that were set in their place.
+    Margins Margins_In_Effect(const Margins& own) const;
+
     QString database_path_;
     ExporterRegistry exporters_;
     QString file_name_;

@@ -54,7 +54,7 @@ Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const
     program->service_ = std::move(service).value();
     const StartupOutcome outcome =
         Run_Startup_In(program->tree_, options.program_id,
-                       {kTestUser, QStringLiteral("測試員"), options.branch, options.school_name});
+                       {kTestUser, options.user_name, options.branch, options.school_name});
     if (outcome != StartupOutcome::Ready)
         return Error{QStringLiteral("start-up did not reach Ready")};
     return program;

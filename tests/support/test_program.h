@@ -43,6 +43,7 @@ class TestProgram {
 public:
     struct Options {
         QString branch = QStringLiteral("A");
+        QString user_name = QStringLiteral("測試員");  // the command line's; PMC01 keeps 測試員
         QString school_name = QStringLiteral("測試幼稚園");
         QString program_id = QStringLiteral("KP63370");
         QStringList remote_settings;  // Report/Remote.txt of a Remote kind ("timeout = 1")

@@ -28,36 +28,6 @@
 namespace kp::batch {
 namespace {
 
-// The texts shown while it lives, still passed on to the sink before it (standard error).
-class ShownTexts {
-public:
-    ShownTexts()
-        : previous_(Set_Message_Sink([this](const Message& m) {
-              texts_.push_back(m.text);
-              if (previous_) previous_(m);
-          })) {}
-    ~ShownTexts() { Set_Message_Sink(std::move(previous_)); }
-    ShownTexts(const ShownTexts&) = delete;
-    ShownTexts& operator=(const ShownTexts&) = delete;
-
-    bool Contains(const QString& text) const { return texts_.contains(text); }
-
-private:
-    QStringList texts_;
-    MessageSink previous_;
-};
-
-// Start-up for KP63370. A permission query that fails shows "連線失敗！" and ends as a failed
-// connection does.
-int Start_Notices(const NoticesRequest& r) {
-    ShownTexts shown;
-    const int status = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch,
-                                r.school_name, r.app_dir);
-    if (status != kExitDone && shown.Contains(QStringLiteral("連線失敗！")))
-        return kExitConnectionFailed;
-    return status;
-}
-
 void Print_Error(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
@@ -89,8 +59,11 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
         case notice::PrintRunEnd::Printed:
             std::printf("%s\n", batch.pdf.toUtf8().constData());
             return kExitDone;
+        case notice::PrintRunEnd::AllLeftOut:
+            return kExitDone;  // the left-out students were named; there is no PDF
         case notice::PrintRunEnd::NothingSelected:
             return kExitNoData;
+        case notice::PrintRunEnd::TooMany:
         case notice::PrintRunEnd::Cancelled:
         case notice::PrintRunEnd::NotBuilt:
         case notice::PrintRunEnd::ReportFailed:
@@ -125,7 +98,10 @@ int Run_Notices(const QStringList& arguments) {
         }
     }
 
-    if (const int started = Start_Notices(r); started != kExitDone) return started;
+    if (const int started = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch,
+                                     r.school_name, r.app_dir);
+        started != kExitDone)
+        return started;
 
     notice::NoticeInputs inputs;
     inputs.work_database =
@@ -164,6 +140,11 @@ int Run_Notices(const QStringList& arguments) {
         Show_Message(QStringLiteral("請先選取要列印的學生！"), QStringLiteral("檢查"),
                      MessageIcon::Information);
         return kExitNoData;
+    }
+    if (const int most = notice::Max_Print_Count(inputs.options); inputs.Print_Count > most) {
+        Show_Message(notice::Too_Many_Students_Message(inputs.Print_Count, most),
+                     QStringLiteral("檢查"), MessageIcon::Information);
+        return kExitFailed;
     }
 
     if (r.pdf) return Print_To_Pdf(r, inputs);

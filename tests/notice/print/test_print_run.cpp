@@ -304,6 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"EMP_NAME='陳美玲'", "YYY='113/03/15'", "TITLE='抬頭'"}},
         FormulaCase{"EnvelopeShortDate", true, "1/2", "",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/15'", "TITLE=''"}},
+        FormulaCase{"EnvelopeTitleTrimmedOfBlanksOnly", true, "1130301", " \t\u3000抬頭\u3000 ",
+                    {"EMP_NAME='陳美玲'", "YYY='113/03/01'", "TITLE='\t\u3000抬頭\u3000'"}},
         FormulaCase{"EnvelopeApostrophe", true, "1130301", "O'Neil's 班",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/01'", "TITLE='O''Neil''s 班'"}}),
     [](const auto& info) { return std::string(info.param.name); });
