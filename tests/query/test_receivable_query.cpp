@@ -3,6 +3,7 @@
 
 #include "query/engine/receivable_query.h"
 #include "shared/data/gateway.h"
+#include "amount_texts.h"
 #include "receivable_fixture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ StudentRow Row(const char* class_no, const char* class_name, const char* stud_no
             QString::fromUtf8(outstanding)};
 }
 
-using Amounts = std::vector<std::vector<QString>>;
+using Amounts = test::AmountTexts;
 
 TEST_P(ReceivableQuery, ListsEveryStudentWithAmountsByKind) {
     if (!Start(test::Receivable_Rows())) return;
@@ -65,7 +66,7 @@ TEST_P(ReceivableQuery, ListsEveryStudentWithAmountsByKind) {
                                              {QStringLiteral("03"), QStringLiteral("餐費")}}));
     // Two kinds of one student in one class share the row. 0003's item in C01 has no row
     // and is dropped; the rows after it are still placed.
-    EXPECT_EQ(t.amounts, (Amounts{{"2,000", "1,000", ""},
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000", "1,000", ""},
                                   {"1,500", "", ""},
                                   {"", "", "800"},
                                   {"2,000", "", ""},
@@ -79,7 +80,7 @@ TEST_P(ReceivableQuery, NarrowsByClassesAndFeeKinds) {
     ASSERT_EQ(t.students.size(), 2u);
     EXPECT_EQ(t.students[0][kStudNo], QStringLiteral("0003"));
     EXPECT_EQ(t.kinds, (std::vector<FeeKind>{{QStringLiteral("01"), QStringLiteral("學費")}}));
-    EXPECT_EQ(t.amounts, (Amounts{{"2,000"}, {""}}));
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000"}, {""}}));
 
     // Fee kinds keep only the students with an item of one of them.
     t = Query({}, QStringLiteral("02,03"));
@@ -87,11 +88,11 @@ TEST_P(ReceivableQuery, NarrowsByClassesAndFeeKinds) {
     EXPECT_EQ(t.students[0][kStudNo], QStringLiteral("0001"));
     EXPECT_EQ(t.students[1][kStudNo], QStringLiteral("0004"));
     EXPECT_EQ(t.kinds.size(), 2u);
-    EXPECT_EQ(t.amounts, (Amounts{{"1,000", ""}, {"", "800"}}));
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"1,000", ""}, {"", "800"}}));
 
     t = Query(QStringLiteral("C01,C02"), QStringLiteral("01"));
     EXPECT_EQ(t.students.size(), 3u);
-    EXPECT_EQ(t.amounts, (Amounts{{"2,000"}, {"1,500"}, {"2,000"}}));
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000"}, {"1,500"}, {"2,000"}}));
 }
 
 TEST_P(ReceivableQuery, FindsNothingForOtherMonthsAndForeignCriteria) {
