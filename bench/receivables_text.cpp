@@ -4,7 +4,6 @@
 #include "platform/db/odbc_connection.h"
 #include "query/engine/receivable_query.h"
 #include "query/engine/receivable_text.h"
-#include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
 
 #include <QCoreApplication>
@@ -31,8 +30,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(table.error().message));
         return 1;
     }
-    const kp::Status written =
-        kp::Write_Text_Lines(args[4], kp::query::Receivable_Text_Lines(*table, criteria.month_text));
+    const kp::Status written = kp::query::Write_Receivable_Text(args[4], *table, criteria.month_text);
     if (!written) {
         std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
         return 1;

@@ -87,6 +87,11 @@ void Lay_Out_Receivable_Sheet(workbook::Sheet& sheet, int kind_count) {
     if (const auto headings = workbook::A1_Range(QStringLiteral("A2:") + last + QLatin1Char('2')))
         workbook::Centre(sheet, *headings);
     workbook::Auto_Fit_Columns(sheet);
+    // Printed, the clerk gets every column on the page's width and the title and headings on
+    // every page.
+    sheet.print.landscape = true;
+    sheet.print.fit_to_page_width = true;
+    sheet.print.title_rows = workbook::PrintSetup::Rows{0, 1};
 }
 
 }  // namespace kp::query
