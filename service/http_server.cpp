@@ -2,6 +2,7 @@
 
 #include "platform/remote/wire_protocol.h"
 #include "service/access_log.h"
+#include "service/stop_signal.h"
 #include "service/worker_pool.h"
 
 #include <httplib.h>
@@ -42,9 +43,10 @@ void Print(const QString& text) {
     Write_Log_Line(QStringLiteral("fee-data-service: ") + text);
 }
 
-void Configure(httplib::Server& server, const ServiceConfig& config, const ServiceSecrets& secrets) {
-    server.new_task_queue = [&config] {
-        return new WorkerPool(config.workers, config.connect, config.timeout);
+void Configure(httplib::Server& server, const ServiceConfig& config, const ServiceSecrets& secrets,
+               StopSignal& stop) {
+    server.new_task_queue = [&config, &stop] {
+        return new WorkerPool(config.workers, config.connect, config.timeout, stop);
     };
     server.set_payload_max_length(static_cast<std::size_t>(config.max_body));
     server.set_read_timeout(config.timeout);
@@ -114,7 +116,8 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
         Print(QStringLiteral("無法載入 TLS 憑證或私鑰（tls_cert、tls_key）"));
         return 1;
     }
-    Configure(*server, config, secrets);
+    StopSignal stop;
+    Configure(*server, config, secrets, stop);
 
     const std::string host = config.listen_host.toStdString();
     int port = config.listen_port;
@@ -135,6 +138,7 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
         int signal_number = 0;
         sigwait(&stop_signals, &signal_number);
         stopping = true;
+        stop.Raise();  // running statements end, so that their workers come back
         server->stop();
     });
 #else

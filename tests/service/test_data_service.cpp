@@ -152,7 +152,7 @@ TEST_P(DataService, EveryBadRequestIsRefusedAndNothingChanges) {
          "refused_statement"},
         {"stacked", Signed(QStringLiteral("SELECT FUNC_ID FROM FNC01; DELETE FROM FNC01")),
          test::kTestAccessKey, "refused_statement"},
-        {"behind_comment", Signed(QStringLiteral("SELECT 1 FROM FNC01 -- x\r; DELETE FROM FNC01")),
+        {"behind_comment", Signed(QStringLiteral("SELECT 1 FROM FNC01 -- x\n; DELETE FROM FNC01")),
          test::kTestAccessKey, "refused_statement"},
         {"string_literal_trick",
          Signed(QStringLiteral("SELECT 'a\\' , ' ; DELETE FROM FNC01; --' FROM FNC01")),

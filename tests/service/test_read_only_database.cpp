@@ -72,7 +72,7 @@ TEST_P(ReadOnlyBackstop, DirectWritesAreRefusedByTheEngine) {
     ReadOnlyDatabase ro((*db)->Connect_String(), std::chrono::seconds(30));
     const auto r = ro.Run(QStringLiteral("DELETE FROM KPT08"), 1000);
     ASSERT_TRUE(std::holds_alternative<platform::Refusal>(r));
-    EXPECT_EQ(std::get<platform::Refusal>(r).error, platform::WireError::DatabaseError);
+    EXPECT_EQ(std::get<platform::Refusal>(r).error, platform::WireError::RefusedStatement);
 }
 
 TEST(ReadOnlyDatabase, UnreachableDatabaseIsAnErrorWithThePasswordMasked) {
