@@ -26,6 +26,10 @@ ConnectString::ConnectString(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
+        if (text[i] == QLatin1Char(';') || text[i].isSpace()) {
+            ++i;
+            continue;
+        }
         const qsizetype equals = text.indexOf(QLatin1Char('='), i);
         if (equals < 0) break;
         const QString key = text.mid(i, equals - i).trimmed().toLower();
