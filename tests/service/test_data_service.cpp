@@ -115,6 +115,12 @@ TEST_P(DataService, AnswersExactlyWhatTheDirectConnectionReads) {
         QStringLiteral("select Count(*) from FNC01"),
         QStringLiteral("SELECT SUM(ADJ_AMT), MIN(REMK2) FROM KPT08 WHERE BRANCH='A'"),
         QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE 1=0"),
+        // Numbers of every kind the engines make, as each engine's driver reads them directly.
+        QStringLiteral("SELECT ADJ_AMT / 2.0, ADJ_AMT * 1.0, 12.5, 0.1 + 0.2, 1.0 / 3 FROM KPT08 "
+                       "ORDER BY STUD_NO, FEE_KIND"),
+        QStringLiteral("SELECT CAST(ADJ_AMT AS DECIMAL(12,2)), CASE WHEN FEE_KIND='F1' THEN 1500 "
+                       "ELSE 2.5 END, ADJ_AMT * 1000000000000.0 FROM KPT08 ORDER BY STUD_NO, FEE_KIND"),
+        QStringLiteral("SELECT REMK2 IS NULL, NULL, '', COUNT(*) FROM KPT08 GROUP BY REMK2 ORDER BY REMK2"),
     };
     auto direct = OdbcConnection::Open(db_->Connect_String());
     ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
@@ -416,14 +422,15 @@ protected:
         return service ? std::move(service).value() : nullptr;
     }
 
-    // How many statements of the service run on PostgreSQL now (SQLite cannot tell: -1).
+    // How many statements of the service (its login is the reader's) run on PostgreSQL now
+    // (SQLite cannot tell: -1).
     int Running_On_Server() {
         if (GetParam() != Backend::Postgres) return -1;
         auto direct = OdbcConnection::Open(db_->Connect_String());
         if (!direct) return -1;
         const auto r = (*direct)->Run(QStringLiteral(
-            "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'fee-data-service' "
-            "AND state = 'active'"));
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+            "AND usename <> current_user AND state = 'active'"));
         return r ? r->Field(0).value_or(QString()).toInt() : -1;
     }
 
@@ -477,7 +484,8 @@ TEST_P(EndlessStatements, SigtermEndsThemAndTheServiceStops) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, EndlessStatements, test::All_Backends(), test::Backend_Name);
 
-// After the server ended the service's sessions (as a restart does), each worker connects anew
+// After the server ended the service's sessions (those of the reader's login, as a restart
+// does), each worker connects anew
 // and the first query after succeeds.
 TEST(DataServiceReconnect, AWorkerReconnectsOnceBeforeAnswering) {
     auto db = test::TestDatabase::Create(Backend::Postgres, kRows);
@@ -501,7 +509,7 @@ TEST(DataServiceReconnect, AWorkerReconnectsOnceBeforeAnswering) {
     ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
     const auto ended = (*direct)->Run(QStringLiteral(
         "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-        "WHERE application_name = 'fee-data-service' AND datname = current_database()"));
+        "WHERE datname = current_database() AND usename <> current_user"));
     ASSERT_TRUE(ended.ok()) << ended.error().message.toStdString();
     ASSERT_NE(ended->Field(0), QStringLiteral("0"));
 
