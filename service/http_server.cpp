@@ -104,6 +104,7 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 
+    StopSignal stop;  // outlives the server and its workers
     std::unique_ptr<httplib::Server> server;
     const bool tls = !config.tls_cert.isEmpty();
     if (tls) {
@@ -116,7 +117,6 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
         Print(QStringLiteral("無法載入 TLS 憑證或私鑰（tls_cert、tls_key）"));
         return 1;
     }
-    StopSignal stop;
     Configure(*server, config, secrets, stop);
 
     const std::string host = config.listen_host.toStdString();

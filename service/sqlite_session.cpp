@@ -83,6 +83,7 @@ std::variant<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
     }
     std::unique_ptr<SqliteSession> session(new SqliteSession(db, timeout, stop));
     // Reading the schema proves the file is a database now, not at the first clerk's query.
+    session->deadline_ = std::chrono::steady_clock::now() + timeout;
     sqlite3_stmt* probe = nullptr;
     const int prepared = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
     const int stepped = prepared == SQLITE_OK ? sqlite3_step(probe) : prepared;
