@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -132,14 +133,20 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
         return 1;
     }
 
+    std::atomic<bool> workers_done{false};
 #ifndef _WIN32
     std::atomic<bool> stopping{false};
     std::thread signal_waiter([&] {
         int signal_number = 0;
         sigwait(&stop_signals, &signal_number);
         stopping = true;
-        stop.Raise();  // running statements end, so that their workers come back
         server->stop();
+        // Running statements end, so that their workers come back. Again until they have: a
+        // cancel that reaches PostgreSQL before its statement started is lost.
+        while (!workers_done) {
+            stop.Raise();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     });
 #else
     static httplib::Server* running = server.get();
@@ -154,6 +161,7 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
               .arg(tls ? QStringLiteral("https") : QStringLiteral("http"), shown_host)
               .arg(port));
     const bool served = server->listen_after_bind();
+    workers_done = true;
 
 #ifndef _WIN32
     if (!stopping) pthread_kill(signal_waiter.native_handle(), SIGTERM);

@@ -148,9 +148,11 @@ void PostgresSession::Interrupt() {
 RunOutcome PostgresSession::Run(const QString& sql, int max_rows) {
     if (stop_ && stop_->Raised())
         return Refusal{WireError::DatabaseError, QStringLiteral("資料服務正在停止")};
-    const auto translated = Without_Odbc_Escapes(sql);
+    // libpq would end the text at a NUL.
+    const auto translated = sql.contains(QChar(0)) ? std::nullopt : Without_Odbc_Escapes(sql);
     if (!translated)
-        return Refusal{WireError::RefusedStatement, QStringLiteral("不接受的查詢：只接受 ODBC 的 {fn ...}")};
+        return Refusal{WireError::RefusedStatement,
+                       QStringLiteral("不接受的查詢：只接受 ODBC 的 {fn ...}，不接受 NUL 字元")};
     if (const Status check = Check_Postgres_Select(*translated); !check)
         return Refusal{WireError::RefusedStatement, check.error().message};
     const QByteArray text = translated->toUtf8();
@@ -171,10 +173,54 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, int max_rows) {
         !Send(conn_, "ROLLBACK") || !PQpipelineSync(conn_))
         return Refusal{WireError::DatabaseError, Server_Words(conn_)};
     const Result begun = Next_Result(conn_);
-    const Result rows = Next_Result(conn_);
+
+    // Row by row, so that a result beyond max_rows is never held: the rest is read and dropped
+    // (a cancel could reach the next statement instead; the statement timeout bounds the time).
+    const bool single_rows = PQsetSingleRowMode(conn_) == 1;
+    QStringList names;
+    std::vector<Oid> types;
+    std::vector<platform::Row> rows;
+    std::optional<Refusal> failed;
+    bool too_many = false;
+    while (PGresult* raw = PQgetResult(conn_)) {
+        const Result r(raw);
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+            if (!failed && !too_many)
+                failed = Refusal{WireError::DatabaseError, Result_Words(r.get())};
+            continue;
+        }
+        if (names.isEmpty() && types.empty()) {
+            for (int c = 0; c < PQnfields(r.get()); ++c) {
+                names.append(QString::fromUtf8(PQfname(r.get(), c)));
+                types.push_back(PQftype(r.get(), c));
+            }
+        }
+        for (int i = 0; i < PQntuples(r.get()) && !too_many; ++i) {
+            if (static_cast<int>(rows.size()) >= max_rows) {
+                too_many = true;
+                break;
+            }
+            platform::Row row;
+            row.reserve(types.size());
+            for (int c = 0; c < int(types.size()); ++c) {
+                if (PQgetisnull(r.get(), i, c)) {
+                    row.push_back(std::nullopt);
+                    continue;
+                }
+                QString value = QString::fromUtf8(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c));
+                const Oid type = types[std::size_t(c)];
+                // As psqlODBC reads them: numbers without trailing zeros, booleans as 1 and 0.
+                if (Is_Numeric_Type(type)) value = platform::Without_Trailing_Zeros(value.trimmed());
+                else if (type == kBoolType) value = value == QLatin1String("t") ? QStringLiteral("1") : QStringLiteral("0");
+                row.push_back(std::move(value));
+            }
+            rows.push_back(std::move(row));
+        }
+    }
     const Result rolled_back = Next_Result(conn_);
     const Result synced = Next_Result(conn_);
-    if (!begun || !rows || !rolled_back || !synced)
+    if (!begun || !rolled_back || !synced)
         return Refusal{WireError::DatabaseError, Server_Words(conn_)};
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
         // The statement failed, so its ROLLBACK was skipped: end the failed transaction.
@@ -184,40 +230,11 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, int max_rows) {
     }
     if (PQresultStatus(begun.get()) != PGRES_COMMAND_OK)
         return Refusal{WireError::DatabaseError, Result_Words(begun.get())};
-    if (PQresultStatus(rows.get()) != PGRES_TUPLES_OK)
-        return Refusal{WireError::DatabaseError, Result_Words(rows.get())};
-
-    PGresult* r = rows.get();
-    const int count = PQntuples(r);
-    if (count > max_rows)
+    if (too_many)
         return Refusal{WireError::TooLarge, QStringLiteral("查詢結果超過 %1 筆的上限").arg(max_rows)};
-    const int columns = PQnfields(r);
-    QStringList names;
-    std::vector<Oid> types;
-    for (int c = 0; c < columns; ++c) {
-        names.append(QString::fromUtf8(PQfname(r, c)));
-        types.push_back(PQftype(r, c));
-    }
-    std::vector<platform::Row> result_rows;
-    result_rows.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        platform::Row row;
-        row.reserve(std::size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(r, i, c)) {
-                row.push_back(std::nullopt);
-                continue;
-            }
-            QString value = QString::fromUtf8(PQgetvalue(r, i, c), PQgetlength(r, i, c));
-            const Oid type = types[std::size_t(c)];
-            // As psqlODBC reads them: numbers without trailing zeros, booleans as 1 and 0.
-            if (Is_Numeric_Type(type)) value = platform::Without_Trailing_Zeros(value.trimmed());
-            else if (type == kBoolType) value = value == QLatin1String("t") ? QStringLiteral("1") : QStringLiteral("0");
-            row.push_back(std::move(value));
-        }
-        result_rows.push_back(std::move(row));
-    }
-    return platform::ResultSet(std::move(names), std::move(result_rows));
+    if (failed) return *failed;
+    if (!single_rows) return Refusal{WireError::DatabaseError, QStringLiteral("無法逐筆讀取查詢結果")};
+    return platform::ResultSet(std::move(names), std::move(rows));
 }
 
 }  // namespace kp::service

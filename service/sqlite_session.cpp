@@ -182,8 +182,9 @@ std::variant<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql)
 RunOutcome SqliteSession::Run(const QString& sql, int max_rows) {
     if (stop_ && stop_->Raised())
         return Refusal{WireError::DatabaseError, QStringLiteral("資料服務正在停止")};
-    const auto translated = Without_Odbc_Escapes(sql);
-    if (!translated) return Not_Admitted(QStringLiteral("只接受 ODBC 的 {fn ...}"));
+    // SQLite would end the text at a NUL, leaving what follows unread rather than refused.
+    const auto translated = sql.contains(QChar(0)) ? std::nullopt : Without_Odbc_Escapes(sql);
+    if (!translated) return Not_Admitted(QStringLiteral("只接受 ODBC 的 {fn ...}，不接受 NUL 字元"));
     const auto prepared = Prepared(*translated);
     if (const auto* refusal = std::get_if<Refusal>(&prepared)) return *refusal;
     sqlite3_stmt* statement = std::get<sqlite3_stmt*>(prepared);

@@ -346,6 +346,7 @@ TEST_P(DataService, NothingButReadingTheSchemasTablesIsAdmitted) {
         QStringLiteral("select 1 /* /* */ from FNC01 */ ; delete from KPT08"),
         QStringLiteral("select 1 from FNC01 \f; delete from KPT08"),
         QStringLiteral("select 1 from FNC01 \v; delete from KPT08"),
+        QStringLiteral("select 1 from FNC01") + QChar(0) + QStringLiteral("; delete from KPT08"),
         QStringLiteral("select query_to_xml('delete from KPT08', true, true, '')"),
         QStringLiteral("select pg_advisory_lock(42)"),
         QStringLiteral("select pg_read_file('postgresql.conf')"),
