@@ -22,14 +22,16 @@ StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_
 }
 
 Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(const InstalledTree& tree,
-                                                            const TestDatabase& database,
+                                                            TestDatabase& database,
                                                             const QStringList& remote_settings) {
     if (!Is_Remote(database.Kind())) {
         if (Status s = tree.Write_Connect(database.Connect_String()); !s) return s.error();
         return std::unique_ptr<DataServiceProcess>();
     }
+    const auto reader = database.Reader_Connect_String();
+    if (!reader) return reader.error();
     DataServiceOptions options;
-    options.connect = database.Connect_String();
+    options.connect = *reader;
     auto service = DataServiceProcess::Start(options);
     if (!service) return service.error();
     if (Status s = tree.Write_Lines(QStringLiteral("Report/Enc.rpt"), options.enc_lines); !s)

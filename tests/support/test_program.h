@@ -33,10 +33,11 @@ StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_
 
 // Points the connect.TXT of tree at database: its connection string, or for a Remote kind the
 // address of a data service started here in front of it, with the service's keys in
-// Report/Enc.rpt and remote_settings (when given) in Report/Remote.txt. Returns the service,
-// null for a direct kind; fails when the service does not start or a file cannot be written.
+// Report/Enc.rpt and remote_settings (when given) in Report/Remote.txt; the service logs in as
+// a SELECT-only role on PostgreSQL. Returns the service, null for a direct kind; fails when the
+// service does not start or a file cannot be written.
 Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(
-    const InstalledTree& tree, const TestDatabase& database,
+    const InstalledTree& tree, TestDatabase& database,
     const QStringList& remote_settings = {});
 
 class TestProgram {
