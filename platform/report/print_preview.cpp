@@ -46,8 +46,14 @@ void Paint_Document(QPrinter* printer, const Document& doc) {
 }
 }  // namespace
 
+QString Proposed_Export_Path(const QString& export_name, const QString& title,
+                             const QString& format) {
+    return (export_name.isEmpty() ? title : export_name) + QLatin1Char('.') + format;
+}
+
 void Show_Print_Preview(const Document& doc, WindowState state,
-                        const ExporterRegistry& exporters, QWidget* parent) {
+                        const ExporterRegistry& exporters, const QString& export_name,
+                        QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     Set_Paper(printer, doc);
     QPrintPreviewDialog dialog(&printer, parent);
@@ -61,10 +67,12 @@ void Show_Print_Preview(const Document& doc, WindowState state,
             const PageExporter* exporter = exporters.Find(format);
             QAction* action = toolbar->addAction(QStringLiteral("匯出 %1").arg(format.toUpper()));
             action->setObjectName(QStringLiteral("export_") + format);
-            QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &doc, exporter] {
+            QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &doc, exporter,
+                                                                      export_name] {
                 const QString path = QFileDialog::getSaveFileName(
-                    &dialog, QStringLiteral("匯出"), doc.title + QLatin1Char('.') +
-                    exporter->Format(), exporter->Filter());
+                    &dialog, QStringLiteral("匯出"),
+                    Proposed_Export_Path(export_name, doc.title, exporter->Format()),
+                    exporter->Filter());
                 if (path.isEmpty()) return;
                 if (auto s = exporter->Export(doc, path); !s) {
                     QMessageBox::warning(&dialog, QStringLiteral("匯出"), s.error().message);

@@ -6,20 +6,21 @@
 #include "shared/base/messages.h"
 #include "shared/data/program_context.h"
 #include "shared/ui/code_picker.h"
+#include "shared/ui/desktop_open.h"
 #include "shared/ui/month_list.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/ui/window_placement.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
-#include <QUrl>
 
 namespace kp::query {
 namespace {
@@ -138,10 +139,7 @@ QString FrmKP64480::cmdQuery_Click() {
         return {};
     }
     ExportSettings settings;
-    if (opens_workbook_)
-        settings.open_workbook = [](const QString& path) {
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        };
+    if (opens_workbook_) settings.open_workbook = ui::Open_With_Desktop;
     ExportResult result;
     {
         // The toolbars and menus are disabled with the criteria, not the window, so that the
@@ -152,7 +150,11 @@ QString FrmKP64480::cmdQuery_Click() {
                                        [this](const QString& text) { ReportStatus(text); });
         Set_Busy(false);
     }
-    return result.outcome == ExportOutcome::Saved ? result.workbook_path : QString();
+    if (result.outcome != ExportOutcome::Saved) return {};
+    // Where the workbook is stays in sight, opened or not.
+    ReportStatus(QStringLiteral("活頁簿已儲存於 %1")
+                     .arg(QDir::toNativeSeparators(QFileInfo(result.workbook_path).absoluteFilePath())));
+    return result.workbook_path;
 }
 
 void FrmKP64480::mnuClear_Click() {

@@ -5,6 +5,7 @@
 #include "shared/ui/field_conventions.h"
 #include "shared/ui/help_document.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -14,13 +15,15 @@ namespace kp::ui {
 
 ShellSettings Notice_Shell_Settings() {
     return {QStringLiteral("學生繳費通知單列印"), QStringLiteral("挑選學生後請按[列印]鈕."), true,
-            QStringLiteral("..\\說明\\kp63370繳費通知單.doc")};
+            QStringLiteral("..\\說明\\kp63370繳費通知單.doc"),
+            {QStringLiteral("document-print"), QStringLiteral("printer")}};
 }
 
 ShellSettings Query_Shell_Settings() {
     // The query program prints nothing, so it shows no print button.
     return {QStringLiteral("學生應收費用查詢"), QStringLiteral("輸入查詢條件後請按[查詢]鈕."),
-            false, QStringLiteral("..\\說明\\kp64480繳費通知單.doc")};
+            false, QStringLiteral("..\\說明\\kp64480繳費通知單.doc"),
+            {QStringLiteral("x-office-spreadsheet"), QStringLiteral("application-vnd.ms-excel")}};
 }
 
 MainShell::MainShell(const ShellSettings& settings, QWidget* parent)
@@ -31,6 +34,10 @@ MainShell::MainShell(const ShellSettings& settings, QWidget* parent)
       stbStatus_(new StatusBar(this)),
       field_conventions_(new FieldConventions([this] { ReportStatus(QString()); }, this)) {
     setWindowTitle(settings_.caption);
+    // The program's icon for every window it opens, dialogs and the preview included.
+    const QIcon icon = ImageList::Find_Icon(settings_.icon_names, QStyle::SP_ComputerIcon);
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
     central_->setObjectName(QStringLiteral("Central_Area"));
     setCentralWidget(central_);
     setStatusBar(stbStatus_);

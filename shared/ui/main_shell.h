@@ -30,6 +30,7 @@ struct ShellSettings {
     QString initial_status;    // panel 1 at start
     bool offers_print = true;  // Toolbar1 "Print" and mnuPrint are shown
     QString help_document;     // beside the installation, written the suite's way from App_Dir
+    QStringList icon_names;    // the program's window icon, from the icon theme
 };
 
 ShellSettings Notice_Shell_Settings();  // KP63370

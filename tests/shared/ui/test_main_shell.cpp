@@ -9,7 +9,6 @@
 #include "shared/ui/main_shell.h"
 #include "shared/ui/window_placement.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,8 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
+#include "tests/support/stand_in_opener.h"
 #include "tests/support/test_database.h"
 
 using namespace kp;
@@ -52,15 +51,6 @@ class PaintCounter : public QObject {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
     }
-};
-
-// Receives the file URLs that QDesktopServices is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> urls;
-  public slots:
-    void Open(const QUrl& url) { urls << url; }
 };
 
 QStringList Keys(const QToolBar* bar) {
@@ -379,23 +369,30 @@ void TestMainShell::help_document_missing_or_unopenable() {
     QFile document(root.filePath(QStringLiteral("說明/KP63370繳費通知單.DOC")));
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.close();
+    const QString full_path = QDir::toNativeSeparators(QFileInfo(document.fileName()).absoluteFilePath());
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+        test::StandInOpener opener(0);
+        QVERIFY(opener.Ready());
         MessageCapture capture;
         shell.Dispatch_Toolbar_Key(QStringLiteral("Help"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(capture.messages().size(), std::size_t{0});
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(QFileInfo(catcher.urls[0].toLocalFile()).canonicalFilePath(),
+        QCOMPARE(opener.Opened().size(), 1);
+        QCOMPARE(QFileInfo(opener.Opened()[0]).canonicalFilePath(),
                  QFileInfo(document.fileName()).canonicalFilePath());
     }
-    if (QGuiApplication::platformName() == u"offscreen") {
-        // Nothing on the offscreen platform opens documents.
+    {
+        // xdg-open is there but finds no program for the document: the desktop would call
+        // that opened.
+        test::StandInOpener opener(3);
+        QVERIFY(opener.Ready());
         MessageCapture capture;
         shell.Dispatch_Toolbar_Key(QStringLiteral("Help"));
+        QCOMPARE(opener.Opened().size(), 1);
         QCOMPARE(capture.messages().size(), std::size_t{1});
-        QVERIFY(capture.messages()[0].text.startsWith(QStringLiteral("無法開啟說明文件")));
+        const Message& message = capture.messages()[0];
+        QVERIFY(message.text.startsWith(QStringLiteral("無法開啟說明文件")));
+        QVERIFY2(message.text.contains(full_path), qPrintable(message.text));
+        QCOMPARE(message.icon, MessageIcon::Exclamation);
     }
 }
 
