@@ -6,6 +6,7 @@
 #include "platform/report/page_painter.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -14,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace kp::report {
 
@@ -62,6 +64,16 @@ void Show_Print_Preview(const Document& doc, WindowState state,
                      [&doc](QPrinter* p) { Paint_Document(p, doc); });
 
     if (auto* toolbar = dialog.findChild<QToolBar*>()) {
+        // The print button is a bare picture otherwise; the clerk looks for "列印".
+        const QString print_text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : toolbar->actions()) {
+            if (action->text() != print_text) continue;
+            action->setObjectName(QStringLiteral("print"));
+            action->setText(QStringLiteral("列印"));
+            action->setToolTip(QStringLiteral("列印"));
+            if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
         toolbar->addSeparator();
         for (const QString& format : exporters.Formats()) {
             const PageExporter* exporter = exporters.Find(format);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -196,14 +197,28 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
     ReportEngine engine(db_);
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     engine.Set_Window_State(WindowState::Maximized);
+    const QString export_name = dir_.filePath(QStringLiteral("繳費通知單_115-12_三聯單(套)"));
+    engine.Set_Export_Name(export_name);
     bool seen = false, maximised = false, has_export = false;
+    QString print_text, proposed;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
             if (!preview || !preview->isVisible()) continue;
             seen = true;
             maximised = preview->windowState().testFlag(Qt::WindowMaximized);
-            has_export = preview->findChild<QAction*>("export_pdf") != nullptr;
+            if (const auto* print = preview->findChild<QAction*>("print")) print_text = print->text();
+            auto* export_pdf = preview->findChild<QAction*>("export_pdf");
+            has_export = export_pdf != nullptr;
+            if (export_pdf) {
+                QTimer::singleShot(0, [&] {
+                    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                        proposed = files->selectedFiles().value(0);
+                        files->reject();
+                    }
+                });
+                export_pdf->trigger();
+            }
             preview->reject();
         }
     });
@@ -212,6 +227,9 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(has_export);
+    EXPECT_EQ(print_text, QStringLiteral("列印"));
+    // Where the print run says and under its name, never the current folder.
+    EXPECT_EQ(proposed, export_name + QStringLiteral(".pdf"));
 }
 
 }  // namespace
