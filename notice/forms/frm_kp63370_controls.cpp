@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include <initializer_list>
+
 namespace kp::notice {
 namespace {
 
@@ -83,6 +85,16 @@ void FrmKP63370::Build_Controls() {
     progress_->setFormat(QStringLiteral("%v/%m"));
     progress_->setVisible(false);
     stbStatus()->insertWidget(1, progress_);
+
+    // The keyboard walks the form as the eye reads it: the criteria top to bottom, the grid
+    // and its two buttons, then the frame 列印訊息 at the right.
+    const std::initializer_list<QWidget*> tab_order = {
+        optTYPE_4_, optTYPE_3_, optTYPE_1_, optTYPE_5_, chkTYPE_5_, optTYPE_2_, chkFEE_WAY_1_,
+        chkFEE_WAY_2_, chkPREPAY_, optTOGETHER_Y_, optTOGETHER_N_, chkON_DUTY_, chkOFF_DUTY_,
+        cboFEE_YM_ST_, txtNAME_CHI_, txtSTUD_NO_, txtCLASS_NAME_CHI_, cmdSELECT_0_, cmdQuery_,
+        grid_, cmdSel_All_, cmdSel_None_, cmdLOGO_, cboHEAD_, txtFEE_DUE_DATE_,
+        cboFEE_REMK_CODE_, optTYPE_II_1_, optTYPE_II_2_, txtEMP_NAME_, txtTitle_, txtPrintDate_};
+    for (auto it = tab_order.begin(); it + 1 != tab_order.end(); ++it) setTabOrder(*it, *(it + 1));
 
     // The design size: the central area at its design size plus the shell around it.
     resize(sizeHint().expandedTo(minimumSizeHint()));

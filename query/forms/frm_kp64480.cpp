@@ -40,6 +40,7 @@ QPlainTextEdit* New_Description_Box(const QString& name, QWidget* parent, int x,
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
     box->setGeometry(x, y, 430, 72);
     return box;
 }

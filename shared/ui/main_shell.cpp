@@ -2,6 +2,7 @@
 
 #include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/field_conventions.h"
 #include "shared/ui/help_document.h"
 
@@ -45,6 +46,7 @@ MainShell::MainShell(const ShellSettings& settings, QWidget* parent)
     Build_Image_List();
     Build_Toolbars();
     Build_Menus();
+    Enter_Presses_Focused_Button(this);
 }
 
 MainShell::~MainShell() = default;
