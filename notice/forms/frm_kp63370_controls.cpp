@@ -76,7 +76,8 @@ void FrmKP63370::Build_Controls() {
     // The code picker lies over the grid, outside Frame1, which it disables while open.
     picBrn_ = new ui::CodePicker(ui::PickerVariant::Notice, Frame1_, area);
     picBrn_->setObjectName(QStringLiteral("picBrn"));
-    picBrn_->setGeometry(QRect(70, 150, 420, 300));
+    // At the size the panel gives itself, which its grid and buttons fill.
+    picBrn_->move(70, 150);
     picBrn_->setVisible(false);
 
     progress_ = new QProgressBar(this);
@@ -118,19 +119,19 @@ void FrmKP63370::Build_Criteria(QWidget* frame) {
     optTYPE_2_ = Make<QRadioButton>(Frame2, QStringLiteral("optTYPE_2"), QRect(468, 20, 84, 22),
                                     QStringLiteral("A4(左右)"));
 
-    auto* Frame3 = Make<QGroupBox>(frame, QStringLiteral("Frame3"), QRect(6, 52, 196, 48),
+    auto* Frame3 = Make<QGroupBox>(frame, QStringLiteral("Frame3"), QRect(6, 52, 184, 48),
                                    QStringLiteral(" 列印_期/月收"));
     chkFEE_WAY_1_ = Make<QCheckBox>(Frame3, QStringLiteral("chkFEE_WAY_1"), QRect(10, 20, 86, 22),
                                     QStringLiteral("每學期收"));
     chkFEE_WAY_1_->setChecked(true);
-    chkFEE_WAY_2_ = Make<QCheckBox>(Frame3, QStringLiteral("chkFEE_WAY_2"), QRect(98, 20, 94, 22),
+    chkFEE_WAY_2_ = Make<QCheckBox>(Frame3, QStringLiteral("chkFEE_WAY_2"), QRect(98, 20, 82, 22),
                                     QStringLiteral("每月/期收"));
     chkFEE_WAY_2_->setChecked(true);
     chkPREPAY_ = Make<QCheckBox>(Frame3, QStringLiteral("chkPREPAY"), QRect(150, 20, 44, 22),
                                  QStringLiteral("預收"));
     chkPREPAY_->setVisible(false);
 
-    auto* Frame5 = Make<QGroupBox>(frame, QStringLiteral("Frame5"), QRect(206, 52, 240, 48),
+    auto* Frame5 = Make<QGroupBox>(frame, QStringLiteral("Frame5"), QRect(194, 52, 240, 48),
                                    QStringLiteral("列印_費用方式"));
     optTOGETHER_Y_ = Make<QRadioButton>(Frame5, QStringLiteral("optTOGETHER_Y"),
                                         QRect(10, 20, 158, 22), QStringLiteral("合併收費(幼園+才藝)"));
@@ -138,12 +139,12 @@ void FrmKP63370::Build_Criteria(QWidget* frame) {
     optTOGETHER_N_ = Make<QRadioButton>(Frame5, QStringLiteral("optTOGETHER_N"),
                                         QRect(170, 20, 66, 22), QStringLiteral("不合併"));
 
-    auto* Frame7 = Make<QGroupBox>(frame, QStringLiteral("Frame7"), QRect(450, 52, 112, 48),
+    auto* Frame7 = Make<QGroupBox>(frame, QStringLiteral("Frame7"), QRect(438, 52, 124, 48),
                                    QStringLiteral("學籍"));
-    chkON_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkON_DUTY"), QRect(6, 20, 50, 22),
+    chkON_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkON_DUTY"), QRect(8, 20, 50, 22),
                                      QStringLiteral("在籍"));
     chkON_DUTY_->setChecked(true);
-    chkOFF_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkOFF_DUTY"), QRect(54, 20, 56, 22),
+    chkOFF_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkOFF_DUTY"), QRect(62, 20, 56, 22),
                                       QStringLiteral("未在籍"));
 
     Label(frame, QStringLiteral("Label1"), QStringLiteral("月份："), QRect(6, 106, 44, 22));

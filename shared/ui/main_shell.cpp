@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QSizePolicy>
 
@@ -105,9 +106,16 @@ void MainShell::closeEvent(QCloseEvent* event) {
     mnuEnd_Click();
 }
 
+void MainShell::Save_Form_Layout() {
+    // Before the window shows, its layout has not yet given the central area its size.
+    if (layout()) layout()->activate();
+    form_layout_.Save_Form_Layout(*central_);
+}
+
 void MainShell::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    form_layout_.Resize_Form(*this);
+    // The window's layout has already placed the central area at its new size.
+    form_layout_.Resize_Form(*central_);
 }
 
 void MainShell::Build_Image_List() {

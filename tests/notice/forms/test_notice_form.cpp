@@ -187,9 +187,13 @@ private slots:
         auto* tel = Child<QLineEdit>(form, "txtCONT_TEL_H_1");
         const QRect frame_before = frame1->geometry(), grid_before = grid->geometry();
         const int column_before = grid->Col_Width(3);
+        const QSize area_before = form.Central_Area()->size();
         form.resize(form.size() * 2);
         QTRY_COMPARE(frame1->width(), frame_before.width() * 2);
-        QCOMPARE(frame1->height(), frame_before.height() * 2);
+        // Heights follow the central area, which grows more than the window: no empty band
+        // is left above the status bar.
+        const double fy = double(form.Central_Area()->height()) / area_before.height();
+        QVERIFY(std::abs(frame1->height() - frame_before.height() * fy) <= 1);
         QVERIFY(std::abs(grid->x() - grid_before.x() * 2) <= 1);
         QVERIFY(std::abs(grid->width() - grid_before.width() * 2) <= 1);
         QVERIFY(std::abs(grid->Col_Width(3) - column_before * 2) <= 1);

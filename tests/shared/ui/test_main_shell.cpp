@@ -420,9 +420,16 @@ void TestMainShell::resizing_the_window_scales_the_form_controls() {
     shell.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shell));
     shell.Save_Form_Layout();
-    // Growing before the design size was recorded would have moved nothing; now it scales.
+    const QSize design_area = shell.Central_Area()->size();
+    // Growing before the design size was recorded would have moved nothing; now it scales,
+    // with the central area: the bars around it keep their height.
     shell.resize(1200, 800);
-    QTRY_COMPARE(field->geometry(), QRect(20, 40, 200, 48));
+    QTRY_COMPARE(field->width(), 200);
+    const double fy = double(shell.Central_Area()->height()) / design_area.height();
+    QVERIFY2(fy > 2, "the area grows more than the window, as the bars do not grow");
+    QCOMPARE(field->x(), 20);
+    QVERIFY(qAbs(field->y() - 20 * fy) <= 1);
+    QCOMPARE(field->height(), 24);
     QVERIFY(qAbs(picker->width() - 2 * picker_width) <= 1);
     QVERIFY(qAbs(picker->grdBrn()->Col_Width(2) - 2 * column_width) <= 1);
     shell.resize(600, 400);
