@@ -9,6 +9,7 @@
 #include "shared/ui/main_shell.h"
 #include "shared/ui/window_placement.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -82,6 +83,7 @@ class TestMainShell : public QObject {
     void exit_paths_end_the_program_data();
     void exit_paths_end_the_program();
     void help_document_missing_or_unopenable();
+    void every_window_carries_the_program_icon();
     void center_form_puts_the_form_in_the_middle();
     void resizing_the_window_scales_the_form_controls();
     void looks();
@@ -393,6 +395,17 @@ void TestMainShell::help_document_missing_or_unopenable() {
         QVERIFY(message.text.startsWith(QStringLiteral("無法開啟說明文件")));
         QVERIFY2(message.text.contains(full_path), qPrintable(message.text));
         QCOMPARE(message.icon, MessageIcon::Exclamation);
+    }
+}
+
+void TestMainShell::every_window_carries_the_program_icon() {
+    for (const ShellSettings& settings : {Notice_Shell_Settings(), Query_Shell_Settings()}) {
+        MainShell shell(settings);
+        QVERIFY(!shell.windowIcon().isNull());
+        // Dialogs without a parent, the preview among them, take the program's icon.
+        QCOMPARE(QApplication::windowIcon().cacheKey(), shell.windowIcon().cacheKey());
+        QDialog dialog;
+        QCOMPARE(dialog.windowIcon().cacheKey(), shell.windowIcon().cacheKey());
     }
 }
 
