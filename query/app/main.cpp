@@ -3,6 +3,7 @@
 //
 // KP_OPEN_WORKBOOK=0 in the environment keeps saved workbooks closed (tests, unattended runs).
 
+#include "platform/core/runtime_folder.h"
 #include "query/forms/frm_kp64480.h"
 #include "shared/data/startup.h"
 #include "shared/ui/message_box_sink.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    kp::platform::Ensure_Runtime_Folder();
     QApplication app(argc, argv);
     kp::ui::Install_Qt_Translations(app);
     kp::ui::Install_Program_Message_Sink();
