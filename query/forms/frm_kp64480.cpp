@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace kp::query {
 namespace {
 
@@ -97,6 +99,11 @@ void FrmKP64480::Build_Controls() {
     cmdQuery_->setObjectName(QStringLiteral("cmdQuery"));
     cmdQuery_->setGeometry(490, 256, 80, 28);
     connect(cmdQuery_, &QPushButton::clicked, this, [this] { cmdQuery_Click(); });
+
+    // Top to bottom: each "..." before the box it fills, then 查詢.
+    const std::initializer_list<QWidget*> tab_order = {cboFEE_YM_ST_, cmdSELECT_[0], txtCLASS_NAME_CHI_,
+                                                       cmdSELECT_[1], txtFEE_KIND_DESC_, cmdQuery_};
+    for (auto it = tab_order.begin(); it + 1 != tab_order.end(); ++it) setTabOrder(*it, *(it + 1));
 
     picBrn_ = new ui::CodePicker(ui::PickerVariant::Query, frame1_, area);
     picBrn_->move(90, 20);

@@ -9,6 +9,7 @@
 #include "tests/support/stand_in_opener.h"
 #include "xls_reader.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QJsonArray>
@@ -45,6 +46,7 @@ private slots:
     void a_typed_month_is_used_as_typed_data();
     void a_typed_month_is_used_as_typed();
     void the_form_is_disabled_while_the_query_runs();
+    void tab_walks_the_form_and_enter_presses_the_focused_button();
     void the_saved_workbook_is_named_when_nothing_opens_it_data();
     void the_saved_workbook_is_named_when_nothing_opens_it();
 
@@ -205,6 +207,26 @@ void TestFrmKP64480::the_form_is_disabled_while_the_query_runs() {
     QVERIFY(form_->Central_Area()->isEnabled());
     QVERIFY(form_->Toolbar1()->isEnabled());
     QVERIFY(form_->Status_Message().isEmpty());
+}
+
+void TestFrmKP64480::tab_walks_the_form_and_enter_presses_the_focused_button() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->cboFEE_YM_ST()->setFocus();
+    QTRY_VERIFY(form_->cboFEE_YM_ST()->hasFocus());
+    QStringList walked;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"cmdSELECT(0)", "txtCLASS_NAME_CHI", "cmdSELECT(1)",
+                                  "txtFEE_KIND_DESC", "cmdQuery"}));
+    // Enter on the focused 查詢 runs the query: the month is there, so the workbook is saved.
+    form_->cboFEE_YM_ST()->setEditText(QStringLiteral("113/03"));
+    MessageCapture messages;
+    QTest::keyClick(form_->cmdQuery(), Qt::Key_Return);
+    QVERIFY2(form_->Status_Message().contains(QStringLiteral("KP64480.xls")),
+             qPrintable(form_->Status_Message()));
 }
 
 void TestFrmKP64480::the_saved_workbook_is_named_when_nothing_opens_it_data() {
