@@ -5,6 +5,7 @@
 #include "notice/print/cm_to_twips.h"
 #include "platform/report/formula.h"
 #include "shared/base/amounts.h"
+#include "shared/base/export_folder.h"
 #include "shared/base/messages.h"
 #include "shared/base/roc_calendar.h"
 #include "shared/base/text_files.h"
@@ -30,6 +31,31 @@ QString Report_Template_For(const PrintedFormOptions& o) {
                        : o.optTYPE_II_2 ? "KP63370_6.Rpt"
                                         : nullptr;
     return file ? QStringLiteral("..\\Report\\") + QLatin1String(file) : QString();
+}
+
+QString Printed_Form_Name(const PrintedFormOptions& o) {
+    const char16_t* name = o.optTYPE_1      ? u"套收費袋-1"
+                           : o.optTYPE_2    ? u"A4(左右)"
+                           : o.optTYPE_3    ? u"三聯單(不套)"
+                           : o.optTYPE_4    ? u"三聯單(套)"
+                           : o.optTYPE_5    ? (o.chkTYPE_5 ? u"套收費袋-2(直)" : u"套收費袋-2")
+                           : o.optTYPE_II_1 ? u"收費袋"
+                           : o.optTYPE_II_2 ? u"收據"
+                                            : u"";
+    return QString::fromUtf16(name);
+}
+
+QString Export_Base_Path(const NoticeInputs& notice) {
+    QStringList parts{QStringLiteral("繳費通知單")};
+    for (const QString& part : {notice.txtFEE_YM_ST.trimmed(), Printed_Form_Name(notice.options)}) {
+        if (part.isEmpty()) continue;
+        QString safe = part;
+        for (QChar& c : safe) {
+            if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c)) c = u'-';
+        }
+        parts << safe;
+    }
+    return Export_Folder() + QLatin1Char('/') + parts.join(QLatin1Char('_'));
 }
 
 QString Print_Date_Digits(const QString& txtPrintDate, const QDate& today) {
@@ -164,6 +190,7 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         hourglass(true);
     }
     engine.Set_Window_State(report::WindowState::Maximized);
+    engine.Set_Export_Name(Export_Base_Path(notice));
     const Status ran = engine.Run();
     engine.Set_Report_File_Name(QString());
     for (int slot = 0; slot < report::ReportEngine::kFormulaSlots; ++slot) {

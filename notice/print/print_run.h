@@ -66,6 +66,15 @@ struct PrintRunOutcome {
 // relative to App_Dir ("..\Report\KP63370_1.Rpt"); empty when nothing is chosen.
 QString Report_Template_For(const PrintedFormOptions& options);
 
+// The caption of the chosen printed form on the form ("三聯單(套)", "套收費袋-2(直)", "收據",
+// …), tested in the order of Report_Template_For; empty when nothing is chosen.
+QString Printed_Form_Name(const PrintedFormOptions& options);
+
+// What the preview proposes for an export of the run, without the extension: the export
+// folder (as KP64480 uses), "繳費通知單_<month>_<printed form>"; the month's "/" and any other
+// character a file name cannot hold become "-", and a part that is empty is left out.
+QString Export_Base_Path(const NoticeInputs& notice);
+
 // The formula texts, by slot, that the chosen form's template takes (see Report_Template_For).
 std::vector<QString> Report_Formulas_For(const PrintedFormOptions& options,
                                          const PrintRunInputs& inputs,

@@ -20,6 +20,7 @@ void ReportEngine::Reset() {
     formulas_ = {};
     margins_ = {};
     window_state_ = WindowState::Normal;
+    export_name_.clear();
 }
 
 void ReportEngine::Set_Report_File_Name(const QString& path) { file_name_ = path; }
@@ -80,7 +81,7 @@ Status ReportEngine::Run() {
     auto doc = Render();
     if (!doc) return doc.error();
     if (export_to_) return export_to_->Export(*doc, export_path_);
-    Show_Print_Preview(*doc, window_state_, exporters_);
+    Show_Print_Preview(*doc, window_state_, exporters_, export_name_);
     return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kp::query {
 namespace {
@@ -18,7 +19,10 @@ void Tell(const QString& text, MessageIcon icon = MessageIcon::Exclamation) {
     Show_Message(text, kQueryCaption, icon);
 }
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+// The full path, so that the clerk can find the file whatever folder the program runs in.
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
 ExportResult Stop(ExportOutcome outcome, const QString& message) {
     Tell(message);

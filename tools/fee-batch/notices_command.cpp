@@ -50,7 +50,13 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     batch.save_due_date = [&] {
         return notice::Save_Due_Date(inputs.App_Dir, inputs.txtFEE_DUE_DATE);
     };
-    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, &notice::Run_Notice_Builder);
+    int printed = 0;
+    const auto build = [&](const notice::NoticeInputs& in, const notice::StatusReporter& status) {
+        notice::NoticeResult built = notice::Run_Notice_Builder(in, status);
+        printed = in.Print_Count - static_cast<int>(built.left_out.size());
+        return built;
+    };
+    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, build);
     if (!outcome) {
         Print_Error(outcome.error().message);
         return kExitUsage;
@@ -58,6 +64,8 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     switch (outcome->end) {
         case notice::PrintRunEnd::Printed:
             std::printf("%s\n", batch.pdf.toUtf8().constData());
+            // For whoever runs it by hand; the path alone stays on standard output.
+            Print_Error(QStringLiteral("已列印 %1 位學生的通知單。").arg(printed));
             return kExitDone;
         case notice::PrintRunEnd::AllLeftOut:
             return kExitDone;  // the left-out students were named; there is no PDF

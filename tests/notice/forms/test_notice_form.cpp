@@ -213,9 +213,13 @@ private slots:
         auto* tel = Child<QLineEdit>(form, "txtCONT_TEL_H_1");
         const QRect frame_before = frame1->geometry(), grid_before = grid->geometry();
         const int column_before = grid->Col_Width(3);
+        const QSize area_before = form.Central_Area()->size();
         form.resize(form.size() * 2);
         QTRY_COMPARE(frame1->width(), frame_before.width() * 2);
-        QCOMPARE(frame1->height(), frame_before.height() * 2);
+        // Heights follow the central area, which grows more than the window: no empty band
+        // is left above the status bar.
+        const double fy = double(form.Central_Area()->height()) / area_before.height();
+        QVERIFY(std::abs(frame1->height() - frame_before.height() * fy) <= 1);
         QVERIFY(std::abs(grid->x() - grid_before.x() * 2) <= 1);
         QVERIFY(std::abs(grid->width() - grid_before.width() * 2) <= 1);
         QVERIFY(std::abs(grid->Col_Width(3) - column_before * 2) <= 1);
@@ -882,6 +886,76 @@ private slots:
         Child<QPushButton>(f.Form(), "cmdLOGO")->click();
         QVERIFY(title_shown);
         QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "REMK.TXT"))->size(), 8);
+    }
+
+    void tab_walks_the_form_top_to_bottom_and_leaves_the_grid() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.cmdQuery_Click();
+        auto* month = Child<QComboBox>(form, "cboFEE_YM_ST");
+        month->setFocus();
+        QTRY_VERIFY(month->hasFocus());
+        QStringList walked;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            walked << (focus ? focus->objectName() : QString());
+        }
+        // Through the grid in one step, on to 全選 and 全不選, then the frame at the right.
+        const QStringList expected = {"txtNAME_CHI", "txtSTUD_NO", "txtCLASS_NAME_CHI",
+                                      "cmdSELECT(0)", "cmdQuery", "grdKP63370", "cmdSel_All",
+                                      "cmdSel_None", "cmdLOGO", "cboHEAD", "cboFEE_REMK_CODE"};
+        QCOMPARE(walked.mid(0, expected.size()), expected);
+        // And back again with Shift+Tab.
+        f.Grid().setFocus();
+        QTRY_VERIFY(f.Grid().hasFocus());
+        QTest::keyClick(&f.Grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdQuery"));
+    }
+
+    void enter_on_a_focused_button_presses_it() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto press = [](QPushButton* button, Qt::Key key) {
+            button->setFocus();
+            QTRY_VERIFY(button->hasFocus());
+            QTest::keyClick(button, key);
+        };
+        press(Child<QPushButton>(form, "cmdQuery"), Qt::Key_Return);
+        QCOMPARE(f.Grid().Rows(), 9);
+        press(Child<QPushButton>(form, "cmdSel_All"), Qt::Key_Enter);
+        QCOMPARE(Column(f.Grid(), 1), QStringList(8, "v"));
+        press(Child<QPushButton>(form, "cmdSel_None"), Qt::Key_Return);
+        QCOMPARE(Column(f.Grid(), 1), QStringList(8, ""));
+
+        // 存檔離開 of the campus form, which Enter in a box does not press.
+        QVERIFY(f.program->Tree().Write_Lines("EXEFILE/REMK.TXT", {}).ok());
+        bool closed_by_enter = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* head = dialog->findChild<QLineEdit*>("txtHEAD_2");
+            head->setFocus();
+            QTest::keyClicks(head, "Campus");
+            QTest::keyClick(head, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            auto* save = dialog->findChild<QPushButton*>("Command4");
+            save->setFocus();
+            QTest::keyClick(save, Qt::Key_Return);
+            closed_by_enter = !dialog->isVisible();
+            if (!closed_by_enter) save->click();
+        });
+        Child<QPushButton>(form, "cmdLOGO")->click();
+        QVERIFY(closed_by_enter);
+        QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "REMK.TXT"))->value(4),
+                 QStringLiteral("Campus"));
     }
 };
 
