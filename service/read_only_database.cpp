@@ -118,6 +118,7 @@ std::variant<Engine, Refusal> ReadOnlyDatabase::Open() {
         return Refusal{WireError::DatabaseError,
                        QStringLiteral("資料庫連線無法設為唯讀（%1）").arg(Engine_Name(engine))};
     }
+    text_entry_ = platform::Whole_Text_Entry(db);
     open_ = true;
     engine_ = engine;
     return engine;
@@ -139,9 +140,8 @@ std::variant<platform::ResultSet, Refusal> ReadOnlyDatabase::Run(const QString& 
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(sql)) {
-            outcome = Refusal{WireError::DatabaseError,
-                              platform::Mask_Secrets(q.lastError().text())};
+        if (const Status run = platform::Execute_Whole(q, sql, text_entry_); !run) {
+            outcome = Refusal{WireError::DatabaseError, run.error().message};
         } else {
             const QSqlRecord record = q.record();
             QStringList columns;

@@ -6,6 +6,7 @@
 // transaction that is always rolled back, so a write that slipped past the statement check
 // still changes nothing. The engine differences live here and nowhere else.
 
+#include "platform/db/odbc_text_entry.h"
 #include "platform/db/result_set.h"
 #include "platform/remote/wire_protocol.h"
 
@@ -42,6 +43,7 @@ private:
     QString name_;  // the Qt SQL connection name, unique to this object
     bool open_ = false;
     Engine engine_ = Engine::Other;
+    platform::TextEntry text_entry_ = platform::TextEntry::Wide;
 };
 
 // The name an engine is reported by in the log ("SQLite", "PostgreSQL", "other").

@@ -27,6 +27,7 @@ Expected<std::unique_ptr<OdbcConnection>> OdbcConnection::Open(const QString& co
     if (!db.isValid()) return Error{QStringLiteral("沒有 ODBC 資料庫驅動程式")};
     db.setDatabaseName(Qodbc_Database_Name(connect_string));
     if (!db.open(QString(), QString())) return Error{Driver_Words(db.lastError())};
+    connection->text_entry_ = Whole_Text_Entry(db);
     return connection;
 }
 
@@ -43,7 +44,7 @@ Expected<ResultSet> OdbcConnection::Run(const QString& sql) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.exec(sql)) return Error{Driver_Words(query.lastError())};
+    if (Status run = Execute_Whole(query, sql, text_entry_); !run) return run.error();
 
     const QSqlRecord record = query.record();
     QStringList columns;

@@ -5,6 +5,7 @@
 // client-side ResultSet.
 
 #include "platform/core/expected.h"
+#include "platform/db/odbc_text_entry.h"
 #include "platform/db/query_source.h"
 
 #include <QString>
@@ -31,6 +32,7 @@ private:
     explicit OdbcConnection(QString name) : name_(std::move(name)) {}
 
     QString name_;  // of the QSqlDatabase registered for this connection alone
+    TextEntry text_entry_ = TextEntry::Wide;  // how its driver reads statement text whole
 };
 
 }  // namespace kp::platform
