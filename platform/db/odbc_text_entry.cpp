@@ -10,6 +10,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -74,17 +75,17 @@ QString Query_Words(const QSqlQuery& query) {
     return Mask_Secrets(words);
 }
 
-// Read through the narrow entry point too, so that the driver's UTF-8 arrives whole.
-QString Narrow_Diagnostic_Words(SQLHSTMT statement) {
-    SQLCHAR state[6] = {};
-    SQLCHAR message[1024] = {};
+// The driver's words about statement, read as Qt reads them for its own statements.
+QString Statement_Words(SQLHSTMT statement) {
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native, message,
-                                     SQLSMALLINT(std::size(message)), &length)))
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, message,
+                                      SQLSMALLINT(std::size(message)), &length)))
         return QStringLiteral("未知的資料庫錯誤");
-    return Mask_Secrets(QString::fromUtf8(reinterpret_cast<const char*>(message),
-                                          std::min<qsizetype>(length, std::size(message) - 1))
+    return Mask_Secrets(QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
+                                           std::min<qsizetype>(length, std::size(message) - 1))
                             .trimmed());
 }
 
@@ -98,7 +99,7 @@ Status Execute_Narrow(QSqlQuery& query, const QString& sql) {
     QByteArray utf8 = sql.toUtf8();
     if (!SQL_SUCCEEDED(SQLPrepare(*statement, reinterpret_cast<SQLCHAR*>(utf8.data()),
                                   SQLINTEGER(utf8.size()))))
-        return Error{Narrow_Diagnostic_Words(*statement)};
+        return Error{Statement_Words(*statement)};
     if (!query.exec()) return Error{Query_Words(query)};
     return {};
 }
