@@ -45,6 +45,7 @@ private:
     SQLHSTMT handle_ = nullptr;
 };
 
+// Sends SELECT of the probe text through entry and reads its field back as UTF-16.
 bool Reads_Back_Whole(SQLHDBC connection, TextEntry entry) {
     const ProbeStatement statement(connection);
     if (!statement.handle()) return false;
