@@ -115,7 +115,9 @@ TextEntry Whole_Text_Entry(const QSqlDatabase& db) {
 }
 
 Status Execute_Whole(QSqlQuery& query, const QString& sql, TextEntry entry) {
-    if (entry == TextEntry::Narrow_Utf8) return Execute_Narrow(query, sql);
+    const bool outside_the_bmp =
+        std::any_of(sql.cbegin(), sql.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (entry == TextEntry::Narrow_Utf8 && outside_the_bmp) return Execute_Narrow(query, sql);
     if (!query.exec(sql)) return Error{Query_Words(query)};
     return {};
 }

@@ -24,8 +24,10 @@ enum class TextEntry { Wide, Narrow_Utf8 };
 // whole. Ask outside a transaction: a text the driver refuses may end one.
 TextEntry Whole_Text_Entry(const QSqlDatabase& db);
 
-// Runs sql on query (its forward-only and precision settings made) through entry; query is
-// then read as after QSqlQuery::exec. Fails with the driver's words, passwords masked.
+// Runs sql on query (its forward-only and precision settings made) so that the driver reads it
+// whole; query is then read as after QSqlQuery::exec. With Narrow_Utf8 only a text holding a
+// character outside the BMP takes the narrow way (it costs Qt a second prepare): the driver
+// manager narrows every other text whole. Fails with the driver's words, passwords masked.
 Status Execute_Whole(QSqlQuery& query, const QString& sql, TextEntry entry);
 
 }  // namespace kp::platform
