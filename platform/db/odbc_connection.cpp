@@ -84,8 +84,9 @@ Expected<std::unique_ptr<OdbcConnection>> OdbcConnection::Open(const QString& co
         new OdbcConnection(New_Connection_Name(), connect_string));
     if (Status opened = Open_Database(connection->name_, connect_string); !opened)
         return opened.error();
-    connection->rereads_bound_ =
-        Rereads_Bound_Columns(QSqlDatabase::database(connection->name_, false));
+    const QSqlDatabase db = QSqlDatabase::database(connection->name_, false);
+    connection->rereads_bound_ = Rereads_Bound_Columns(db);
+    connection->text_entry_ = Whole_Text_Entry(db);
     return connection;
 }
 
@@ -100,7 +101,7 @@ Status OdbcConnection::Execute(const QString& connection_name, const QString& sq
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.exec(sql)) return Error{Driver_Words(query.lastError())};
+    if (Status run = Execute_Whole(query, sql, text_entry_); !run) return run.error();
 
     const QSqlRecord record = query.record();
     if (columns)

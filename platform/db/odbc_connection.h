@@ -5,6 +5,7 @@
 // client-side ResultSet; Stream hands them over one at a time and holds none.
 
 #include "platform/core/expected.h"
+#include "platform/db/odbc_text_entry.h"
 #include "platform/db/query_source.h"
 
 #include <QString>
@@ -52,6 +53,7 @@ private:
     QString stream_name_;     // of the step-mode twin, once opened
     bool stream_tried_ = false;
     bool rereads_bound_ = false;  // the driver reads a bound column again (SQL_GD_BOUND)
+    TextEntry text_entry_ = TextEntry::Wide;  // how its driver reads statement text whole
 };
 
 }  // namespace kp::platform

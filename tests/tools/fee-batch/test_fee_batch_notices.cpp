@@ -432,8 +432,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"margins_without_pdf", {"--form", "a4", "--margins", "1,1,1,1"}, 2,
                    "--margins needs --pdf"},
         StatusCase{"nothing_to_print", {"--form", "a4", "--stud-no", "NOBODY"}, 3, "請先選取要列印的學生！"},
+        StatusCase{"nothing_to_print_outside_bmp", {"--form", "a4", "--name", "𠀋😀"}, 3,
+                   "請先選取要列印的學生！"},
         StatusCase{"connection_failed", {"--form", "a4"}, 4, "連線失敗！"},
         StatusCase{"refused", {"--form", "a4", "--user", "GUEST"}, 5, "您沒有使用本程式的權限！"},
+        StatusCase{"refused_outside_bmp", {"--form", "a4", "--user", "😀"}, 5, "您沒有使用本程式的權限！"},
         StatusCase{"work_database_unusable", {"--form", "a4"}, 1,
                    "起始暫存檔時發生錯誤： file is not a database"}),
     [](const auto& info) { return std::string(info.param.name); });
