@@ -3,11 +3,13 @@
 #include "platform/remote/wire_protocol.h"
 #include "service/access_log.h"
 #include "service/connection_gate.h"
+#include "service/stop_signal.h"
 #include "service/worker_pool.h"
 
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -122,10 +124,11 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
         tls = *loaded;
     }
     Allow_Descriptors(config);
+    StopSignal stop;  // outlives the gate and the workers
 
     RequestServer server;
     Configure(server, config, secrets);
-    WorkerPool workers(config.workers, config.connect, config.timeout);
+    WorkerPool workers(config.workers, config.connect, config.timeout, stop);
     ConnectionGate gate(server, workers, tls, Limits_Of(config));
     const auto port = gate.Bind(config.listen_host, config.listen_port);
     if (!port) {
@@ -134,12 +137,19 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
         return 1;
     }
 
+    std::atomic<bool> workers_done{false};
     std::atomic<bool> stopping{false};
     std::thread signal_waiter([&] {
         int signal_number = 0;
         sigwait(&stop_signals, &signal_number);
         stopping = true;
         gate.Stop();
+        // Running statements end, so that their workers come back. Again until they have: a
+        // cancel that reaches PostgreSQL before its statement started is lost.
+        while (!workers_done) {
+            stop.Raise();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     });
 
     const QString shown_host =
@@ -150,6 +160,7 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
               .arg(*port));
     gate.Run();
     workers.shutdown();  // answers under way finish while the gate can still take them back
+    workers_done = true;
 
     if (!stopping) pthread_kill(signal_waiter.native_handle(), SIGTERM);
     signal_waiter.join();

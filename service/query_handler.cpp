@@ -1,7 +1,6 @@
 #include "query_handler.h"
 
 #include "platform/remote/wire_protocol.h"
-#include "service/statement_check.h"
 
 #include <QCryptographicHash>
 
@@ -44,9 +43,6 @@ Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
 
     const auto sql = platform::Verify_Signed_Text(request.signed_sql, secrets.sign_key, secrets.rule);
     if (!sql) return Refuse({WireError::BadSignature, QStringLiteral("查詢的簽章不對或缺少簽章")});
-
-    if (const Status check = Check_Read_Only_Select(*sql); !check)
-        return Refuse({WireError::RefusedStatement, check.error().message});
 
     auto result = db.Run(*sql, bounds.max_rows);
     if (const auto* refusal = std::get_if<Refusal>(&result)) return Refuse(*refusal);

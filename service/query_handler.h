@@ -1,8 +1,8 @@
 #pragma once
 // One request of the data service from body to answer, in the order that keeps the database
 // out of reach of anything unchecked: the request is read, the access key compared (in
-// constant time), the signature recomputed over the text, the text checked to be a single
-// read-only SELECT, and only then is the query run on the read-only connection.
+// constant time), the signature recomputed over the text, and only then is the text given to
+// the read-only connection, which admits it only as a single SELECT of the schema's tables.
 
 #include "platform/remote/signature.h"
 #include "service/read_only_database.h"

@@ -48,7 +48,20 @@ void PagePainter::Paint_Text(QPainter& painter, const PageItem& item) {
         }
     }
     painter.setFont(font);
-    painter.drawText(box, flags, item.text);
+    if (item.wrap || item.text.contains(QLatin1Char('\n'))) {
+        painter.drawText(box, flags, item.text);
+        return;
+    }
+    // One line sits on the baseline of the element's own font. Centred by the line Qt lays
+    // out, a text drawn by the Chinese fallback font (taller ascent and descent) would sit
+    // lower than the digits of the element beside it on the same printed line.
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(item.text);
+    const double x = item.align == Align::Left    ? box.left()
+                     : item.align == Align::Right ? box.right() - width
+                                                  : box.center().x() - width / 2;
+    const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    painter.drawText(QPointF(x, baseline), item.text);
 }
 
 void PagePainter::Paint(QPainter& painter, const Page& page) {

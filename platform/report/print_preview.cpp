@@ -6,6 +6,7 @@
 #include "platform/report/page_painter.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -14,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace kp::report {
 
@@ -46,8 +48,14 @@ void Paint_Document(QPrinter* printer, const Document& doc) {
 }
 }  // namespace
 
+QString Proposed_Export_Path(const QString& export_name, const QString& title,
+                             const QString& format) {
+    return (export_name.isEmpty() ? title : export_name) + QLatin1Char('.') + format;
+}
+
 void Show_Print_Preview(const Document& doc, WindowState state,
-                        const ExporterRegistry& exporters, QWidget* parent) {
+                        const ExporterRegistry& exporters, const QString& export_name,
+                        QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     Set_Paper(printer, doc);
     QPrintPreviewDialog dialog(&printer, parent);
@@ -56,15 +64,27 @@ void Show_Print_Preview(const Document& doc, WindowState state,
                      [&doc](QPrinter* p) { Paint_Document(p, doc); });
 
     if (auto* toolbar = dialog.findChild<QToolBar*>()) {
+        // The print button is a bare picture otherwise; the clerk looks for "列印".
+        const QString print_text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : toolbar->actions()) {
+            if (action->text() != print_text) continue;
+            action->setObjectName(QStringLiteral("print"));
+            action->setText(QStringLiteral("列印"));
+            action->setToolTip(QStringLiteral("列印"));
+            if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
         toolbar->addSeparator();
         for (const QString& format : exporters.Formats()) {
             const PageExporter* exporter = exporters.Find(format);
             QAction* action = toolbar->addAction(QStringLiteral("匯出 %1").arg(format.toUpper()));
             action->setObjectName(QStringLiteral("export_") + format);
-            QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &doc, exporter] {
+            QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &doc, exporter,
+                                                                      export_name] {
                 const QString path = QFileDialog::getSaveFileName(
-                    &dialog, QStringLiteral("匯出"), doc.title + QLatin1Char('.') +
-                    exporter->Format(), exporter->Filter());
+                    &dialog, QStringLiteral("匯出"),
+                    Proposed_Export_Path(export_name, doc.title, exporter->Format()),
+                    exporter->Filter());
                 if (path.isEmpty()) return;
                 if (auto s = exporter->Export(doc, path); !s) {
                     QMessageBox::warning(&dialog, QStringLiteral("匯出"), s.error().message);

@@ -13,6 +13,7 @@ namespace {
 // Built-in number formats of the format, which every reader knows without a definition.
 constexpr std::uint8_t kTextFormatIndex = 49;       // "@"
 constexpr std::uint8_t kThousandsFormatIndex = 3;   // "#,##0"
+constexpr std::uint8_t kPaperA4 = 9;
 
 // The library's xml width of a column is the given width plus its padding of 5 pixels in
 // 7-pixel digits, cut to 1/256; half a 256th more keeps the cut from landing one below.
@@ -117,6 +118,16 @@ Status XlsxWorkbook::Set_Column_Width(std::uint16_t column, std::uint16_t width)
 
 void XlsxWorkbook::Set_Row_Height(std::uint16_t twips) {
     worksheet_set_default_row(worksheet_, twips / 20.0, LXW_FALSE);
+}
+
+Status XlsxWorkbook::Set_Print(const PrintSetup& print) {
+    if (print == PrintSetup{}) return {};
+    worksheet_set_paper(worksheet_, kPaperA4);
+    if (print.landscape) worksheet_set_landscape(worksheet_);
+    if (print.fit_to_page_width) worksheet_fit_to_pages(worksheet_, 1, 0);
+    if (const auto& titles = print.title_rows)
+        return Checked(worksheet_repeat_rows(worksheet_, titles->first, titles->last));
+    return {};
 }
 
 Status XlsxWorkbook::Close() {

@@ -38,6 +38,9 @@ public:
     Status Set_Column_Width(std::uint16_t column, std::uint16_t width);
     // The height of every row, in twips.
     void Set_Row_Height(std::uint16_t twips);
+    // How the sheet prints, as the .xls writer gives it: A4 (once anything is set), the
+    // orientation, one page across and as many down as needed, the repeated rows.
+    Status Set_Print(const PrintSetup& print);
 
     // Writes the file. The workbook is spent afterwards, whether it succeeded or not.
     Status Close();

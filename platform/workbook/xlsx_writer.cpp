@@ -21,6 +21,7 @@ Status Write_Sheet(const Sheet& sheet, const QString& path) {
     auto book = XlsxWorkbook::Create(path, sheet.name);
     if (!book) return book.error();
     book->Set_Row_Height(kRowHeight);
+    if (Status set = book->Set_Print(sheet.print); !set) return set;
     for (std::size_t c = 0; c < sheet.column_widths.size(); ++c)
         if (sheet.column_widths[c] != 0)
             if (Status set = book->Set_Column_Width(static_cast<std::uint16_t>(c), sheet.column_widths[c]);

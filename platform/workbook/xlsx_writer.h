@@ -1,7 +1,7 @@
 #pragma once
 // Writes a sheet as an Office Open XML workbook (.xlsx) through libxlsxwriter: the same cells,
-// number formats, alignments, merged ranges, column widths and font as the .xls writer gives
-// it, within the format's far larger sheet.
+// number formats, alignments, merged ranges, column widths, font and print setup as the .xls
+// writer gives it, within the format's far larger sheet.
 
 #include "platform/core/expected.h"
 #include "platform/workbook/sheet.h"

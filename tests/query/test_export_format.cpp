@@ -126,20 +126,22 @@ TEST(ExportFormat, XlsxNamesSkipWorkbooksHeldOpen) {
 
 // 300 fee kinds: the title merged and the headings centred over all 307 columns, to KU.
 TEST(ExportFormat, TitleSpansEveryColumnBeyondTheXlsSheet) {
-    QStringList headings{QStringLiteral("班級編號"), QStringLiteral("班級名稱"), QStringLiteral("學生編號"),
-                         QStringLiteral("學生姓名"), QStringLiteral("應收"),    QStringLiteral("實收"),
-                         QStringLiteral("欠繳")};
-    for (int k = 1; k <= 300; ++k) headings << QStringLiteral("費用%1").arg(k);
-    const kp::workbook::Sheet sheet = Receivable_Sheet(
-        {QStringLiteral("113/03 班級費用明細查詢"), headings.join(u'\t'),
-         QStringLiteral("C01\t大班\t0001\t王小明\t1,500\t\t-1,500\t") + QString(300, u'\t')},
-        300);
+    ReceivableTable table;
+    table.students = {{QStringLiteral("C01"), QStringLiteral("大班"), QStringLiteral("0001"),
+                       QStringLiteral("王小明"), QStringLiteral("1,500"), QString(),
+                       QStringLiteral("-1,500")}};
+    for (int k = 1; k <= 300; ++k)
+        table.kinds.push_back({QStringLiteral("F%1").arg(k), QStringLiteral("費用%1").arg(k)});
+    table.amounts.Assign(1, 300);
+    table.amounts.Set(0, 299, 100);
+    const kp::workbook::Sheet sheet = Receivable_Sheet(table, QStringLiteral("113/03"));
     ASSERT_EQ(sheet.merged.size(), 1u);
     EXPECT_EQ(sheet.merged[0].first_column, 0);
     EXPECT_EQ(sheet.merged[0].last_column, 306);
     EXPECT_EQ(sheet.merged[0].last_row, 0u);
     EXPECT_EQ(sheet.rows[1][306].align, kp::workbook::biff::HorizontalAlign::Centre);
     EXPECT_EQ(sheet.rows[0][306].align, kp::workbook::biff::HorizontalAlign::Centre);
+    EXPECT_EQ(sheet.rows[2][306].number, 100);
 }
 
 }  // namespace

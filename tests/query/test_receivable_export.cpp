@@ -94,6 +94,18 @@ QJsonObject Cell(const QJsonObject& sheet, int row, int column) {
     return sheet[QStringLiteral("cells")].toArray()[row].toArray()[column].toObject();
 }
 
+// LibreOffice's reading of the workbook's page setup, where it is installed: landscape, one
+// page across and as many down as needed, the header rows repeated.
+void Expect_LibreOffice_Prints_Landscape_One_Page_Wide(const QString& path) {
+    if (test::Soffice().isEmpty()) return;  // LibreOffice is optional
+    const auto flat = test::Soffice_Flat_Xml(path);
+    ASSERT_TRUE(flat);
+    EXPECT_TRUE(flat->contains(QStringLiteral("style:print-orientation=\"landscape\"")));
+    EXPECT_TRUE(flat->contains(QStringLiteral("style:scale-to-X=\"1\"")));
+    EXPECT_FALSE(flat->contains(QStringLiteral("style:scale-to-Y=\"1\""))) << "as many pages down as needed";
+    EXPECT_TRUE(flat->contains(QStringLiteral("<table:table-header-rows>")));
+}
+
 TEST_P(ReceivableExport, WorkbookHoldsWhatTheImportGives) {
     if (!Start(test::Receivable_Rows())) return;
     const ExportResult result = Run();
@@ -143,6 +155,22 @@ TEST_P(ReceivableExport, WorkbookHoldsWhatTheImportGives) {
     const QStringList lines = csv->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[3], QStringLiteral("C01,大班,0002,李小華,\"1,500\",,\"-1,500\",\"1,500\",,"));
+}
+
+TEST_P(ReceivableExport, WorkbookPrintsLandscapeOnePageWideWithTheHeadingsOnEveryPage) {
+    if (!Start(test::Receivable_Rows())) return;
+    const ExportResult result = Run();
+    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    QString warnings;
+    const auto book = test::Read_Xls(result.workbook_path, &warnings, 0);
+    ASSERT_TRUE(book) << warnings.toStdString();
+    // Print_Titles of sheet 0: rows 1 and 2 (xlrd counts ends exclusive), columns A to IV.
+    EXPECT_EQ((*book)[QStringLiteral("names")].toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Print_Titles")},
+                                      {QStringLiteral("scope"), 0},
+                                      {QStringLiteral("areas"), QJsonArray{QJsonArray{0, 1, 0, 2, 0, 256}}}}}));
+
+    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(result.workbook_path);
 }
 
 TEST_P(ReceivableExport, NineteenKindsEndAtZAndTwentyAtAA) {
@@ -261,6 +289,28 @@ TEST_P(ReceivableExport, XlsxHoldsTheSameSheetAsTheXls) {
     EXPECT_EQ(new_sheet[QStringLiteral("nrows")].toInt(), 7);
     for (const QString& key : old_sheet.keys())
         EXPECT_EQ(new_sheet[key], old_sheet[key]) << key.toStdString();
+}
+
+// The .xlsx prints as the .xls does: landscape on A4, one page wide, the title and headings
+// on every page.
+TEST_P(ReceivableExport, XlsxPrintsAsTheXlsDoes) {
+    if (!Start(test::Receivable_Rows())) return;
+    format_ = WorkbookFormat::Xlsx;
+    const ExportResult result = Run();
+    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    QString warnings;
+    const auto book = test::Read_Xlsx(result.workbook_path, &warnings, 0);
+    ASSERT_TRUE(book) << warnings.toStdString();
+    const QJsonObject print =
+        (*book)[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("print")].toObject();
+    EXPECT_EQ(print, (QJsonObject{{QStringLiteral("paper"), 9},
+                                  {QStringLiteral("orientation"), QStringLiteral("landscape")},
+                                  {QStringLiteral("fit_to_page"), true},
+                                  {QStringLiteral("fit_width"), 1},
+                                  {QStringLiteral("fit_height"), 0},
+                                  {QStringLiteral("title_rows"), QStringLiteral("$1:$2")}}));
+
+    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(result.workbook_path);
 }
 
 // 250 fee kinds do not fit the .xls sheet; the .xlsx holds them, the title over all 257

@@ -8,7 +8,6 @@
 
 #include "query/engine/receivable_export.h"
 #include "shared/base/messages.h"
-#include "shared/base/roc_calendar.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,7 +84,7 @@ int Run_Receivables(const QStringList& arguments) {
             return Usage(parser, QStringLiteral("--%1 is required").arg(required->names().first()));
     // A typed month is only looked up in the form; a batch run with a mistyped one would
     // report "無資料！" and look like an empty month.
-    if (!Is_Valid_YM(parser.value(month)))
+    if (!Is_Batch_Month(parser.value(month)))
         return Usage(parser, QStringLiteral("--month must be an ROC year and month such as 113/03"));
 
     const std::optional<query::WorkbookFormat> named = query::Format_Named(parser.value(format));

@@ -2,6 +2,7 @@
 // in a clear message, the margins moving the whole page, the maximised preview, PDF export.
 
 #include "platform/report/formula.h"
+#include "platform/report/page_painter.h"
 #include "platform/report/report_engine.h"
 #include "pdf_reader.h"
 #include "work_table_fixture.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -197,14 +200,28 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
     ReportEngine engine(db_);
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     engine.Set_Window_State(WindowState::Maximized);
+    const QString export_name = dir_.filePath(QStringLiteral("繳費通知單_115-12_三聯單(套)"));
+    engine.Set_Export_Name(export_name);
     bool seen = false, maximised = false, has_export = false;
+    QString print_text, proposed;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
             if (!preview || !preview->isVisible()) continue;
             seen = true;
             maximised = preview->windowState().testFlag(Qt::WindowMaximized);
-            has_export = preview->findChild<QAction*>("export_pdf") != nullptr;
+            if (const auto* print = preview->findChild<QAction*>("print")) print_text = print->text();
+            auto* export_pdf = preview->findChild<QAction*>("export_pdf");
+            has_export = export_pdf != nullptr;
+            if (export_pdf) {
+                QTimer::singleShot(0, [&] {
+                    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                        proposed = files->selectedFiles().value(0);
+                        files->reject();
+                    }
+                });
+                export_pdf->trigger();
+            }
             preview->reject();
         }
     });
@@ -213,6 +230,45 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(has_export);
+    EXPECT_EQ(print_text, QStringLiteral("列印"));
+    // Where the print run says and under its name, never the current folder.
+    EXPECT_EQ(proposed, export_name + QStringLiteral(".pdf"));
+}
+
+// The lowest inked pixel row within columns [left, right) of the image.
+int Lowest_Ink(const QImage& image, int left, int right) {
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = left; x < right; ++x)
+            if (qGray(image.pixel(x, y)) < 128) return y;
+    return -1;
+}
+
+TEST(PagePainterTest, DigitsBesideChineseSitOnTheBaselineOfDigitsAlone) {
+    // As a template names its fonts: a Latin face first, the Chinese one behind it.
+    const FontSpec font{{QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")}, 30, false};
+    Page page;
+    for (const auto& [x, text] : {std::pair{0, QStringLiteral("115")},
+                                  std::pair{6000, QStringLiteral("115大象班")}}) {
+        PageItem item;
+        item.x = x;
+        item.width = 5800;  // room enough: neither text is shrunk to fit
+        item.height = 1200;
+        item.text = text;
+        item.font = &font;
+        page.items.push_back(item);
+    }
+    QImage image(1200, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(0.1, 0.1);  // ten twips to the pixel
+        PagePainter().Paint(painter, page);
+    }
+    // The first digit of each: the same bottom row, whatever font draws the Chinese after it.
+    const int alone = Lowest_Ink(image, 0, 15);
+    const int beside = Lowest_Ink(image, 600, 615);
+    ASSERT_GE(alone, 0);
+    EXPECT_NEAR(beside, alone, 1);
 }
 
 // 匯出 PDF in the preview paints with the fonts of the preview and of fee-batch: the text of

@@ -3,6 +3,7 @@
 // columns, nothing runs off the paper, and the margins move the whole form.
 
 #include "platform/report/formula.h"
+#include "platform/report/page_fit.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/template_parser.h"
 #include "pdf_reader.h"
@@ -226,6 +227,24 @@ TEST_P(PrintedForm, TheTextLayerIsThePrintedText) {
         EXPECT_EQ(without_blanks(pdf_pages[qsizetype(i)]).toStdString(),
                   without_blanks(painted).toStdString())
             << "page " << i + 1;
+    }
+}
+
+// At its own margins every form stays on its sheet, so the print run has nothing to say;
+// 1.5, 2, 2, 1.5 cm push the plain three-part form off on the right and at the bottom.
+TEST_P(PrintedForm, StaysOnThePaperAtItsOwnMargins) {
+    auto layout = Load_Template(Template());
+    ASSERT_TRUE(layout) << layout.error().message.toStdString();
+    const PageOverflow own = Page_Overflow(*layout, layout->margins);
+    EXPECT_FALSE(own.Any()) << own.top << " " << own.left << " " << own.right << " " << own.bottom;
+    if (QLatin1String(GetParam().file) == QLatin1String("KP63370_3.Rpt")) {
+        const PageOverflow moved = Page_Overflow(*layout, Margins{850, 1134, 1134, 850});
+        EXPECT_EQ(moved.top, 0);
+        EXPECT_EQ(moved.left, 0);
+        EXPECT_EQ(moved.right, 1134 + 11306 - 11906);  // the cut lines' ends, past the slips
+        EXPECT_EQ(moved.bottom, 850 + 4990 + 2 * 5613 - 16838);  // the third slip's 收款章
+        // A left margin smaller than the cut lines' overhang puts them off on the left.
+        EXPECT_EQ(Page_Overflow(*layout, Margins{300, 100, 0, 0}).left, 300);
     }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads an .xlsx file with openpyxl and prints what the tests check, as JSON in the shape of
 read_xls.py: each sheet's cells (type, value, number format, horizontal alignment as xlrd
-numbers it), merged ranges (first row, row end, first column, column end) and column widths
-in 1/256 of a character."""
+numbers it), merged ranges (first row, row end, first column, column end), column widths
+in 1/256 of a character, and the print setup: paper, orientation, fit to pages and the rows
+repeated on every page."""
 import json
 import sys
 
@@ -24,6 +25,19 @@ def cell_json(cell):
     horizontal = cell.alignment.horizontal if cell.alignment else None
     return {"type": kind, "value": value, "format": cell.number_format or "General",
             "align": ALIGN.get(horizontal, horizontal)}
+
+
+def print_json(sheet):
+    """The page setup as a reader takes it: an attribute missing from the file is the format's
+    default (portrait, one page across and down when fitted)."""
+    setup = sheet.page_setup
+    fitted = sheet.sheet_properties.pageSetUpPr
+    return {"paper": int(setup.paperSize) if setup.paperSize is not None else None,
+            "orientation": setup.orientation or "portrait",
+            "fit_to_page": bool(fitted is not None and fitted.fitToPage),
+            "fit_width": int(setup.fitToWidth) if setup.fitToWidth is not None else 1,
+            "fit_height": int(setup.fitToHeight) if setup.fitToHeight is not None else 1,
+            "title_rows": sheet.print_title_rows}
 
 
 def main(path, cells_wanted):
@@ -53,6 +67,7 @@ def main(path, cells_wanted):
             "merged": [[m.min_row - 1, m.max_row, m.min_col - 1, m.max_col]
                        for m in sheet.merged_cells.ranges],
             "widths": widths,
+            "print": print_json(sheet),
         })
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
 

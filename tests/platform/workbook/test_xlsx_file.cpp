@@ -1,7 +1,7 @@
 // .xlsx workbooks written to disk and read back by independent readers: python3-openpyxl
 // against what xlrd reads from the .xls of the same sheet (cells, formats, alignments, merged
-// ranges, widths), LibreOffice against its reading of the .xls, a sheet beyond the .xls
-// limits, and the failures that must leave the folder as it was.
+// ranges, widths), the print setup, LibreOffice against its reading of the .xls, a sheet
+// beyond the .xls limits, and the failures that must leave the folder as it was.
 
 #include "platform/workbook/workbook_writer.h"
 #include "platform/workbook/xlsx_writer.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,41 @@ TEST(XlsxFile, LibreOfficeShowsWhatItShowsOfTheXls) {
     EXPECT_EQ(*new_csv, *old_csv);
     EXPECT_TRUE(new_csv->startsWith(QStringLiteral("113/03 班級費用明細查詢,,,,,,,,\n")))
         << new_csv->toStdString();
+}
+
+// The print setup as openpyxl reads it: nothing set leaves the format's defaults (and no
+// paper, as the .xls writes no SETUP then); anything set gives A4 as the .xls does.
+TEST(XlsxFile, PrintSetupReadsBackAsSet) {
+    using Rows = PrintSetup::Rows;
+    const struct {
+        const char* why;
+        PrintSetup print;
+        QJsonObject read;
+    } cases[] = {
+        {"nothing set", {},
+         {{"paper", QJsonValue::Null}, {"orientation", "portrait"}, {"fit_to_page", false},
+          {"fit_width", 1}, {"fit_height", 1}, {"title_rows", QJsonValue::Null}}},
+        {"the receivable sheet's", {true, true, Rows{0, 1}},
+         {{"paper", 9}, {"orientation", "landscape"}, {"fit_to_page", true}, {"fit_width", 1},
+          {"fit_height", 0}, {"title_rows", "$1:$2"}}},
+        {"portrait, one title row, not fitted", {false, false, Rows{0, 0}},
+         {{"paper", 9}, {"orientation", "portrait"}, {"fit_to_page", false}, {"fit_width", 1},
+          {"fit_height", 1}, {"title_rows", "$1:$1"}}},
+    };
+    for (const auto& c : cases) {
+        Sheet sheet = kp::test::Sample_Receivable_Sheet();
+        sheet.print = c.print;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("KP64480.xlsx"));
+        const kp::Status saved = Save_Xlsx_Workbook(sheet, path);
+        ASSERT_TRUE(saved.ok()) << c.why << ": " << saved.error().message.toStdString();
+        QString warnings;
+        const auto book = kp::test::Read_Xlsx(path, &warnings);
+        ASSERT_TRUE(book) << c.why << ": " << warnings.toStdString();
+        EXPECT_EQ(First_Sheet(book)[QStringLiteral("print")].toObject(), c.read)
+            << c.why << ": "
+            << QJsonDocument(First_Sheet(book)[QStringLiteral("print")].toObject()).toJson().toStdString();
+    }
 }
 
 Sheet Column_Of(const std::vector<Cell>& cells) {
