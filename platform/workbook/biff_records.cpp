@@ -388,8 +388,8 @@ void Write_Mergedcells(ByteSink& sink, std::span<const CellRange> ranges) {
         Header(sink, 0x00E5, static_cast<std::uint16_t>(2 + 8 * count));
         sink.Put_U16(static_cast<std::uint16_t>(count));
         for (const CellRange& r : ranges.subspan(start, count)) {
-            sink.Put_U16(r.first_row);
-            sink.Put_U16(r.last_row);
+            sink.Put_U16(static_cast<std::uint16_t>(r.first_row));
+            sink.Put_U16(static_cast<std::uint16_t>(r.last_row));
             sink.Put_U16(r.first_column);
             sink.Put_U16(r.last_column);
         }

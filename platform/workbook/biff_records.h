@@ -26,11 +26,13 @@ enum class Substream : std::uint16_t { Globals = 0x0005, Worksheet = 0x0010 };
 // Horizontal alignment as the XF record stores it.
 enum class HorizontalAlign : std::uint8_t { General = 0, Centre = 2 };
 
+// A rectangle of cells. Wide enough for the .xlsx sheet too; the BIFF writer refuses ranges
+// beyond its 65,536 rows and 256 columns before it writes one.
 struct CellRange {
-    std::uint16_t first_row = 0;
-    std::uint16_t last_row = 0;
-    std::uint8_t first_column = 0;
-    std::uint8_t last_column = 0;
+    std::uint32_t first_row = 0;
+    std::uint32_t last_row = 0;
+    std::uint16_t first_column = 0;
+    std::uint16_t last_column = 0;
 };
 
 void Write_Bof(ByteSink& sink, Substream type);

@@ -55,9 +55,9 @@ std::optional<biff::CellRange> A1_Range(const QString& reference) {
 }
 
 void Centre(Sheet& sheet, const biff::CellRange& range) {
-    for (int r = range.first_row; r <= range.last_row; ++r)
+    for (std::uint32_t r = range.first_row; r <= range.last_row; ++r)
         for (int c = range.first_column; c <= range.last_column; ++c)
-            sheet.At(r, c).align = biff::HorizontalAlign::Centre;
+            sheet.At(static_cast<int>(r), c).align = biff::HorizontalAlign::Centre;
 }
 
 void Merge_And_Centre(Sheet& sheet, const biff::CellRange& range) {

@@ -2,6 +2,8 @@
 
 #include "platform/workbook/byte_sink.h"
 #include "platform/workbook/compound_file.h"
+#include "platform/workbook/sheet_font.h"
+#include "platform/workbook/sheet_limits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,12 +16,6 @@ namespace kp::workbook {
 namespace {
 
 using biff::HorizontalAlign;
-
-// The Traditional-Chinese default font of Excel: 12 points, Big5 character set.
-const QString kFontName = QStringLiteral("新細明體");
-constexpr std::uint16_t kFontHeight = 240;
-constexpr std::uint8_t kBig5Charset = 136;
-constexpr std::uint16_t kRowHeight = 330;  // the default row height for that font
 
 constexpr std::uint16_t kTextFormat = 49;          // built-in "@"
 constexpr std::uint16_t kThousandsFormat = 164;    // our "#,##0", the first free index
@@ -39,21 +35,9 @@ bool Is_Written(const Cell& cell) {
 }
 
 Status Check_Limits(const Sheet& sheet) {
-    if (sheet.rows.size() > static_cast<std::size_t>(biff::kMaxRows) ||
-        sheet.Column_Count() > biff::kMaxColumns)
-        return Error{QStringLiteral("資料有 %1 列、%2 欄，超過 Excel 97-2003 活頁簿的上限"
-                                    "（%3 列、%4 欄）。")
-                         .arg(sheet.rows.size())
-                         .arg(sheet.Column_Count())
-                         .arg(biff::kMaxRows)
-                         .arg(biff::kMaxColumns)};
-    if (sheet.name.isEmpty() || sheet.name.size() > 31)
-        return Error{QStringLiteral("工作表名稱「%1」不合用（1 至 31 個字）。").arg(sheet.name)};
-    for (const auto& row : sheet.rows)
-        for (const Cell& cell : row)
-            if (cell.text.size() > biff::kMaxTextLength)
-                return Error{QStringLiteral("儲存格文字超過 %1 個字。").arg(biff::kMaxTextLength)};
-    return {};
+    return Check_Sheet_Limits(sheet, SheetLimits{biff::kMaxRows, biff::kMaxColumns,
+                                                 biff::kMaxTextLength,
+                                                 QStringLiteral("Excel 97-2003")});
 }
 
 struct StringTable {

@@ -28,11 +28,11 @@ bool Is_Held_Open(const QString& path) {
            QFileInfo::exists(folder.filePath(QStringLiteral("~$") + file.fileName()));
 }
 
-QString Choose_Workbook_Name(const QString& folder) {
+QString Choose_Workbook_Name(const QString& folder, const QString& extension) {
     const QDir dir(folder);
-    QString name = QStringLiteral("KP64480.xls");
+    QString name = QStringLiteral("KP64480.") + extension;
     for (int i = 1; !Try_Delete(dir.filePath(name)); ++i)
-        name = QStringLiteral("KP64480_%1.xls").arg(i);
+        name = QStringLiteral("KP64480_%1.").arg(i) + extension;
     return name;
 }
 

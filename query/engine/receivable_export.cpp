@@ -2,6 +2,7 @@
 
 #include "platform/workbook/biff_records.h"
 #include "platform/workbook/workbook_writer.h"
+#include "platform/workbook/xlsx_writer.h"
 #include "query/engine/export_folder.h"
 #include "query/engine/receivable_query.h"
 #include "query/engine/receivable_sheet.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace kp::query {
 namespace {
@@ -29,6 +31,11 @@ ExportResult Stop(ExportOutcome outcome, const QString& message) {
     return ExportResult{outcome, {}};
 }
 
+Status Save(const workbook::Sheet& sheet, const QString& path, WorkbookFormat format) {
+    return format == WorkbookFormat::Xlsx ? workbook::Save_Xlsx_Workbook(sheet, path)
+                                          : workbook::Save_Workbook(sheet, path);
+}
+
 // From reading the query results to the saved workbook; the status text is cleared by the
 // caller whichever way this ends.
 ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& settings,
@@ -37,7 +44,8 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
     Expected<ReceivableTable> table = Query_Receivables(criteria);
     if (!table) return Stop(ExportOutcome::Failed, QStringLiteral("資料查詢失敗：") + table.error().message);
     if (table->students.empty() || table->kinds.empty()) return Stop(ExportOutcome::NoData, kNoData);
-    if (const auto too_large = Check_Workbook_Limits(*table)) return Stop(ExportOutcome::Failed, *too_large);
+    if (const auto too_large = Check_Workbook_Limits(*table, settings.format))
+        return Stop(ExportOutcome::Failed, *too_large);
 
     const QString folder = settings.folder.isEmpty() ? Export_Folder() : settings.folder;
     if (!settings.folder.isEmpty() && !Ensure_Folder(folder))
@@ -55,9 +63,9 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
     // from the same table, and the table let go before the workbook is written.
     workbook::Sheet sheet = Receivable_Sheet(*table, criteria.month_text);
     table = ReceivableTable{};
-    const QString name = Choose_Workbook_Name(folder);
+    const QString name = Choose_Workbook_Name(folder, Format_Name(settings.format));
     const QString workbook_path = QDir(folder).filePath(name);
-    const Status saved = workbook::Save_Workbook(sheet, workbook_path);
+    const Status saved = Save(sheet, workbook_path, settings.format);
     QFile::remove(text_path);
     if (!saved)
         return Stop(ExportOutcome::Failed,
@@ -73,16 +81,20 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
 
 }  // namespace
 
-std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table) {
+std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table, WorkbookFormat format) {
+    const bool xlsx = format == WorkbookFormat::Xlsx;
+    const int max_rows = xlsx ? workbook::xlsx::kMaxRows : workbook::biff::kMaxRows;
+    const int max_columns = xlsx ? workbook::xlsx::kMaxColumns : workbook::biff::kMaxColumns;
     const std::size_t rows = table.students.size() + 2;
     const std::size_t columns = kStudentColumns + table.kinds.size();
-    if (rows <= static_cast<std::size_t>(workbook::biff::kMaxRows) &&
-        columns <= static_cast<std::size_t>(workbook::biff::kMaxColumns))
+    if (rows <= static_cast<std::size_t>(max_rows) && columns <= static_cast<std::size_t>(max_columns))
         return std::nullopt;
-    return QStringLiteral("查詢結果共 %1 列、%2 欄，超過 Excel 活頁簿的上限（65,536 列、256 欄），"
+    const QLocale numbers(QLocale::English);
+    return QStringLiteral("查詢結果共 %1 列、%2 欄，超過 Excel 活頁簿的上限（%3 列、%4 欄），"
                           "未產生檔案。\n請以班級或費用種類縮小查詢範圍後再查詢。")
         .arg(rows)
-        .arg(columns);
+        .arg(columns)
+        .arg(numbers.toString(max_rows), numbers.toString(max_columns));
 }
 
 ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,

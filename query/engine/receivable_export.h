@@ -1,10 +1,11 @@
 #pragma once
 // The one operation of KP64480, headless: check the criteria, run the receivable query, write
-// the text file, turn it into the workbook KP64480.xls (or the first free KP64480_<i>.xls),
-// delete the text file and open the workbook. The form and fee-batch call it with plain
+// the text file, turn it into the workbook KP64480.xls (or the first free KP64480_<i>.xls;
+// .xlsx in that format), delete the text file and open the workbook. The form and fee-batch call it with plain
 // inputs; everything the clerk must be told goes through Show_Message with the form's caption
 // as title.
 
+#include "query/engine/export_format.h"
 #include "query/engine/receivable_criteria.h"
 #include "query/engine/receivable_table.h"
 
@@ -21,6 +22,7 @@ struct ExportSettings {
     // Opens the saved workbook in the desktop's spreadsheet program and answers whether one
     // started; empty to leave the workbook closed (tests, batch runs).
     std::function<bool(const QString& path)> open_workbook;
+    WorkbookFormat format = WorkbookFormat::Xls;
 };
 
 enum class ExportOutcome {
@@ -38,9 +40,10 @@ struct ExportResult {
 // Takes each status text: "資料查詢中...", "產生 Excel 檔案...   ", and empty text at the end.
 using StatusReporter = std::function<void(const QString& text)>;
 
-// The message for a table the sheet cannot hold (more than 65,536 lines of text or 256
-// columns); nullopt when it fits.
-std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table);
+// The message for a table that one sheet of the format cannot hold (.xls: more than 65,536
+// lines of text or 256 columns; .xlsx: 1,048,576 and 16,384); nullopt when it fits.
+std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table,
+                                             WorkbookFormat format = WorkbookFormat::Xls);
 
 // Runs the whole operation; see the file comment. Messages: the checks' texts and "無資料！"
 // (exclamation icon); a failing query, folder, text file or workbook (exclamation icon,

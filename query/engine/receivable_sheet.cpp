@@ -2,12 +2,12 @@
 
 #include "platform/core/codepage.h"
 #include "platform/workbook/text_import.h"
-#include "query/engine/excel_columns.h"
 #include "query/engine/receivable_text.h"
 #include "shared/base/text_files.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kp::query {
 namespace {
@@ -81,11 +81,11 @@ workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& mo
 }
 
 void Lay_Out_Receivable_Sheet(workbook::Sheet& sheet, int kind_count) {
-    const QString last = Get_Excel_Col(static_cast<std::int16_t>(kStudentColumns + kind_count));
-    if (const auto title = workbook::A1_Range(QStringLiteral("A1:") + last + QLatin1Char('1')))
-        workbook::Merge_And_Centre(sheet, *title);
-    if (const auto headings = workbook::A1_Range(QStringLiteral("A2:") + last + QLatin1Char('2')))
-        workbook::Centre(sheet, *headings);
+    // "A1:" + Get_Excel_Col(7 + M) + "1" and the same for row 2, by number: an .xlsx sheet
+    // goes on beyond column IV, the last one that Get_Excel_Col names.
+    const auto last = static_cast<std::uint16_t>(kStudentColumns + kind_count - 1);
+    workbook::Merge_And_Centre(sheet, workbook::biff::CellRange{0, 0, 0, last});
+    workbook::Centre(sheet, workbook::biff::CellRange{1, 1, 0, last});
     workbook::Auto_Fit_Columns(sheet);
     // Printed, the clerk gets every column on the page's width and the title and headings on
     // every page.

@@ -22,8 +22,8 @@ inline const std::set<int> kTextColumns{kClassNo, kClassName, kStudNo, kStudName
 workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& month_text);
 
 // Merges and centres the title over the seven student columns and kind_count fee-kind
-// columns (at most 249: the sheet's 256 columns), centres the headings and fits the widths;
-// the sheet prints landscape, one page wide, with the title and headings on every page.
+// columns (at most 249 for the .xls sheet's 256 columns), centres the headings and fits the
+// widths; the sheet prints landscape, one page wide, with the title and headings on every page.
 void Lay_Out_Receivable_Sheet(workbook::Sheet& sheet, int kind_count);
 
 }  // namespace kp::query

@@ -146,7 +146,13 @@ QString FrmKP64480::cmdQuery_Click() {
         Show_Message(*stop, kQueryCaption, MessageIcon::Exclamation);
         return {};
     }
+    const Expected<WorkbookFormat> format = Read_Workbook_Format(Context().App_Dir);
+    if (!format) {
+        Show_Message(format.error().message, kQueryCaption, MessageIcon::Exclamation);
+        return {};
+    }
     ExportSettings settings;
+    settings.format = *format;
     if (opens_workbook_) settings.open_workbook = ui::Open_With_Desktop;
     ExportResult result;
     {

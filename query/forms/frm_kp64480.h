@@ -47,8 +47,9 @@ public:
     // "..." beside 班級 (index 0) or 費用種類 (index 1): the code picker panel for that
     // criterion.
     void cmdSELECT_Click(int index);
-    // "查詢": the receivable export, with the form disabled while it runs. Returns the path
-    // of the saved workbook, or empty text when none was saved.
+    // "查詢": the receivable export in the format that KP64480.ini beside the program chooses,
+    // with the form disabled while it runs. Returns the path of the saved workbook, or empty
+    // text when none was saved.
     QString cmdQuery_Click();
 
     // Which criterion the open panel serves: 0 classes, 1 fee kinds.

@@ -46,6 +46,7 @@ protected:
         statuses_.clear();
         ExportSettings settings;
         settings.folder = folder_.path();
+        settings.format = format_;
         return Run_Receivable_Export({Context().Branch, month, classes, kinds}, settings,
                                      [this](const QString& status) { Note(status); });
     }
@@ -63,6 +64,7 @@ protected:
     MessageCapture messages_;
     QStringList statuses_;
     QByteArray text_file_;
+    WorkbookFormat format_ = WorkbookFormat::Xls;
 };
 
 TEST_P(ReceivableExport, WritesTheTextFileThenTheWorkbookAndDeletesTheText) {
@@ -90,6 +92,18 @@ TEST_P(ReceivableExport, WritesTheTextFileThenTheWorkbookAndDeletesTheText) {
 
 QJsonObject Cell(const QJsonObject& sheet, int row, int column) {
     return sheet[QStringLiteral("cells")].toArray()[row].toArray()[column].toObject();
+}
+
+// LibreOffice's reading of the workbook's page setup, where it is installed: landscape, one
+// page across and as many down as needed, the header rows repeated.
+void Expect_LibreOffice_Prints_Landscape_One_Page_Wide(const QString& path) {
+    if (test::Soffice().isEmpty()) return;  // LibreOffice is optional
+    const auto flat = test::Soffice_Flat_Xml(path);
+    ASSERT_TRUE(flat);
+    EXPECT_TRUE(flat->contains(QStringLiteral("style:print-orientation=\"landscape\"")));
+    EXPECT_TRUE(flat->contains(QStringLiteral("style:scale-to-X=\"1\"")));
+    EXPECT_FALSE(flat->contains(QStringLiteral("style:scale-to-Y=\"1\""))) << "as many pages down as needed";
+    EXPECT_TRUE(flat->contains(QStringLiteral("<table:table-header-rows>")));
 }
 
 TEST_P(ReceivableExport, WorkbookHoldsWhatTheImportGives) {
@@ -156,13 +170,7 @@ TEST_P(ReceivableExport, WorkbookPrintsLandscapeOnePageWideWithTheHeadingsOnEver
                                       {QStringLiteral("scope"), 0},
                                       {QStringLiteral("areas"), QJsonArray{QJsonArray{0, 1, 0, 2, 0, 256}}}}}));
 
-    if (test::Soffice().isEmpty()) return;  // LibreOffice is optional
-    const auto flat = test::Soffice_Flat_Xml(result.workbook_path);
-    ASSERT_TRUE(flat);
-    EXPECT_TRUE(flat->contains(QStringLiteral("style:print-orientation=\"landscape\"")));
-    EXPECT_TRUE(flat->contains(QStringLiteral("style:scale-to-X=\"1\"")));
-    EXPECT_FALSE(flat->contains(QStringLiteral("style:scale-to-Y=\"1\""))) << "as many pages down as needed";
-    EXPECT_TRUE(flat->contains(QStringLiteral("<table:table-header-rows>")));
+    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(result.workbook_path);
 }
 
 TEST_P(ReceivableExport, NineteenKindsEndAtZAndTwentyAtAA) {
@@ -254,6 +262,74 @@ TEST_P(ReceivableExport, RefusesMoreColumnsThanASheetHasBeforeWritingAnything) {
     QStringList kinds;
     for (int k = 1; k <= 249; ++k) kinds << QStringLiteral("K%1").arg(k, 3, 10, QLatin1Char('0'));
     EXPECT_EQ(Run({}, kinds.join(QLatin1Char(','))).outcome, ExportOutcome::Saved) << "256 fit";
+}
+
+// The .xlsx of the same month holds what the .xls holds, cell by cell, as openpyxl and
+// xlrd read them; the text file is gone and the .xls is left alone.
+TEST_P(ReceivableExport, XlsxHoldsTheSameSheetAsTheXls) {
+    if (!Start(test::Receivable_Rows())) return;
+    const ExportResult xls = Run();
+    ASSERT_EQ(xls.outcome, ExportOutcome::Saved);
+    format_ = WorkbookFormat::Xlsx;
+    const ExportResult xlsx = Run();
+    ASSERT_EQ(xlsx.outcome, ExportOutcome::Saved);
+    EXPECT_EQ(xlsx.workbook_path, folder_.filePath(QStringLiteral("KP64480.xlsx")));
+    EXPECT_EQ(statuses_, (QStringList{QStringLiteral("資料查詢中..."),
+                                      QStringLiteral("產生 Excel 檔案...   "), QString()}));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KP64480.xls"), QStringLiteral("KP64480.xlsx")}));
+    EXPECT_TRUE(messages_.messages().empty());
+
+    QString warnings;
+    const auto old_book = test::Read_Xls(xls.workbook_path, &warnings);
+    ASSERT_TRUE(old_book) << warnings.toStdString();
+    const auto new_book = test::Read_Xlsx(xlsx.workbook_path, &warnings);
+    ASSERT_TRUE(new_book) << warnings.toStdString();
+    const QJsonObject old_sheet = (*old_book)[QStringLiteral("sheets")].toArray()[0].toObject();
+    const QJsonObject new_sheet = (*new_book)[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(new_sheet[QStringLiteral("nrows")].toInt(), 7);
+    for (const QString& key : old_sheet.keys())
+        EXPECT_EQ(new_sheet[key], old_sheet[key]) << key.toStdString();
+}
+
+// The .xlsx prints as the .xls does: landscape on A4, one page wide, the title and headings
+// on every page.
+TEST_P(ReceivableExport, XlsxPrintsAsTheXlsDoes) {
+    if (!Start(test::Receivable_Rows())) return;
+    format_ = WorkbookFormat::Xlsx;
+    const ExportResult result = Run();
+    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    QString warnings;
+    const auto book = test::Read_Xlsx(result.workbook_path, &warnings, 0);
+    ASSERT_TRUE(book) << warnings.toStdString();
+    const QJsonObject print =
+        (*book)[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("print")].toObject();
+    EXPECT_EQ(print, (QJsonObject{{QStringLiteral("paper"), 9},
+                                  {QStringLiteral("orientation"), QStringLiteral("landscape")},
+                                  {QStringLiteral("fit_to_page"), true},
+                                  {QStringLiteral("fit_width"), 1},
+                                  {QStringLiteral("fit_height"), 0},
+                                  {QStringLiteral("title_rows"), QStringLiteral("$1:$2")}}));
+
+    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(result.workbook_path);
+}
+
+// 250 fee kinds do not fit the .xls sheet; the .xlsx holds them, the title over all 257
+// columns.
+TEST_P(ReceivableExport, XlsxTakesTheKindsTheXlsCannot) {
+    if (!Start(test::Many_Kinds_Rows(250))) return;
+    format_ = WorkbookFormat::Xlsx;
+    const ExportResult result = Run();
+    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    EXPECT_TRUE(messages_.messages().empty());
+    QString warnings;
+    const auto book = test::Read_Xlsx(result.workbook_path, &warnings);
+    ASSERT_TRUE(book) << warnings.toStdString();
+    const QJsonObject s = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(s[QStringLiteral("nrows")].toInt(), 3);
+    EXPECT_EQ(s[QStringLiteral("ncols")].toInt(), 257);
+    EXPECT_EQ(s[QStringLiteral("merged")].toArray(), (QJsonArray{QJsonArray{0, 1, 0, 257}}));
+    EXPECT_EQ(Cell(s, 1, 256)[QStringLiteral("value")].toString(), QStringLiteral("費用K250"));
+    EXPECT_EQ(Cell(s, 2, 256)[QStringLiteral("value")].toDouble(), 100);
 }
 
 TEST_P(ReceivableExport, AnUnwritableFolderIsNamedAndLeavesNothing) {

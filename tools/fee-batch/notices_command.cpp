@@ -8,6 +8,7 @@
 
 #include "batch_commands.h"
 #include "notices_options.h"
+#include "terminal_progress.h"
 
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/print_work_tables.h"
@@ -56,7 +57,8 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
         printed = in.Print_Count - static_cast<int>(built.left_out.size());
         return built;
     };
-    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, build);
+    TerminalProgress progress;
+    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, build, progress.Reporter());
     if (!outcome) {
         Print_Error(outcome.error().message);
         return kExitUsage;
@@ -156,7 +158,8 @@ int Run_Notices(const QStringList& arguments) {
     }
 
     if (r.pdf) return Print_To_Pdf(r, inputs);
-    const notice::NoticeResult result = notice::Run_Notice_Builder(inputs);
+    TerminalProgress progress;
+    const notice::NoticeResult result = notice::Run_Notice_Builder(inputs, progress.Reporter());
     if (!result.built) return kExitFailed;
     std::printf("%s\n", inputs.work_database.toUtf8().constData());
     return kExitDone;

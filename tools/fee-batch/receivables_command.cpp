@@ -1,10 +1,13 @@
 // fee-batch receivables: start-up and the permission check for KP64480, then the receivable
-// query and export of the month into --out (default: the export folder), never opening a
-// spreadsheet program. Prints the saved workbook's path.
+// query and export of the month into --out (default: the export folder) in the format of
+// --format (default: KP64480.ini's), never opening a spreadsheet program. Prints the saved
+// workbook's path; on a terminal, the export's steps on a progress line.
 
 #include "batch_commands.h"
+#include "terminal_progress.h"
 
 #include "query/engine/receivable_export.h"
+#include "shared/base/messages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,8 +36,8 @@ int Run_Receivables(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Saves every student's receivable, received and outstanding fees of a month, one column "
-        "per fee kind, as the workbook KP64480.xls (or KP64480_1.xls, … beside a workbook held "
-        "open)."));
+        "per fee kind, as the workbook KP64480.xls or KP64480.xlsx (or KP64480_1.xls, … beside a "
+        "workbook held open)."));
     const QCommandLineOption user({QStringLiteral("user")}, QStringLiteral("user ID (PMC01)"),
                                   QStringLiteral("ID"));
     const QCommandLineOption user_name({QStringLiteral("user-name")}, QStringLiteral("user's name"),
@@ -58,9 +61,15 @@ int Run_Receivables(const QStringList& arguments) {
     const QCommandLineOption out({QStringLiteral("out")},
                                  QStringLiteral("folder of the workbook (default: the export folder)"),
                                  QStringLiteral("DIR"));
+    const QCommandLineOption format(
+        {QStringLiteral("format")},
+        QStringLiteral("workbook format: xls (Excel 97-2003) or xlsx (default: the format of "
+                       "KP64480.ini in --app-dir, else xls)"),
+        QStringLiteral("xls|xlsx"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("show these options"));
-    parser.addOptions({user, user_name, branch, school, month, classes, kinds, app_dir, out, help});
+    parser.addOptions(
+        {user, user_name, branch, school, month, classes, kinds, app_dir, out, format, help});
 
     if (!parser.parse(QStringList{QStringLiteral("fee-batch receivables")} + arguments))
         return Usage(parser, parser.errorText());
@@ -78,8 +87,18 @@ int Run_Receivables(const QStringList& arguments) {
     if (!Is_Batch_Month(parser.value(month)))
         return Usage(parser, QStringLiteral("--month must be an ROC year and month such as 113/03"));
 
+    const std::optional<query::WorkbookFormat> named = query::Format_Named(parser.value(format));
+    if (parser.isSet(format) && !named)
+        return Usage(parser, QStringLiteral("--format must be xls or xlsx"));
+
     const QString folder = parser.isSet(app_dir) ? QDir(parser.value(app_dir)).absolutePath()
                                                  : QCoreApplication::applicationDirPath();
+    const Expected<query::WorkbookFormat> workbook_format =
+        named ? Expected<query::WorkbookFormat>(*named) : query::Read_Workbook_Format(folder);
+    if (!workbook_format) {
+        Show_Message(workbook_format.error().message, query::kQueryCaption, MessageIcon::Exclamation);
+        return kExitFailed;
+    }
     if (const int started = Start_Up(QStringLiteral("KP64480"), parser.value(user),
                                      parser.value(user_name), parser.value(branch),
                                      parser.value(school), folder);
@@ -88,9 +107,11 @@ int Run_Receivables(const QStringList& arguments) {
 
     query::ExportSettings settings;
     if (parser.isSet(out)) settings.folder = QDir(parser.value(out)).absolutePath();
+    settings.format = *workbook_format;
+    TerminalProgress progress;
     const query::ExportResult result = query::Run_Receivable_Export(
         {parser.value(branch), parser.value(month), parser.value(classes), parser.value(kinds)},
-        settings, {});
+        settings, progress.Reporter());
     switch (result.outcome) {
         case query::ExportOutcome::Saved:
             std::printf("%s\n", qPrintable(QDir::toNativeSeparators(result.workbook_path)));

@@ -129,7 +129,8 @@ TEST(A1Range, ReadsReferencesWithinTheSheet) {
         const auto range = A1_Range(QString::fromLatin1(c.reference));
         ASSERT_EQ(range.has_value(), c.range.has_value()) << c.reference;
         if (!range) continue;
-        EXPECT_EQ((std::array<int, 4>{range->first_row, range->last_row, range->first_column,
+        EXPECT_EQ((std::array<int, 4>{static_cast<int>(range->first_row),
+                                      static_cast<int>(range->last_row), range->first_column,
                                       range->last_column}),
                   *c.range)
             << c.reference;

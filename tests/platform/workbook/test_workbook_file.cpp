@@ -2,8 +2,8 @@
 // cell types, values, formats, alignments, merged ranges and widths; LibreOffice (where it is
 // installed) for what a spreadsheet program shows.
 
-#include "platform/workbook/text_import.h"
 #include "platform/workbook/workbook_writer.h"
+#include "sample_sheet.h"
 #include "xls_reader.h"
 
 #include <QDir>
@@ -17,21 +17,6 @@ using namespace kp::workbook;
 
 namespace {
 
-Sheet Sample() {
-    Sheet sheet = Import_Tab_Text(
-        {QStringLiteral("113/03 班級費用明細查詢"),
-         QStringLiteral("班級編號\t班級名稱\t學生編號\t學生姓名\t應收\t實收\t欠繳\t學費\t"
-                        "2024"),
-         QStringLiteral("001\t大班\t00123\t王小明\t1,500\t1,500\t\t1,500\t"),
-         QStringLiteral("001\t大班\t00124\t李小華\t1,500\t\t-1,500\t1,500\t"),
-         QStringLiteral("002\t小班 A\t0\tAnn\t123,456,789\t1,000,000,000\t-2\t7\t")},
-        {0, 1, 2, 3}, QStringLiteral("KP64480"));
-    Merge_And_Centre(sheet, *A1_Range(QStringLiteral("A1:I1")));
-    Centre(sheet, *A1_Range(QStringLiteral("A2:I2")));
-    Auto_Fit_Columns(sheet);
-    return sheet;
-}
-
 QJsonObject Cell_At(const QJsonObject& sheet, int row, int column) {
     return sheet[QStringLiteral("cells")].toArray()[row].toArray()[column].toObject();
 }
@@ -39,7 +24,7 @@ QJsonObject Cell_At(const QJsonObject& sheet, int row, int column) {
 TEST(WorkbookFile, ReadsBackWithXlrd) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KP64480.xls"));
-    const Sheet sample = Sample();
+    const Sheet sample = kp::test::Sample_Receivable_Sheet();
     ASSERT_TRUE(Save_Workbook(sample, path).ok());
 
     QString warnings;
@@ -108,7 +93,7 @@ TEST(WorkbookFile, LibreOfficeShowsTheSameSheet) {
     if (kp::test::Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KP64480.xls"));
-    ASSERT_TRUE(Save_Workbook(Sample(), path).ok());
+    ASSERT_TRUE(Save_Workbook(kp::test::Sample_Receivable_Sheet(), path).ok());
     const auto csv = kp::test::Soffice_Csv(path);
     ASSERT_TRUE(csv);
     const QStringList lines = csv->split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -1,7 +1,8 @@
 #pragma once
-// Test helpers that read a written .xls file back with independent readers: python3-xlrd
-// (through read_xls.py, answering JSON) and, where it is installed, LibreOffice headless
-// converting the file to CSV.
+// Test helpers that read a written workbook back with independent readers: python3-xlrd for
+// .xls (through read_xls.py, answering JSON), python3-openpyxl for .xlsx (through
+// read_xlsx.py, answering JSON of the same shape) and, where it is installed, LibreOffice
+// headless converting either to CSV.
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +18,10 @@
 
 namespace kp::test {
 
-// What xlrd reads from the file; nullopt (with the reader's words in *error) when it fails.
-// cells_wanted limits the rows whose cells are listed.
-inline std::optional<QJsonObject> Read_Xls(const QString& path, QString* error,
-                                           int cells_wanted = 1 << 30) {
+inline std::optional<QJsonObject> Run_Reader(const QString& script, const QString& path,
+                                             QString* error, int cells_wanted) {
     QProcess reader;
-    reader.start(QStringLiteral(KP_XLRD_PYTHON),
-                 {QStringLiteral(KP_READ_XLS_SCRIPT), path, QString::number(cells_wanted)});
+    reader.start(QStringLiteral(KP_XLRD_PYTHON), {script, path, QString::number(cells_wanted)});
     if (!reader.waitForFinished(600000) || reader.exitCode() != 0) {
         *error = QString::fromUtf8(reader.readAllStandardError()) + reader.errorString();
         return std::nullopt;
@@ -31,6 +29,19 @@ inline std::optional<QJsonObject> Read_Xls(const QString& path, QString* error,
     const QByteArray out = reader.readAllStandardOutput();
     *error = QString::fromUtf8(reader.readAllStandardError());  // xlrd's warnings
     return QJsonDocument::fromJson(out).object();
+}
+
+// What xlrd reads from the file; nullopt (with the reader's words in *error) when it fails.
+// cells_wanted limits the rows whose cells are listed.
+inline std::optional<QJsonObject> Read_Xls(const QString& path, QString* error,
+                                           int cells_wanted = 1 << 30) {
+    return Run_Reader(QStringLiteral(KP_READ_XLS_SCRIPT), path, error, cells_wanted);
+}
+
+// What openpyxl reads from an .xlsx file, as Read_Xls answers.
+inline std::optional<QJsonObject> Read_Xlsx(const QString& path, QString* error,
+                                            int cells_wanted = 1 << 30) {
+    return Run_Reader(QStringLiteral(KP_READ_XLSX_SCRIPT), path, error, cells_wanted);
 }
 
 inline QString Soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }

@@ -2,21 +2,19 @@
 // reach the builders, the same records through the data service, and every exit status with
 // its message on standard error.
 
+#include "demo_server.h"
 #include "notice/forms/due_date.h"
 #include "pdf_reader.h"
 #include "tests/platform/workdb/sqlite_reader.h"
 #include "tests/service/support/data_service_process.h"
+#include "terminal_run.h"
 #include "tests/support/installed_tree.h"
-#include "tools/demo-db/demo_data.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -39,17 +37,8 @@ class FeeBatchNotices : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         server_dir_ = new QTemporaryDir;
-        const QString path = server_dir_->filePath(QStringLiteral("server.db"));
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-            db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=") + path);
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-            auto counts = kp::demo::Write_Demo_Database(db, kDemo);
-            ASSERT_TRUE(counts) << counts.error().message.toStdString();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        const kp::Status written = kp::test::Write_Demo_Server(Server(), kDemo);
+        ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
     }
     static void TearDownTestSuite() {
         delete server_dir_;
@@ -308,6 +297,45 @@ TEST_F(FeeBatchNotices, TheDueDateComesFromDueDateTxtWhenNotGiven) {
     ASSERT_EQ(Fee_Batch(Args({"--form", "a4"})).status, 0);
     EXPECT_EQ(SqliteReader(Work_Database()).Column(QStringLiteral("SELECT DISTINCT PAY_DATE FROM WK_KP63370_3")),
               QStringList{QStringLiteral("113/04/10")});
+}
+
+// On a terminal the builder's running count goes on one line of standard error, rewritten in
+// place and ended at the last student, before the print run's count of printed students;
+// through a pipe, as every other test here reads it, nothing of it.
+TEST_F(FeeBatchNotices, ProgressShowsOnATerminalOnly) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KP_DRIVE_C"), tree_.Root() + QStringLiteral("/C"));
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
+    const QString pdf = tree_.Root() + QStringLiteral("/notices.pdf");
+    static const QRegularExpression count(QStringLiteral(R"(\r資料查詢中\.\.\. (\d+)/(\d+))"));
+    const struct {
+        QStringList more;
+        QRegularExpression after;  // what follows the last count
+    } runs[] = {
+        {{"--form", "three-part"}, QRegularExpression(QStringLiteral("^ *\n$"))},
+        {{"--form", "envelope-1", "--pdf", pdf},
+         QRegularExpression(QStringLiteral("^ *\n已列印 \\d+ 位學生的通知單。\n$"))},
+    };
+    for (const auto& [more, after] : runs) {
+        const kp::test::TerminalRun run =
+            kp::test::Run_With_Terminal_Stderr(QStringLiteral(KP_FEE_BATCH), Args(more), env);
+        const QString terminal = QString::fromUtf8(run.terminal);
+        ASSERT_EQ(run.exit_code, 0) << terminal.toStdString();
+        QRegularExpressionMatch last;
+        for (auto it = count.globalMatch(terminal); it.hasNext();) last = it.next();
+        ASSERT_TRUE(last.hasMatch()) << terminal.toStdString();
+        EXPECT_EQ(last.captured(1), last.captured(2)) << "the line ends at the last student";
+        EXPECT_GT(last.captured(2).toInt(), 0);
+        EXPECT_TRUE(after.match(terminal.mid(last.capturedEnd())).hasMatch())
+            << "blanks and the newline after it: " << terminal.mid(last.capturedEnd()).toStdString();
+
+        const Outcome piped = Fee_Batch(Args(more));
+        ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+        EXPECT_FALSE(piped.err.contains(u'\r')) << piped.err.toStdString();
+        EXPECT_FALSE(piped.err.contains(QStringLiteral("資料查詢中"))) << piped.err.toStdString();
+    }
 }
 
 TEST_F(FeeBatchNotices, WithoutWorkdbTheFileLivesUnderKpDriveC) {

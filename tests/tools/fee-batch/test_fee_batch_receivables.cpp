@@ -2,6 +2,7 @@
 // through the data service: the workbook's path on standard output, the exit statuses, and
 // the messages on standard error.
 
+#include "terminal_run.h"
 #include "tests/query/receivable_fixture.h"
 #include "xls_reader.h"
 
@@ -119,6 +120,34 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
         EXPECT_TRUE(run.out.isEmpty()) << c.why;
     }
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("blocker")});
+}
+
+// On a terminal the export's steps rewrite one line of standard error, which a message ends
+// before it is printed; through a pipe, as the other tests here read it, nothing of it.
+TEST_P(FeeBatchReceivables, ProgressShowsOnATerminalOnly) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KP_DRIVE_C"), drive_c_.path());
+    const QStringList command{QStringLiteral("receivables"), QStringLiteral("--app-dir"), tree_.Exe_Dir()};
+    const kp::test::TerminalRun saved =
+        kp::test::Run_With_Terminal_Stderr(QStringLiteral(KP_FEE_BATCH), command + Criteria(), env);
+    const QString terminal = QString::fromUtf8(saved.terminal);
+    ASSERT_EQ(saved.exit_code, 0) << terminal.toStdString();
+    EXPECT_EQ(saved.out.trimmed(), QDir::toNativeSeparators(QDir(out_.path()).filePath(QStringLiteral("KP64480.xls"))));
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\r資料查詢中...\r產生 Excel 檔案...   \n")))
+        << terminal.toStdString();
+
+    const kp::test::TerminalRun no_data = kp::test::Run_With_Terminal_Stderr(
+        QStringLiteral(KP_FEE_BATCH), command + Criteria(QStringLiteral("112/01")), env);
+    EXPECT_EQ(no_data.exit_code, 3);
+    EXPECT_TRUE(QString::fromUtf8(no_data.terminal)
+                    .contains(QStringLiteral("\r資料查詢中...\n學生應收費用查詢：無資料！\n")))
+        << no_data.terminal.toStdString();
+
+    for (const QString& month : {QStringLiteral("113/03"), QStringLiteral("112/01")}) {
+        const BatchRun piped = Start(Criteria(month));
+        EXPECT_FALSE(piped.err.contains(u'\r')) << piped.err.toStdString();
+        EXPECT_FALSE(piped.err.contains(QStringLiteral("資料查詢中"))) << piped.err.toStdString();
+    }
 }
 
 // A permission query that fails is a failed connection, as for notices; 5 is only a refusal.
