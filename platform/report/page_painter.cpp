@@ -22,34 +22,57 @@ QFont PagePainter::Font_For(const FontSpec& font_spec) {
     return font;
 }
 
+const PagePainter::SizedFont& PagePainter::Font_At(const FontSpec& font_spec, int pixel_size) {
+    const auto key = std::pair(&font_spec, pixel_size);
+    auto it = sized_fonts_.find(key);
+    if (it == sized_fonts_.end()) {
+        QFont font = Font_For(font_spec);
+        font.setPixelSize(pixel_size);
+        it = sized_fonts_.emplace(key, SizedFont{font, QFontMetricsF(font)}).first;
+    }
+    return it->second;
+}
+
+const PagePainter::SizedFont& PagePainter::Fitted_Font(const PageItem& item, int flags) {
+    FitKey key{item.font, item.width, item.height, flags, item.text};
+    if (auto it = fitted_.constFind(key); it != fitted_.constEnd()) return **it;
+
+    // Shrink a text that would not fit, a step at a time, down to a size that does.
+    const QRectF box(0, 0, item.width, item.height);
+    const SizedFont* chosen = &Font_At(*item.font, Font_For(*item.font).pixelSize());
+    for (int size = chosen->font.pixelSize(); size > 20; size = size * 9 / 10) {
+        chosen = &Font_At(*item.font, size);
+        if (item.wrap) {
+            const QRectF needed = chosen->metrics.boundingRect(box, flags, item.text);
+            if (needed.height() <= box.height() + 0.5 && needed.width() <= box.width() + 0.5) {
+                break;
+            }
+        } else if (chosen->metrics.horizontalAdvance(item.text) <= box.width()) {
+            break;
+        }
+    }
+    if (fitted_.size() >= 20000) fitted_.clear();
+    fitted_.insert(std::move(key), chosen);
+    return *chosen;
+}
+
 void PagePainter::Paint_Text(QPainter& painter, const PageItem& item) {
-    QFont font = Font_For(*item.font);
-    const QRectF box(item.x, item.y, item.width, item.height);
     int flags = Qt::AlignVCenter | Qt::TextDontClip;
     flags |= item.align == Align::Left    ? Qt::AlignLeft
              : item.align == Align::Right ? Qt::AlignRight
                                           : Qt::AlignHCenter;
     if (item.wrap) flags |= Qt::TextWordWrap;
-
-    // Shrink a text that would not fit, a step at a time, down to a size that does.
-    for (int size = font.pixelSize(); size > 20; size = size * 9 / 10) {
-        font.setPixelSize(size);
-        const QFontMetricsF metrics(font);
-        if (item.wrap) {
-            const QRectF needed = metrics.boundingRect(box, flags, item.text);
-            if (needed.height() <= box.height() + 0.5 && needed.width() <= box.width() + 0.5) {
-                break;
-            }
-        } else if (metrics.horizontalAdvance(item.text) <= box.width()) {
-            break;
-        }
+    const SizedFont& font = Fitted_Font(item, flags);
+    if (painter_font_ != &font) {
+        painter.setFont(font.font);
+        painter_font_ = &font;
     }
-    painter.setFont(font);
-    painter.drawText(box, flags, item.text);
+    painter.drawText(QRectF(item.x, item.y, item.width, item.height), flags, item.text);
 }
 
 void PagePainter::Paint(QPainter& painter, const Page& page) {
     painter.save();
+    painter_font_ = nullptr;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const PageItem& item : page.items) {

@@ -1,10 +1,12 @@
 #pragma once
-// The print preview: a QPrintPreviewDialog over the document's pages, from which the clerk
-// prints or exports (its toolbar gains one button per registered exporter).
+// The print preview: the document's pages in a window of their own, laid out and painted only
+// as they come into sight, with zoom, page navigation, printing and one export button per
+// registered exporter. Printing and exporting page through the document one page at a time.
 
 #include "platform/report/document.h"
 #include "platform/report/exporter.h"
 
+class QPrinter;
 class QWidget;
 
 namespace kp::report {
@@ -15,5 +17,10 @@ enum class WindowState { Normal, Minimized, Maximized };
 // An export that fails is told to the clerk in a message box of the preview.
 void Show_Print_Preview(const Document& doc, WindowState state,
                         const ExporterRegistry& exporters, QWidget* parent = nullptr);
+
+// Paints the pages of the document on the printer (its page ranges, when it has any), one
+// page at a time; `progress` may be empty. False when the printer could not start or was
+// aborted.
+bool Print_Document(QPrinter& printer, const Document& doc, const PageProgress& progress);
 
 }  // namespace kp::report
