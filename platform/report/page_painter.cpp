@@ -56,6 +56,27 @@ const PagePainter::SizedFont& PagePainter::Fitted_Font(const PageItem& item, int
     return *chosen;
 }
 
+const QTextLayout& PagePainter::Shaped(QPainter& painter, const SizedFont& font,
+                                       const QString& text) {
+    ShapedKey key{&font, painter.device()->logicalDpiY(), text};
+    auto it = shaped_.find(key);
+    if (it != shaped_.end()) return *it->second;
+    // As QPainter::drawText lays out one line: trailing blanks kept, no width limit.
+    auto layout = std::make_unique<QTextLayout>(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setTextDirection(painter.layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    if (shaped_.size() >= 4000) shaped_.clear();
+    return *shaped_.emplace(std::move(key), std::move(layout)).first->second;
+}
+
 void PagePainter::Paint_Text(QPainter& painter, const PageItem& item) {
     int flags = Qt::AlignVCenter | Qt::TextDontClip;
     flags |= item.align == Align::Left    ? Qt::AlignLeft
@@ -67,7 +88,21 @@ void PagePainter::Paint_Text(QPainter& painter, const PageItem& item) {
         painter.setFont(font.font);
         painter_font_ = &font;
     }
-    painter.drawText(QRectF(item.x, item.y, item.width, item.height), flags, item.text);
+    const QRectF box(item.x, item.y, item.width, item.height);
+    // Texts drawText would change (line breaks, tabs) or break into lines go through it.
+    const bool one_line = !item.wrap && std::none_of(item.text.begin(), item.text.end(),
+                                                     [](QChar c) { return c.unicode() < 0x20; });
+    if (!one_line) {
+        painter.drawText(box, flags, item.text);
+        return;
+    }
+    const QTextLine line = Shaped(painter, font, item.text).lineAt(0);
+    const qreal advance = line.horizontalAdvance();
+    const qreal x = item.align == Align::Left    ? 0
+                    : item.align == Align::Right ? box.width() - advance
+                                                 : (box.width() - advance) / 2;
+    const qreal height = line.ascent() + line.descent();  // unrounded, as drawText centres
+    line.draw(&painter, QPointF(box.x() + x, box.y() + (box.height() - height) / 2));
 }
 
 void PagePainter::Paint(QPainter& painter, const Page& page) {

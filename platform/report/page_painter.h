@@ -12,8 +12,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextLayout>
 
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 class QPainter;
@@ -45,13 +48,30 @@ private:
         }
     };
 
+    // A one-line text shaped in the painter's font, at the painter's resolution.
+    struct ShapedKey {
+        const SizedFont* font;
+        int dpi;
+        QString text;
+        bool operator==(const ShapedKey&) const = default;
+        friend size_t qHash(const ShapedKey& k, size_t seed) {
+            return qHashMulti(seed, k.font, k.dpi, k.text);
+        }
+    };
+
     void Paint_Text(QPainter& painter, const PageItem& item);
     const SizedFont& Font_At(const FontSpec& font_spec, int pixel_size);
     const SizedFont& Fitted_Font(const PageItem& item, int flags);
+    const QTextLayout& Shaped(QPainter& painter, const SizedFont& font, const QString& text);
 
     std::map<const FontSpec*, QFont> fonts_;
     std::map<std::pair<const FontSpec*, int>, SizedFont> sized_fonts_;
     QHash<FitKey, const SizedFont*> fitted_;  // emptied when it grows large: names vary
+    struct ShapedHash {
+        size_t operator()(const ShapedKey& k) const { return qHash(k, 0); }
+    };
+    // Emptied when it grows large, as fitted_ is.
+    std::unordered_map<ShapedKey, std::unique_ptr<QTextLayout>, ShapedHash> shaped_;
     const SizedFont* painter_font_ = nullptr;  // the font set on the painter in this page
 };
 
