@@ -3,10 +3,11 @@
 // eight templates to PDF through the report engine, timing each. With --html it also writes,
 // per form, one HTML page holding the same pages, for a browser to print for comparison.
 // With --preview it opens the preview's page view instead of exporting: the time until the
-// first page is shown, then a jump to the last page.
+// first page is shown, then a jump to the last page. With --reuse it prints from the work
+// database an earlier run left in --out, so that its peak memory is the engine's alone.
 //
 //   kp_report_render --report-dir DIR --out DIR [--count N] [--form KP63370_1] [--html]
-//                    [--preview]
+//                    [--preview] [--reuse]
 //
 // Prints one line per form: name, notices, pages, seconds (render and export, or until the
 // first page is shown), pages/s.
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     int count = 8;
     bool html = false;
     bool preview = false;
+    bool reuse = false;
     QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -100,24 +102,27 @@ int main(int argc, char** argv) {
         else if (args[i] == "--form" && i + 1 < args.size()) only = args[++i];
         else if (args[i] == "--html") html = true;
         else if (args[i] == "--preview") preview = true;
+        else if (args[i] == "--reuse") reuse = true;
         else {
             std::fprintf(stderr, "usage: kp_report_render --report-dir DIR --out DIR "
-                                 "[--count N] [--form NAME] [--html] [--preview]\n");
+                                 "[--count N] [--form NAME] [--html] [--preview] [--reuse]\n");
             return 2;
         }
     }
     if (report_dir.isEmpty() || out_dir.isEmpty() || count < 1) return 2;
     QDir().mkpath(out_dir);
     const QString db = QDir(out_dir).filePath("notices.db");
-    QFile::remove(db);
     // The special edition prints from the same table as the envelopes, from its own records.
     const QString special_db = QDir(out_dir).filePath("special.db");
-    QFile::remove(special_db);
-    for (const char* table : {"WK_KP63370_2", "WK_KP63370_3", "WK_KP63370_4"}) {
-        kp::test::Write_Work_Table(db, table, kp::test::Sample_Records(table, count));
+    if (!reuse) {
+        QFile::remove(db);
+        QFile::remove(special_db);
+        for (const char* table : {"WK_KP63370_2", "WK_KP63370_3", "WK_KP63370_4"}) {
+            kp::test::Write_Work_Table(db, table, kp::test::Sample_Records(table, count));
+        }
+        kp::test::Write_Work_Table(special_db, "WK_KP63370_2",
+                                   kp::test::Sample_Records("WK_KP63370_2", count, true));
     }
-    kp::test::Write_Work_Table(special_db, "WK_KP63370_2",
-                               kp::test::Sample_Records("WK_KP63370_2", count, true));
     using kp::report::Formula_Text;
     const std::vector<Form> forms = {
         {"KP63370_1.Rpt", false, {}},
