@@ -85,13 +85,14 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
     return Document(title, std::move(layout), margins, std::move(records), std::move(columns));
 }
 
-Document::Document(QString title_, ReportTemplate layout_, const Margins& margins_,
-                   std::unique_ptr<RecordCursor> records, std::vector<BandColumns> columns)
-    : title(std::move(title_)),
-      layout(std::move(layout_)),
+Document::Document(QString report_title, ReportTemplate report_layout,
+                   const Margins& margins_in_effect, std::unique_ptr<RecordCursor> records,
+                   std::vector<BandColumns> columns)
+    : title(std::move(report_title)),
+      layout(std::move(report_layout)),
       page_width(layout.Printed_Width()),
       page_height(layout.Printed_Height()),
-      margins(margins_),
+      margins(margins_in_effect),
       records_(std::move(records)),
       columns_(std::move(columns)),
       page_count_(int((records_->Count() + layout.records_per_page - 1) /
