@@ -14,9 +14,10 @@ namespace kp::report {
 
 namespace {
 constexpr int kGap = 12;          // pixels around each page
-constexpr size_t kKeptPages = 8;  // drawn pages kept for scrolling back
+constexpr size_t kKeptPages = 8;  // drawn pages kept for scrolling back, at most
+constexpr qint64 kKeptBytes = qint64(64) << 20;  // and at most this much of them, but one
 constexpr double kMinZoom = 0.1;
-constexpr double kMaxZoom = 8;
+constexpr double kMaxZoom = 4;
 }  // namespace
 
 PageView::PageView(const Document& doc, QWidget* parent) : QAbstractScrollArea(parent), doc_(doc) {
@@ -128,8 +129,16 @@ const QImage& PageView::Page_Image(int index) {
         painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, page.error().message);
     }
     painter.end();
-    if (drawn_.size() >= kKeptPages) drawn_.pop_back();
     drawn_.emplace_front(index, std::move(image));
+    // The newest pages within both limits stay; the page just drawn always does.
+    qint64 bytes = 0;
+    size_t pages = 0;
+    drawn_.erase(std::find_if(drawn_.begin(), drawn_.end(),
+                              [&](const auto& d) {
+                                  bytes += d.second.sizeInBytes();
+                                  return ++pages > 1 && (pages > kKeptPages || bytes > kKeptBytes);
+                              }),
+                 drawn_.end());
     return drawn_.front().second;
 }
 
