@@ -188,7 +188,9 @@ int main(int argc, char** argv) {
                     pages / seconds, qPrintable(pdf));
         std::fflush(stdout);
         if (html) {
-            if (auto doc = engine.Render()) Write_Html(*doc, QDir(out_dir).filePath(name + ".html"));
+            if (auto doc = engine.Render()) {
+                Write_Html(*doc, QDir(out_dir).filePath(name + ".html"));
+            }
         }
     }
     return failures ? 1 : 0;

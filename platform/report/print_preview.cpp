@@ -200,10 +200,8 @@ void Show_Print_Preview(const Document& doc, WindowState state,
                 exporter->Format(), exporter->Filter());
             if (path.isEmpty()) return;
             PageProgressDialog progress(&dialog, QStringLiteral("匯出中"), doc.Page_Count(), false);
-            if (auto s = exporter->Export(doc, path, [&](int done, int total) {
-                    progress.Tell(done, total);
-                });
-                !s) {
+            const auto told = [&progress](int done, int total) { progress.Tell(done, total); };
+            if (auto s = exporter->Export(doc, path, told); !s) {
                 QMessageBox::warning(&dialog, QStringLiteral("匯出"), s.error().message);
             }
         });
