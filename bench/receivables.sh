@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# The receivable export for 20,000 students × 20 fee kinds (fee-batch receivables: queries,
-# text file, workbook) against LibreOffice headless turning the same text file into an .xls
-# workbook, as the spreadsheet program of the original did: seconds and peak memory.
+# The receivable export (fee-batch receivables: queries, text file, workbook) of 20 fee kinds
+# at two campus sizes, so that growth shows, each as a ratio to its anchors in the same run:
+# the sqlite3 shell running the export's three SQL statements on the same file, and xlwt
+# (python3-xlwt) and LibreOffice headless turning the export's own text file into an .xls
+# workbook. Seconds are the best of three runs; peak memory is the largest resident size.
 set -euo pipefail
 build=${KP_BUILD_DIR:?run through scripts/bench}
 root=${KP_ROOT:?run through scripts/bench}
-students=${KP_BENCH_RECEIVABLE_STUDENTS:-20000}
+sizes=${KP_BENCH_RECEIVABLE_STUDENTS:-5000 20000}
 kinds=20
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The server database: 200 classes of 100 students, every student with one fee item of every
-# kind in 113/03 (2024-03), part of them paid.
-db="$work/server.db"
-{
-  cat "$root/shared/data/schema/server_schema.sql"
-  cat <<SQL
+# The server database: classes of 100 students, every student with one fee item of every kind
+# in 113/03 (2024-03), part of them paid.
+make_database() {
+  local students=$1 db=$2
+  rm -f "$db"
+  {
+    cat "$root/shared/data/schema/server_schema.sql"
+    cat <<SQL
 BEGIN;
 INSERT INTO ZTM00 (SYS_ID, SYS_NAME) VALUES ('KP', '幼稚園管理系統');
 INSERT INTO PMC01 (USER_ID, USER_NAME) VALUES ('BENCH', '測試員');
@@ -38,41 +42,71 @@ SELECT BRANCH, FEE_YM, CLASS_NO, STUD_NO, SUM(ADJ_AMT),
 FROM KPT08 GROUP BY BRANCH, FEE_YM, CLASS_NO, STUD_NO;
 COMMIT;
 SQL
-} | sqlite3 "$db"
+  } | sqlite3 "$db"
+}
 
-mkdir -p "$work/EXEFILE" "$work/out" "$work/lo"
-printf 'DRIVER=SQLite3;Database=%s\r\n' "$db" >"$work/EXEFILE/connect.TXT"
+# "seconds peak-KiB" of a command: the fastest of three runs, the largest peak.
+measure() {
+  local best="" peak=0 s kb
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+      cat "$work/stderr" >&2; return 1; }
+    read -r s kb <"$work/time"
+    best=$(awk -v a="$best" -v b="$s" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    peak=$((kb > peak ? kb : peak))
+  done
+  echo "$best $peak"
+}
 
-# seconds and peak resident kilobytes of a command
-measure() { /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
-  cat "$work/stderr" >&2; return 1; }; cat "$work/time"; }
+line() {  # label seconds kib [anchor-seconds anchor-kib]
+  if [ $# -eq 5 ]; then
+    awk -v l="$1" -v s="$2" -v k="$3" -v as="$4" -v ak="$5" \
+      'BEGIN { printf "  %-40s %8.2f %8.0f   %6.2f× %6.2f×\n", l, s, k / 1024, s / as, k / ak }'
+  else
+    awk -v l="$1" -v s="$2" -v k="$3" 'BEGIN { printf "  %-40s %8.2f %8.0f\n", l, s, k / 1024 }'
+  fi
+}
 
-read -r ours_s ours_kb < <(measure "$build/EXEFILE/fee-batch" receivables --app-dir "$work/EXEFILE" \
-  --user BENCH --branch A --month 113/03 --out "$work/out")
-size=$(stat -c %s "$work/out/KP64480.xls")
-
-printf '%-44s %9s %12s\n' "" seconds "peak memory"
-printf '%-44s %9.2f %9.0f MB   (workbook %.1f MB)\n' "fee-batch receivables ($students × $kinds)" \
-  "$ours_s" "$((ours_kb / 1024))" "$(awk -v b="$size" 'BEGIN { print b / 1048576 }')"
-
-# The same queries and text file alone: what the export spends before the workbook.
-read -r text_s text_kb < <(measure "$build/bench/bench_receivables_text" \
-  "DRIVER=SQLite3;Database=$db" A 113/03 "$work/lo/KP64480.txt")
-printf '%-44s %9.2f %9.0f MB\n' "  of which the queries and the text file" "$text_s" "$((text_kb / 1024))"
-
-if ! command -v soffice >/dev/null; then
-  echo "LibreOffice is not installed: no comparison (scripts/setup installs it)"
-  exit 0
+if command -v soffice >/dev/null; then
+  profile="-env:UserInstallation=file://$work/profile"
+  # Tab-separated, code page 950 (LibreOffice's encoding 63), columns 1 to 4 as text.
+  import='Text - txt - csv (StarCalc):9,34,63,1,1/2/2/2/3/2/4/2'
+  printf 'x\r\n' >"$work/warm.txt"  # the first start makes the profile; not counted
+  soffice "$profile" --headless --infilter="$import" --convert-to 'xls:MS Excel 97' \
+    --outdir "$work" "$work/warm.txt" >/dev/null 2>&1
 fi
-profile="-env:UserInstallation=file://$work/lo/profile"
-# Tab-separated, code page 950 (LibreOffice's encoding 63), columns 1 to 4 as text.
-import='Text - txt - csv (StarCalc):9,34,63,1,1/2/2/2/3/2/4/2'
-printf 'x\r\n' >"$work/lo/warm.txt"  # the first start makes the profile; not counted
-soffice "$profile" --headless --infilter="$import" --convert-to 'xls:MS Excel 97' \
-  --outdir "$work/lo" "$work/lo/warm.txt" >/dev/null 2>&1
-read -r lo_s lo_kb < <(measure soffice "$profile" --headless --infilter="$import" \
-  --convert-to 'xls:MS Excel 97' --outdir "$work/lo" "$work/lo/KP64480.txt")
-[ -s "$work/lo/KP64480.xls" ] || { echo "LibreOffice made no workbook" >&2; exit 1; }
-printf '%-44s %9.2f %9.0f MB\n' "LibreOffice headless, text file to .xls" "$lo_s" "$((lo_kb / 1024))"
-awk -v a="$ours_s" -v b="$lo_s" -v c="$ours_kb" -v d="$lo_kb" \
-  'BEGIN { printf "%-44s %9.2f %9.2f\n", "ratio (ours / LibreOffice)", a / b, c / d }'
+
+printf '%-42s %8s %8s   %7s %7s\n' "" seconds "peak MB" "time" "memory"
+for students in $sizes; do
+  db="$work/server-$students.db"
+  make_database "$students" "$db"
+  mkdir -p "$work/EXEFILE" "$work/out" "$work/text"
+  printf 'DRIVER=SQLite3;Database=%s\r\n' "$db" >"$work/EXEFILE/connect.TXT"
+  "$build/bench/bench_receivables_text" "DRIVER=SQLite3;Database=$db" A 113/03 \
+    "$work/text/KP64480.txt" "$work/export.sql" >/dev/null
+
+  read -r ours_s ours_kb < <(measure "$build/EXEFILE/fee-batch" receivables \
+    --app-dir "$work/EXEFILE" --user BENCH --branch A --month 113/03 --out "$work/out")
+  size=$(stat -c %s "$work/out/KP64480.xls")
+  read -r shell_s shell_kb < <(measure sh -c 'sqlite3 "$1" <"$2"' sh "$db" "$work/export.sql")
+  echo "$students students × $kinds fee kinds (workbook $(awk -v b="$size" 'BEGIN { printf "%.1f", b / 1048576 }') MB)"
+  line "fee-batch receivables" "$ours_s" "$ours_kb"
+  line "sqlite3 shell, the three statements" "$shell_s" "$shell_kb"
+  line "  fee-batch / sqlite3 shell" "$ours_s" "$ours_kb" "$shell_s" "$shell_kb"
+
+  read -r xlwt_s xlwt_kb < <(measure /usr/bin/python3 "$root/bench/lib/xlwt_convert.py" \
+    "$work/text/KP64480.txt" "$work/text/xlwt.xls")
+  line "xlwt, the text file to .xls" "$xlwt_s" "$xlwt_kb"
+  line "  fee-batch / xlwt" "$ours_s" "$ours_kb" "$xlwt_s" "$xlwt_kb"
+
+  if [ -n "${profile:-}" ]; then
+    read -r lo_s lo_kb < <(measure soffice "$profile" --headless --infilter="$import" \
+      --convert-to 'xls:MS Excel 97' --outdir "$work/text" "$work/text/KP64480.txt")
+    [ -s "$work/text/KP64480.xls" ] || { echo "LibreOffice made no workbook" >&2; exit 1; }
+    line "LibreOffice headless, the text file to .xls" "$lo_s" "$lo_kb"
+    line "  fee-batch / LibreOffice" "$ours_s" "$ours_kb" "$lo_s" "$lo_kb"
+  else
+    echo "  LibreOffice is not installed: no comparison (scripts/setup installs it)"
+  fi
+done
+echo "ratios: time and peak memory of fee-batch over the anchor's, in this run"

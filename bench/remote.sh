@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The remote mode on loopback: 1,000 lookups through fee-data-service against the same lookups
 # over the direct ODBC connection, as a ratio; then 20 clients at once, 500 signed queries
-# each: queries per second, median and 99th-percentile latency, and errors (must be 0).
+# each, and 100 clients at once: queries per second, median and 99th-percentile latency, and
+# errors (must be 0).
 set -euo pipefail
 build=${KP_BUILD_DIR:?run through scripts/bench}
 work=$(mktemp -d)
@@ -40,9 +41,13 @@ awk -v d="$direct" -v r="$remote" 'BEGIN {
   printf "%-36s %10.1f µs\n", "remote lookup on loopback (1,000)", r
   printf "%-36s %10.1f\n", "ratio remote / direct", r / d }'
 
-read -r qps p50 p99 errors < <("$build/bench/bench_remote" load "$url" "$work/EXEFILE/" 20 500)
-printf "%-36s %10s\n" "20 clients x 500 queries: q/s" "$qps"
-printf "%-36s %10s ms\n" "latency p50" "$p50"
-printf "%-36s %10s ms\n" "latency p99" "$p99"
-printf "%-36s %10s\n" "errors" "$errors"
-[ "$errors" -eq 0 ]
+failed=0
+for clients in 20 100; do
+  read -r qps p50 p99 errors < <("$build/bench/bench_remote" load "$url" "$work/EXEFILE/" "$clients" 500)
+  printf "%-36s %10s\n" "$clients clients x 500 queries: q/s" "$qps"
+  printf "%-36s %10s ms\n" "latency p50" "$p50"
+  printf "%-36s %10s ms\n" "latency p99" "$p99"
+  printf "%-36s %10s\n" "errors" "$errors"
+  [ "$errors" -eq 0 ] || failed=1
+done
+[ "$failed" -eq 0 ]

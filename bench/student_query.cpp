@@ -2,6 +2,8 @@
 //
 //   kp_student_query EXEFILE_DIR merged|separate   start-up as ADMIN of campus A, load the
 //       form, run the query of 查詢 for the current month; prints "rows seconds"
+//   kp_student_query --bare EXEFILE_DIR merged|separate   the same query through the gateway
+//       into its rows, without the grid; prints "rows seconds"
 //   kp_student_query --sql EXEFILE_DIR merged|separate   prints the SQL text of that query
 
 #include "notice/engine/student_query.h"
@@ -19,9 +21,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool sql_only = !args.isEmpty() && args.first() == QLatin1String("--sql");
-    if (sql_only) args.removeFirst();
+    const bool bare = !args.isEmpty() && args.first() == QLatin1String("--bare");
+    if (sql_only || bare) args.removeFirst();
     if (args.size() != 2 || (args[1] != u"merged" && args[1] != u"separate")) {
-        std::fprintf(stderr, "usage: kp_student_query [--sql] EXEFILE_DIR merged|separate\n");
+        std::fprintf(stderr, "usage: kp_student_query [--sql|--bare] EXEFILE_DIR merged|separate\n");
         return 2;
     }
     const kp::StartupOutcome outcome = kp::Run_Startup(
@@ -41,6 +44,14 @@ int main(int argc, char** argv) {
     }
     form.show();
     QElapsedTimer timer;
+    if (bare) {
+        timer.start();
+        const auto result = kp::notice::Query_Students(form.Student_Criteria());
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!result) return 1;
+        std::printf("%zu %.3f\n", result->rows.size(), seconds);
+        return 0;
+    }
     timer.start();
     form.cmdQuery_Click();
     const double seconds = timer.nsecsElapsed() / 1e9;

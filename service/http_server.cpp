@@ -2,21 +2,21 @@
 
 #include "platform/remote/wire_protocol.h"
 #include "service/access_log.h"
+#include "service/connection_gate.h"
+#include "service/stop_signal.h"
 #include "service/worker_pool.h"
-
-#include <httplib.h>
 
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
-#ifndef _WIN32
 #include <pthread.h>
-#endif
+#include <sys/resource.h>
 
 namespace kp::service {
 namespace {
@@ -38,28 +38,42 @@ QString Outcome_Of_Status(int status) {
     return QStringLiteral("http_%1").arg(status);
 }
 
+GateLimits Limits_Of(const ServiceConfig& config) {
+    GateLimits limits;
+    limits.max_connections = config.max_connections;
+    limits.request_timeout = config.timeout;
+    limits.idle_timeout = config.idle_timeout;
+    limits.max_body = static_cast<std::size_t>(config.max_body);
+    return limits;
+}
+
+// Each open connection is a descriptor; the usual soft limit of 1024 would end accepting early.
+void Allow_Descriptors(const ServiceConfig& config) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t wanted = static_cast<rlim_t>(config.max_connections) + 2 * config.workers + 64;
+    if (limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 void Print(const QString& text) {
     Write_Log_Line(QStringLiteral("fee-data-service: ") + text);
 }
 
 void Configure(httplib::Server& server, const ServiceConfig& config, const ServiceSecrets& secrets) {
-    server.new_task_queue = [&config] {
-        return new WorkerPool(config.workers, config.connect, config.timeout);
-    };
     server.set_payload_max_length(static_cast<std::size_t>(config.max_body));
-    server.set_read_timeout(config.timeout);
-    server.set_write_timeout(config.timeout);
-    server.set_tcp_nodelay(true);  // answers go out at once, not after the peer's delayed ACK
-    server.set_keep_alive_max_count(100);
-    server.set_keep_alive_timeout(2);  // an idle clerk's connection frees its worker soon
+    // What the Keep-Alive header of each answer promises; the gate keeps the promise.
+    server.set_keep_alive_max_count(Limits_Of(config).keep_alive_requests);
+    server.set_keep_alive_timeout(config.idle_timeout.count());
 
     server.Post(".*", [&config, &secrets](const httplib::Request& request,
                                            httplib::Response& response) {
         QElapsedTimer timer;
         timer.start();
         const Answer answer =
-            Answer_Query(QByteArray::fromStdString(request.body), secrets, config.max_rows,
-                         WorkerPool::Current_Database());
+            Answer_Query(QByteArray::fromStdString(request.body), secrets,
+                         {config.max_rows, config.max_answer}, WorkerPool::Current_Database());
         response.status = answer.status;
         response.set_content(answer.body.toStdString(), "application/json; charset=utf-8");
         handled = Handled{true, answer.outcome, answer.rows, timer.elapsed()};
@@ -92,7 +106,6 @@ void Configure(httplib::Server& server, const ServiceConfig& config, const Servi
 }  // namespace
 
 int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
-#ifndef _WIN32
     // Block the stop signals in every thread made from here on; one thread waits for them.
     sigset_t stop_signals;
     sigemptyset(&stop_signals);
@@ -100,63 +113,59 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
     sigaddset(&stop_signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-#endif
 
-    std::unique_ptr<httplib::Server> server;
-    const bool tls = !config.tls_cert.isEmpty();
-    if (tls) {
-        server = std::make_unique<httplib::SSLServer>(config.tls_cert.toLocal8Bit().constData(),
-                                                      config.tls_key.toLocal8Bit().constData());
-    } else {
-        server = std::make_unique<httplib::Server>();
+    std::shared_ptr<TlsContext> tls;
+    if (!config.tls_cert.isEmpty()) {
+        auto loaded = TlsContext::Load(config.tls_cert, config.tls_key);
+        if (!loaded) {
+            Print(loaded.error().message);
+            return 1;
+        }
+        tls = *loaded;
     }
-    if (!server->is_valid()) {
-        Print(QStringLiteral("無法載入 TLS 憑證或私鑰（tls_cert、tls_key）"));
-        return 1;
-    }
-    Configure(*server, config, secrets);
+    Allow_Descriptors(config);
+    StopSignal stop;  // outlives the gate and the workers
 
-    const std::string host = config.listen_host.toStdString();
-    int port = config.listen_port;
-    if (port == 0) {
-        port = server->bind_to_any_port(host);
-        if (port <= 0) port = -1;
-    } else if (!server->bind_to_port(host, port)) {
-        port = -1;
-    }
-    if (port < 0) {
-        Print(QStringLiteral("無法在 %1:%2 接受連線").arg(config.listen_host).arg(config.listen_port));
+    RequestServer server;
+    Configure(server, config, secrets);
+    WorkerPool workers(config.workers, config.connect, config.timeout, stop);
+    ConnectionGate gate(server, workers, tls, Limits_Of(config));
+    const auto port = gate.Bind(config.listen_host, config.listen_port);
+    if (!port) {
+        workers.shutdown();
+        Print(port.error().message);
         return 1;
     }
 
-#ifndef _WIN32
+    std::atomic<bool> workers_done{false};
     std::atomic<bool> stopping{false};
     std::thread signal_waiter([&] {
         int signal_number = 0;
         sigwait(&stop_signals, &signal_number);
         stopping = true;
-        server->stop();
+        gate.Stop();
+        // Running statements end, so that their workers come back. Again until they have: a
+        // cancel that reaches PostgreSQL before its statement started is lost.
+        while (!workers_done) {
+            stop.Raise();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     });
-#else
-    static httplib::Server* running = server.get();
-    std::signal(SIGINT, [](int) { running->stop(); });
-    std::signal(SIGTERM, [](int) { running->stop(); });
-#endif
 
     const QString shown_host =
         config.listen_host.contains(QLatin1Char(':')) ? QLatin1Char('[') + config.listen_host + QLatin1Char(']')
                                                       : config.listen_host;
     Print(QStringLiteral("listening on %1://%2:%3")
               .arg(tls ? QStringLiteral("https") : QStringLiteral("http"), shown_host)
-              .arg(port));
-    const bool served = server->listen_after_bind();
+              .arg(*port));
+    gate.Run();
+    workers.shutdown();  // answers under way finish while the gate can still take them back
+    workers_done = true;
 
-#ifndef _WIN32
     if (!stopping) pthread_kill(signal_waiter.native_handle(), SIGTERM);
     signal_waiter.join();
-#endif
     Print(QStringLiteral("stopped"));
-    return served || stopping ? 0 : 1;
+    return stopping ? 0 : 1;
 }
 
 }  // namespace kp::service

@@ -39,6 +39,9 @@ int main(int argc, char* argv[]) {
     if (!enc_lines) return Fail(QStringLiteral("無法讀取 %1（enc）").arg(config->enc));
     const kp::platform::EncKeys keys = kp::platform::Parse_Enc_Lines(*enc_lines);
     const kp::service::ServiceSecrets secrets{keys.sign_key, config->rule, keys.access_key};
+    if (const kp::Status strong = kp::platform::Check_Sign_Secrets(secrets.sign_key, secrets.rule);
+        !strong)
+        return Fail(QStringLiteral("簽章的金鑰或規則無法保護查詢：") + strong.error().message);
 
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         return Fail(QStringLiteral("找不到 Qt 的 ODBC 資料庫驅動程式（QODBC）"));

@@ -1,7 +1,6 @@
 #include "query_handler.h"
 
 #include "platform/remote/wire_protocol.h"
-#include "service/statement_check.h"
 
 #include <QCryptographicHash>
 
@@ -29,8 +28,8 @@ bool Same_Secret(const QString& given, const QString& expected) {
     return difference == 0;
 }
 
-Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets, int max_rows,
-                    ReadOnlyDatabase& db) {
+Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
+                    const AnswerBounds& bounds, ReadOnlyDatabase& db) {
     const auto decoded = platform::Decode_Request(body);
     if (const auto* refusal = std::get_if<Refusal>(&decoded)) return Refuse(*refusal);
     const auto& request = std::get<platform::QueryRequest>(decoded);
@@ -45,13 +44,14 @@ Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets, int m
     const auto sql = platform::Verify_Signed_Text(request.signed_sql, secrets.sign_key, secrets.rule);
     if (!sql) return Refuse({WireError::BadSignature, QStringLiteral("查詢的簽章不對或缺少簽章")});
 
-    if (const Status check = Check_Read_Only_Select(*sql); !check)
-        return Refuse({WireError::RefusedStatement, check.error().message});
-
-    auto result = db.Run(*sql, max_rows);
+    auto result = db.Run(*sql, bounds.max_rows);
     if (const auto* refusal = std::get_if<Refusal>(&result)) return Refuse(*refusal);
     const auto& rows = std::get<platform::ResultSet>(result);
-    return Answer{200, platform::Encode_Result(rows), QStringLiteral("ok"), rows.RecordCount()};
+    QByteArray encoded = platform::Encode_Result(rows);
+    if (encoded.size() > bounds.max_bytes)
+        return Refuse({WireError::TooLarge,
+                       QStringLiteral("查詢結果超過 %1 位元組的上限").arg(bounds.max_bytes)});
+    return Answer{200, std::move(encoded), QStringLiteral("ok"), rows.RecordCount()};
 }
 
 }  // namespace kp::service

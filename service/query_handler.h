@@ -1,8 +1,8 @@
 #pragma once
 // One request of the data service from body to answer, in the order that keeps the database
 // out of reach of anything unchecked: the request is read, the access key compared (in
-// constant time), the signature recomputed over the text, the text checked to be a single
-// read-only SELECT, and only then is the query run on the read-only connection.
+// constant time), the signature recomputed over the text, and only then is the text given to
+// the read-only connection, which admits it only as a single SELECT of the schema's tables.
 
 #include "platform/remote/signature.h"
 #include "service/read_only_database.h"
@@ -25,9 +25,15 @@ struct Answer {
     int rows = 0;
 };
 
+// The most an answer may hold; a larger one is refused as too_large, never cut.
+struct AnswerBounds {
+    int max_rows = 200000;
+    qsizetype max_bytes = 64 << 20;  // of the encoded answer
+};
+
 // The answer to one request body; never throws, never lets an unchecked text reach db.
-Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets, int max_rows,
-                    ReadOnlyDatabase& db);
+Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
+                    const AnswerBounds& bounds, ReadOnlyDatabase& db);
 
 // Whether two secrets are equal, in time that depends on neither their contents nor lengths.
 bool Same_Secret(const QString& given, const QString& expected);

@@ -1,47 +1,49 @@
 #pragma once
-// The data service's connection to the server database: Qt SQL over ODBC, opened on first use
-// in the thread that uses it (Qt SQL connections belong to one thread) and kept for the next
-// request. It is made read-only the way its engine allows (SQLite: query_only; PostgreSQL:
-// read-only transactions by default and a statement timeout), and every query runs inside a
-// transaction that is always rolled back, so a write that slipped past the statement check
-// still changes nothing. The engine differences live here and nowhere else.
+// The data service's connection to the server database, opened on first use in the thread
+// that uses it and kept for the next request. Each engine is read its own way: SQLite through
+// libsqlite3 (sqlite_session.h), PostgreSQL through libpq (postgres_session.h), others through
+// ODBC (odbc_session.h). On each, a text runs only when admitted as one SELECT of the schema's
+// tables with the allowed functions, in a read-only session, and nothing it does outlives its
+// request. The engine differences live behind this and nowhere else.
 
 #include "platform/db/result_set.h"
 #include "platform/remote/wire_protocol.h"
+#include "service/connect_string.h"
+#include "service/stop_signal.h"
 
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <variant>
 
 namespace kp::service {
 
-enum class Engine { Sqlite, Postgresql, Other };
+class EngineSession;
 
 class ReadOnlyDatabase {
 public:
-    ReadOnlyDatabase(QString connect_string, std::chrono::seconds timeout);
+    // stop, when given, ends a running statement when it is raised.
+    ReadOnlyDatabase(QString connect_string, std::chrono::seconds timeout, StopSignal* stop = nullptr);
     ~ReadOnlyDatabase();
     ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
     ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
 
-    // Opens the connection if it is not open. Fails (DatabaseError) with the driver's words,
+    // Opens the connection if it is not open. Fails (DatabaseError) with the engine's words,
     // the connection string's password masked, or when the session cannot be made read-only.
     std::variant<Engine, platform::Refusal> Open();
 
-    // Runs sql and returns its rows: DatabaseError when the engine refuses it, TooLarge when
-    // it has more than max_rows rows. A failed query closes the connection, so that a database
-    // that went away is reconnected on the next request.
+    // Admits and runs sql and returns its rows: RefusedStatement when it is not admitted,
+    // DatabaseError when the engine refuses it, TooLarge when it has more than max_rows rows.
+    // A connection found broken is opened anew on the next request.
     std::variant<platform::ResultSet, platform::Refusal> Run(const QString& sql, int max_rows);
 
 private:
-    void Close();
-
     QString connect_string_;
     std::chrono::seconds timeout_;
-    QString name_;  // the Qt SQL connection name, unique to this object
-    bool open_ = false;
-    Engine engine_ = Engine::Other;
+    StopSignal* stop_;
+    Engine engine_;
+    std::unique_ptr<EngineSession> session_;
 };
 
 // The name an engine is reported by in the log ("SQLite", "PostgreSQL", "other").

@@ -43,7 +43,9 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
     const auto values = platform::Parse_Key_Values(
         lines, {QStringLiteral("listen"), QStringLiteral("connect"), QStringLiteral("enc"),
                 QStringLiteral("tls_cert"), QStringLiteral("tls_key"), QStringLiteral("max_rows"),
-                QStringLiteral("max_body"), QStringLiteral("timeout"), QStringLiteral("workers"),
+                QStringLiteral("max_body"), QStringLiteral("max_answer"), QStringLiteral("timeout"),
+                QStringLiteral("idle_timeout"), QStringLiteral("workers"),
+                QStringLiteral("max_connections"),
                 QStringLiteral("sign_weights"), QStringLiteral("sign_fold")});
     if (!values) return values.error();
     const auto value = [&](const char* key) {
@@ -72,7 +74,9 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
     } counts[] = {
         {"max_rows", &config.max_rows, 1, 100'000'000},
         {"max_body", &config.max_body, 1024, 1 << 30},
+        {"max_answer", &config.max_answer, 1024, 1 << 30},
         {"workers", &config.workers, 1, 1024},
+        {"max_connections", &config.max_connections, 1, 100'000},
     };
     for (const auto& c : counts) {
         if (value(c.key).isEmpty()) continue;
@@ -84,6 +88,11 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
         const auto t = platform::Parse_Seconds(QStringLiteral("timeout"), value("timeout"));
         if (!t) return t.error();
         config.timeout = *t;
+    }
+    if (!value("idle_timeout").isEmpty()) {
+        const auto t = platform::Parse_Seconds(QStringLiteral("idle_timeout"), value("idle_timeout"));
+        if (!t) return t.error();
+        config.idle_timeout = *t;
     }
     const auto rule = platform::Parse_Sign_Rule(*values);
     if (!rule) return rule.error();

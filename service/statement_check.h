@@ -1,11 +1,12 @@
 #pragma once
-// The check a query text passes before the database sees it: exactly one SELECT, with no
+// The check a query text passes on engines the service does not read by their own rules (SQL
+// Server, through ODBC; SQLite and PostgreSQL have their own admission): exactly one SELECT, with no
 // second statement and no word that writes, changes the schema, runs code or leaves the
 // transaction, outside string literals and comments. The tokenizer is deliberately narrow:
 // whatever it cannot read the way every engine reads it (dollar quotes, bracket or backtick
 // names, ODBC escapes other than {fn}, {d}, {t}, {ts} and {oj}, a backslash before a quote)
-// is refused rather than guessed at. The
-// read-only session behind it (read_only_database.h) is the second line, not a replacement.
+// is refused rather than guessed at. It is not the engine's reading of the text: the login that
+// may only read is the guard that counts there.
 
 #include "platform/core/expected.h"
 

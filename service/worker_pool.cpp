@@ -5,8 +5,9 @@ namespace {
 thread_local ReadOnlyDatabase* current_database = nullptr;
 }
 
-WorkerPool::WorkerPool(int workers, QString connect_string, std::chrono::seconds timeout)
-    : connect_string_(std::move(connect_string)), timeout_(timeout) {
+WorkerPool::WorkerPool(int workers, QString connect_string, std::chrono::seconds timeout,
+                       StopSignal& stop)
+    : connect_string_(std::move(connect_string)), timeout_(timeout), stop_(stop) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -34,7 +35,7 @@ void WorkerPool::shutdown() {
 ReadOnlyDatabase& WorkerPool::Current_Database() { return *current_database; }
 
 void WorkerPool::Work() {
-    ReadOnlyDatabase database(connect_string_, timeout_);
+    ReadOnlyDatabase database(connect_string_, timeout_, &stop_);
     current_database = &database;
     for (;;) {
         std::function<void()> task;

@@ -4,6 +4,7 @@
 // by the thread that made it. The HTTP server hands every accepted connection to the pool.
 
 #include "service/read_only_database.h"
+#include "service/stop_signal.h"
 
 #include <httplib.h>
 
@@ -18,7 +19,7 @@ namespace kp::service {
 
 class WorkerPool : public httplib::TaskQueue {
 public:
-    WorkerPool(int workers, QString connect_string, std::chrono::seconds timeout);
+    WorkerPool(int workers, QString connect_string, std::chrono::seconds timeout, StopSignal& stop);
     ~WorkerPool() override;
 
     void enqueue(std::function<void()> task) override;
@@ -32,6 +33,7 @@ private:
 
     QString connect_string_;
     std::chrono::seconds timeout_;
+    StopSignal& stop_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;

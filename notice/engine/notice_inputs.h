@@ -28,7 +28,7 @@ struct GridRow {
 };
 
 // The number of rows that count for printing: the print run's Print_Count.
-std::int16_t Count_Print_Rows(const std::vector<GridRow>& rows);
+int Count_Print_Rows(const std::vector<GridRow>& rows);
 
 // The printed-form options. optTYPE_1 to optTYPE_5 form one group and the special edition's
 // optTYPE_II_1 and optTYPE_II_2 another; each group keeps one chosen button of its own, so
@@ -51,9 +51,17 @@ enum class NoticeBuilder { Envelope, A4, ThreePart, Special, None };
 // (optTYPE_II_1 or optTYPE_II_2); None when nothing is chosen.
 NoticeBuilder Builder_For(const PrintedFormOptions& options);
 
+// The most rows one run of the options' builder can print: the records are numbered by
+// SORT_NO, a 16-bit Integer, and the A4 sheet numbers its last record one past its last
+// student when that record is not full.
+int Max_Print_Count(const PrintedFormOptions& options);
+
+// "選取的學生太多…": what the print run says of a Print_Count above Max_Print_Count.
+QString Too_Many_Students_Message(int print_count, int most);
+
 struct NoticeInputs {
     std::vector<GridRow> rows;  // grid rows 1 to the last, in grid order
-    std::int16_t Print_Count = 0;  // rows that count for printing, as the print run counted
+    int Print_Count = 0;        // rows that count for printing, as the print run counted
     QString txtFEE_YM_ST;       // fee month as ROC year/month, e.g. 113/03
     QString txtFEE_DUE_DATE;    // due date as entered
     std::array<QString, 10> txtFEE_REMK_DESC;  // the ten message lines

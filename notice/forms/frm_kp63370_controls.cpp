@@ -4,6 +4,7 @@
 #include "frm_kp63370.h"
 
 #include "platform/widgets/flex_grid.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/ui/code_picker.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+
+#include <initializer_list>
 
 namespace kp::notice {
 namespace {
@@ -38,9 +41,11 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& caption, cons
     return label;
 }
 
+// max_length limits typing only: the message lines, the due date and the clerk's name come
+// from the program and are kept whole.
 QLineEdit* Text_Box(QWidget* parent, const QString& name, const QRect& place, int max_length) {
     auto* box = Make<QLineEdit>(parent, name, place);
-    box->setMaxLength(max_length);
+    platform::Limit_Typing(box, max_length);
     return box;
 }
 
@@ -74,7 +79,8 @@ void FrmKP63370::Build_Controls() {
     // The code picker lies over the grid, outside Frame1, which it disables while open.
     picBrn_ = new ui::CodePicker(ui::PickerVariant::Notice, Frame1_, area);
     picBrn_->setObjectName(QStringLiteral("picBrn"));
-    picBrn_->setGeometry(QRect(70, 150, 420, 300));
+    // At the size the panel gives itself, which its grid and buttons fill.
+    picBrn_->move(70, 150);
     picBrn_->setVisible(false);
 
     progress_ = new QProgressBar(this);
@@ -83,6 +89,16 @@ void FrmKP63370::Build_Controls() {
     progress_->setFormat(QStringLiteral("%v/%m"));
     progress_->setVisible(false);
     stbStatus()->insertWidget(1, progress_);
+
+    // The keyboard walks the form as the eye reads it: the criteria top to bottom, the grid
+    // and its two buttons, then the frame 列印訊息 at the right.
+    const std::initializer_list<QWidget*> tab_order = {
+        optTYPE_4_, optTYPE_3_, optTYPE_1_, optTYPE_5_, chkTYPE_5_, optTYPE_2_, chkFEE_WAY_1_,
+        chkFEE_WAY_2_, chkPREPAY_, optTOGETHER_Y_, optTOGETHER_N_, chkON_DUTY_, chkOFF_DUTY_,
+        cboFEE_YM_ST_, txtNAME_CHI_, txtSTUD_NO_, txtCLASS_NAME_CHI_, cmdSELECT_0_, cmdQuery_,
+        grid_, cmdSel_All_, cmdSel_None_, cmdLOGO_, cboHEAD_, txtFEE_DUE_DATE_,
+        cboFEE_REMK_CODE_, optTYPE_II_1_, optTYPE_II_2_, txtEMP_NAME_, txtTitle_, txtPrintDate_};
+    for (auto it = tab_order.begin(); it + 1 != tab_order.end(); ++it) setTabOrder(*it, *(it + 1));
 
     // The design size: the central area at its design size plus the shell around it.
     resize(sizeHint().expandedTo(minimumSizeHint()));
@@ -106,19 +122,19 @@ void FrmKP63370::Build_Criteria(QWidget* frame) {
     optTYPE_2_ = Make<QRadioButton>(Frame2, QStringLiteral("optTYPE_2"), QRect(468, 20, 84, 22),
                                     QStringLiteral("A4(左右)"));
 
-    auto* Frame3 = Make<QGroupBox>(frame, QStringLiteral("Frame3"), QRect(6, 52, 196, 48),
+    auto* Frame3 = Make<QGroupBox>(frame, QStringLiteral("Frame3"), QRect(6, 52, 184, 48),
                                    QStringLiteral(" 列印_期/月收"));
     chkFEE_WAY_1_ = Make<QCheckBox>(Frame3, QStringLiteral("chkFEE_WAY_1"), QRect(10, 20, 86, 22),
                                     QStringLiteral("每學期收"));
     chkFEE_WAY_1_->setChecked(true);
-    chkFEE_WAY_2_ = Make<QCheckBox>(Frame3, QStringLiteral("chkFEE_WAY_2"), QRect(98, 20, 94, 22),
+    chkFEE_WAY_2_ = Make<QCheckBox>(Frame3, QStringLiteral("chkFEE_WAY_2"), QRect(98, 20, 82, 22),
                                     QStringLiteral("每月/期收"));
     chkFEE_WAY_2_->setChecked(true);
     chkPREPAY_ = Make<QCheckBox>(Frame3, QStringLiteral("chkPREPAY"), QRect(150, 20, 44, 22),
                                  QStringLiteral("預收"));
     chkPREPAY_->setVisible(false);
 
-    auto* Frame5 = Make<QGroupBox>(frame, QStringLiteral("Frame5"), QRect(206, 52, 240, 48),
+    auto* Frame5 = Make<QGroupBox>(frame, QStringLiteral("Frame5"), QRect(194, 52, 240, 48),
                                    QStringLiteral("列印_費用方式"));
     optTOGETHER_Y_ = Make<QRadioButton>(Frame5, QStringLiteral("optTOGETHER_Y"),
                                         QRect(10, 20, 158, 22), QStringLiteral("合併收費(幼園+才藝)"));
@@ -126,12 +142,12 @@ void FrmKP63370::Build_Criteria(QWidget* frame) {
     optTOGETHER_N_ = Make<QRadioButton>(Frame5, QStringLiteral("optTOGETHER_N"),
                                         QRect(170, 20, 66, 22), QStringLiteral("不合併"));
 
-    auto* Frame7 = Make<QGroupBox>(frame, QStringLiteral("Frame7"), QRect(450, 52, 112, 48),
+    auto* Frame7 = Make<QGroupBox>(frame, QStringLiteral("Frame7"), QRect(438, 52, 124, 48),
                                    QStringLiteral("學籍"));
-    chkON_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkON_DUTY"), QRect(6, 20, 50, 22),
+    chkON_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkON_DUTY"), QRect(8, 20, 50, 22),
                                      QStringLiteral("在籍"));
     chkON_DUTY_->setChecked(true);
-    chkOFF_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkOFF_DUTY"), QRect(54, 20, 56, 22),
+    chkOFF_DUTY_ = Make<QRadioButton>(Frame7, QStringLiteral("chkOFF_DUTY"), QRect(62, 20, 56, 22),
                                       QStringLiteral("未在籍"));
 
     Label(frame, QStringLiteral("Label1"), QStringLiteral("月份："), QRect(6, 106, 44, 22));

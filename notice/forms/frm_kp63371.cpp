@@ -1,7 +1,9 @@
 #include "frm_kp63371.h"
 
 #include "receipt_picture.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/field_conventions.h"
 #include "shared/ui/window_placement.h"
 
@@ -17,7 +19,8 @@ namespace {
 QLineEdit* Box(QWidget* parent, const QString& name, const QRect& place, double points) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(50);
+    // REMK.TXT's lines are loaded and saved whole, hidden ones too; only typing stops at 50.
+    platform::Limit_Typing(box, 50);
     box->setGeometry(place);
     QFont font = box->font();
     font.setPointSizeF(points);
@@ -55,7 +58,10 @@ FrmKP63371::FrmKP63371(const QString& app_dir, bool show_title, QWidget* parent)
     auto* save = new QPushButton(QStringLiteral("存檔離開"), this);
     save->setObjectName(QStringLiteral("Command4"));
     save->setGeometry(L::kSaveButton);
+    // Not the dialog's default, so that Enter in a box does not save and close; Enter on the
+    // focused button presses it all the same.
     save->setAutoDefault(false);
+    ui::Enter_Presses_Focused_Button(this);
     connect(save, &QPushButton::clicked, this, &FrmKP63371::Command4_Click);
 
     // The remark lines move with Enter, Up and Down; there is no status bar to clear.

@@ -4,6 +4,9 @@
 
 #include "notice/engine/print_work_tables.h"
 #include "notice/print/margins_option.h"
+#include "shared/base/text_files.h"
+
+#include <QFile>
 
 namespace kp::notice {
 
@@ -22,6 +25,17 @@ Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     report::ReportEngine engine(run.notice.work_database);
     if (auto s = engine.Set_Export(QStringLiteral("pdf"), batch.pdf); !s) return s.error();
 
+    // Nobody sees a batch run's pages: a page that would leave the paper is refused as a
+    // margin out of range is, before anything is built.
+    engine.Set_Report_File_Name(
+        Suite_Path(run.notice.App_Dir + Report_Template_For(run.notice.options)));
+    if (const auto twips = Margin_Twips(margins)) {
+        engine.Set_Top_Margin((*twips)[0]);
+        engine.Set_Left_Margin((*twips)[1]);
+    }
+    if (const auto overflow = engine.Page_Overflow(); overflow && overflow->Any())
+        return Error{Overflow_Message(*overflow)};
+
     PrintRunSeams seams;
     seams.build = build;
     seams.ask_margins = [margins] { return margins; };
@@ -29,7 +43,10 @@ Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     seams.save_due_date = [&]() -> Status {
         return batch.save_due_date ? batch.save_due_date() : Status{};
     };
-    return Print_Notices(run, seams, engine);
+    PrintRunOutcome outcome = Print_Notices(run, seams, engine);
+    // This run wrote no PDF; a file of that name from an earlier run must not pass for it.
+    if (outcome.end == PrintRunEnd::AllLeftOut) QFile::remove(batch.pdf);
+    return outcome;
 }
 
 }  // namespace kp::notice

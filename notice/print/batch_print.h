@@ -17,10 +17,12 @@ struct BatchPrint {
     std::function<Status()> save_due_date;
 };
 
-// Checks the margins first (a refusal is returned as the dialog's message, before anything
-// is built), then runs the print run with inputs.notice.work_database (or the work database
+// Checks the margins first (a refusal is returned as the dialog's message, and pages that
+// would leave the paper with them as Overflow_Message, before anything is built), then runs
+// the print run with inputs.notice.work_database (or the work database
 // of this machine) and writes the PDF. The outcome tells how the run ended; messages of the
-// builder and the engine go through Show_Message as in the program.
+// builder and the engine go through Show_Message as in the program. When every student was
+// left out no PDF is written, and a file at that path is removed.
 Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     const PrintRunInputs& inputs, const BatchPrint& batch,
     const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& build,

@@ -2,7 +2,9 @@
 
 #include "notice/print/frm_page_margins.h"
 
+#include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"
+#include "shared/ui/field_conventions.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -28,7 +30,7 @@ FrmPageMargins::FrmPageMargins(QWidget* parent) : QDialog(parent) {
         auto* box = new QLineEdit(QStringLiteral("0.00"));
         box->setObjectName(QLatin1String(names[i]));
         box->setAlignment(Qt::AlignRight);
-        box->setMaxLength(5);
+        platform::Limit_Typing(box, 5);
         box->setEnabled(false);
         box->installEventFilter(this);
         boxes_[i] = box;
@@ -63,8 +65,11 @@ FrmPageMargins::FrmPageMargins(QWidget* parent) : QDialog(parent) {
 }
 
 bool FrmPageMargins::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched)) box->setText(Margin_Text(box->text()));
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+        // Typing replaces the text, as in the forms' other boxes: with the caret before
+        // "0.00", "1.5" would read 10.00.
+        if (event->type() == QEvent::FocusIn) ui::Select_All_On_Entry(box);
+        if (event->type() == QEvent::FocusOut) box->setText(Margin_Text(box->text()));
     }
     return QDialog::eventFilter(watched, event);
 }

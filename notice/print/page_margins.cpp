@@ -4,10 +4,16 @@
 
 #include "shared/base/amounts.h"
 
+#include <cmath>
+#include <limits>
+
 namespace kp::notice {
 
 QString Margin_Text(const QString& typed) {
-    const double value = Numeric_Value(typed);
+    double value = Numeric_Value(typed);
+    // A number beyond a double's range reads as infinite, which "#0.00" cannot write; the
+    // largest double still reads as far too large, so the checks refuse it.
+    if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
     // "-0" must read 0.00, not -0.00.
     return QString::number(value == 0 ? 0.0 : value, 'f', 2);
 }

@@ -5,12 +5,21 @@
 #include "notice/print/cm_to_twips.h"
 #include "platform/report/formula.h"
 #include "shared/base/amounts.h"
+#include "shared/base/export_folder.h"
 #include "shared/base/messages.h"
 #include "shared/base/roc_calendar.h"
 #include "shared/base/text_files.h"
 #include "shared/base/text_helpers.h"
+#include "shared/data/gateway.h"
+
+#include <QStringList>
 
 namespace kp::notice {
+namespace {
+
+constexpr double kTwipsPerCm = 1440 / 2.54;
+
+}  // namespace
 
 QString Report_Template_For(const PrintedFormOptions& o) {
     const char* file = o.optTYPE_1      ? "KP63370_1.Rpt"
@@ -22,6 +31,31 @@ QString Report_Template_For(const PrintedFormOptions& o) {
                        : o.optTYPE_II_2 ? "KP63370_6.Rpt"
                                         : nullptr;
     return file ? QStringLiteral("..\\Report\\") + QLatin1String(file) : QString();
+}
+
+QString Printed_Form_Name(const PrintedFormOptions& o) {
+    const char16_t* name = o.optTYPE_1      ? u"套收費袋-1"
+                           : o.optTYPE_2    ? u"A4(左右)"
+                           : o.optTYPE_3    ? u"三聯單(不套)"
+                           : o.optTYPE_4    ? u"三聯單(套)"
+                           : o.optTYPE_5    ? (o.chkTYPE_5 ? u"套收費袋-2(直)" : u"套收費袋-2")
+                           : o.optTYPE_II_1 ? u"收費袋"
+                           : o.optTYPE_II_2 ? u"收據"
+                                            : u"";
+    return QString::fromUtf16(name);
+}
+
+QString Export_Base_Path(const NoticeInputs& notice) {
+    QStringList parts{QStringLiteral("繳費通知單")};
+    for (const QString& part : {notice.txtFEE_YM_ST.trimmed(), Printed_Form_Name(notice.options)}) {
+        if (part.isEmpty()) continue;
+        QString safe = part;
+        for (QChar& c : safe) {
+            if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c)) c = u'-';
+        }
+        parts << safe;
+    }
+    return Export_Folder() + QLatin1Char('/') + parts.join(QLatin1Char('_'));
 }
 
 QString Print_Date_Digits(const QString& txtPrintDate, const QDate& today) {
@@ -45,7 +79,7 @@ std::vector<QString> Report_Formulas_For(const PrintedFormOptions& o,
     if (o.optTYPE_II_1) {
         return {Formula_Text(QStringLiteral("EMP_NAME"), inputs.txtEMP_NAME),
                 Formula_Text(QStringLiteral("YYY"), Format_Roc_Date(d)),
-                Formula_Text(QStringLiteral("TITLE"), inputs.txtTitle.trimmed())};
+                Formula_Text(QStringLiteral("TITLE"), Nz_Trim(inputs.txtTitle))};
     }
     if (o.optTYPE_II_2) {
         return {Formula_Text(QStringLiteral("EMP_NAME"), inputs.txtEMP_NAME),
@@ -54,6 +88,32 @@ std::vector<QString> Report_Formulas_For(const PrintedFormOptions& o,
                 Formula_Text(QStringLiteral("DD"), d.right(2))};
     }
     return {};
+}
+
+std::optional<std::array<std::int16_t, 4>> Margin_Twips(const MarginResult& margins) {
+    if (margins[1] == kMarginDefault) return std::nullopt;
+    std::array<std::int16_t, 4> twips{};
+    for (size_t i = 0; i < 4; ++i) {
+        const float cm = static_cast<float>(Numeric_Value(margins[i + 1]));
+        twips[i] = static_cast<std::int16_t>(Cm_To_Twips(cm));
+    }
+    return twips;
+}
+
+QString Overflow_Message(const report::PageOverflow& overflow) {
+    QStringList sides;
+    const std::pair<const char16_t*, int> passed[] = {{u"上", overflow.top},
+                                                      {u"左", overflow.left},
+                                                      {u"右", overflow.right},
+                                                      {u"下", overflow.bottom}};
+    for (const auto& [side, twips] : passed) {
+        if (twips > 0)
+            sides << QStringLiteral("%1側超出 %2 公分")
+                         .arg(QString::fromUtf16(side))
+                         .arg(twips / kTwipsPerCm, 0, 'f', 2);
+    }
+    return QStringLiteral("版面超出紙張：") + sides.join(QStringLiteral("，")) +
+           QStringLiteral("；超出的部分不會印出，請調整邊界。");
 }
 
 PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams& seams,
@@ -75,6 +135,12 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
                      MessageIcon::Information);
         return outcome;
     }
+    if (const int most = Max_Print_Count(notice.options); notice.Print_Count > most) {
+        Show_Message(Too_Many_Students_Message(notice.Print_Count, most), QStringLiteral("檢查"),
+                     MessageIcon::Information);
+        outcome.end = PrintRunEnd::TooMany;
+        return outcome;
+    }
 
     const NoticeResult built = seams.build(notice, seams.status);
     if (built.notice_title) outcome.Notice_Title = *built.notice_title;
@@ -90,6 +156,12 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         outcome.end = PrintRunEnd::NotBuilt;
         return outcome;
     }
+    if (built.records == 0 && !built.left_out.isEmpty()) {
+        // The builder named every one of them; an empty report would only add "沒有資料".
+        status(QString());
+        outcome.end = PrintRunEnd::AllLeftOut;
+        return outcome;
+    }
 
     hourglass(true);
     if (auto saved = seams.save_due_date(); !saved) {
@@ -103,19 +175,22 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
     for (size_t slot = 0; slot < outcome.formulas.size(); ++slot) {
         (void)engine.Set_Formula(int(slot), outcome.formulas[slot]);
     }
-    if (margins[1] != kMarginDefault) {
-        std::array<std::int16_t, 4> twips{};
-        for (size_t i = 0; i < 4; ++i) {
-            const float cm = static_cast<float>(Numeric_Value(margins[i + 1]));
-            twips[i] = static_cast<std::int16_t>(Cm_To_Twips(cm));
-        }
-        engine.Set_Top_Margin(twips[0]);
-        engine.Set_Left_Margin(twips[1]);
-        engine.Set_Right_Margin(twips[2]);
-        engine.Set_Bottom_Margin(twips[3]);
+    if (const auto twips = Margin_Twips(margins)) {
+        engine.Set_Top_Margin((*twips)[0]);
+        engine.Set_Left_Margin((*twips)[1]);
+        engine.Set_Right_Margin((*twips)[2]);
+        engine.Set_Bottom_Margin((*twips)[3]);
         outcome.margins = twips;
     }
+    // A template that cannot be read fails the run below with the engine's own message.
+    if (const auto overflow = engine.Page_Overflow(); overflow && overflow->Any()) {
+        outcome.overflow = *overflow;
+        hourglass(false);
+        Show_Message(Overflow_Message(*overflow), QStringLiteral("檢查"), MessageIcon::Exclamation);
+        hourglass(true);
+    }
     engine.Set_Window_State(report::WindowState::Maximized);
+    engine.Set_Export_Name(Export_Base_Path(notice));
     // An export lays out and writes its pages one at a time, told here as the builders tell
     // theirs; the preview lays out only the pages the clerk looks at.
     engine.Set_Progress([&status](int done, int total) {

@@ -42,19 +42,22 @@ struct PrintRunSeams {
 
 enum class PrintRunEnd {
     NothingSelected,  // "請先選取要列印的學生！" shown; no builder ran
+    TooMany,          // more rows than the work table can number (message shown); no builder ran
     Cancelled,        // the margins dialog was cancelled; nothing printed, due date kept
     NotBuilt,         // the builder did not answer built; nothing printed
+    AllLeftOut,       // every student was left out (the builder named them); nothing printed
     ReportFailed,     // the engine refused (its message shown); due date saved
     Printed,          // the preview was shown (or the export written)
 };
 
 struct PrintRunOutcome {
     PrintRunEnd end = PrintRunEnd::NothingSelected;
-    std::int16_t Print_Count = 0;
+    int Print_Count = 0;
     QString Notice_Title;           // the form's title after the run
     QString report_file;            // the template that was run
     std::vector<QString> formulas;  // the formula texts passed, by slot
     std::optional<std::array<std::int16_t, 4>> margins;  // twips passed, when not default
+    std::optional<report::PageOverflow> overflow;  // how far the pages left the paper, if they did
     std::optional<QString> report_error;
 };
 
@@ -62,6 +65,15 @@ struct PrintRunOutcome {
 // optTYPE_3, optTYPE_4, optTYPE_5 (then chkTYPE_5), optTYPE_II_1, optTYPE_II_2, as a path
 // relative to App_Dir ("..\Report\KP63370_1.Rpt"); empty when nothing is chosen.
 QString Report_Template_For(const PrintedFormOptions& options);
+
+// The caption of the chosen printed form on the form ("三聯單(套)", "套收費袋-2(直)", "收據",
+// …), tested in the order of Report_Template_For; empty when nothing is chosen.
+QString Printed_Form_Name(const PrintedFormOptions& options);
+
+// What the preview proposes for an export of the run, without the extension: the export
+// folder (as KP64480 uses), "繳費通知單_<month>_<printed form>"; the month's "/" and any other
+// character a file name cannot hold become "-", and a part that is empty is left out.
+QString Export_Base_Path(const NoticeInputs& notice);
 
 // The formula texts, by slot, that the chosen form's template takes (see Report_Template_For).
 std::vector<QString> Report_Formulas_For(const PrintedFormOptions& options,
@@ -72,8 +84,16 @@ std::vector<QString> Report_Formulas_For(const PrintedFormOptions& options,
 // leaves fewer than 6 characters.
 QString Print_Date_Digits(const QString& txtPrintDate, const QDate& today);
 
+// Margin_Result's top, left, right and bottom margins in twips as the print run sets them
+// (Cm_To_Twips of each text's number); nullopt for the template's own ("DEFAULT").
+std::optional<std::array<std::int16_t, 4>> Margin_Twips(const MarginResult& margins);
+
+// What the print run says when the pages leave the paper: which side, by how much in cm.
+QString Overflow_Message(const report::PageOverflow& overflow);
+
 // Runs the print. Messages go through Show_Message; the engine is reset at the start of the
-// report and its file name and formulas are emptied at the end.
+// report and its file name and formulas are emptied at the end. Pages that would leave the
+// paper with the margins in effect are named in a message before the report runs.
 PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams& seams,
                               report::ReportEngine& engine);
 

@@ -1,13 +1,15 @@
 #pragma once
 // The direct connection to the server database: one ODBC connection through Qt SQL's QODBC
 // driver, opened with the site's connection string exactly as connect.TXT gives it and an
-// empty user name and password. Every query fetches all its rows forward-only into a
-// client-side ResultSet.
+// empty user name and password. Run fetches all the rows of a query forward-only into a
+// client-side ResultSet; Stream hands them over one at a time and holds none.
 
 #include "platform/core/expected.h"
+#include "platform/db/odbc_text_entry.h"
 #include "platform/db/query_source.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -27,10 +29,31 @@ public:
     // std::nullopt. Fails with the driver's words (password masked).
     Expected<ResultSet> Run(const QString& sql) override;
 
+    // Runs sql and hands each row to take as it is fetched. The SQLite driver would otherwise
+    // hold the whole result at execute time, so for it a second connection in its step mode
+    // serves the streams; it types computed columns as text there, so a computed number may
+    // keep its trailing zeros ("1300.0"): read numbers by their value. Other drivers stream
+    // on the connection itself.
+    Status Stream(const QString& sql, const RowSink& take) override;
+
 private:
-    explicit OdbcConnection(QString name) : name_(std::move(name)) {}
+    OdbcConnection(QString name, QString connect_string)
+        : name_(std::move(name)), connect_string_(std::move(connect_string)) {}
+
+    // Runs sql on the named connection, then reads its rows into take (and its column names
+    // into columns, when given).
+    Status Execute(const QString& connection_name, const QString& sql, const RowSink& take,
+                   QStringList* columns);
+    // The connection the streams run on: the SQLite driver's step-mode twin, opened at the
+    // first stream, else this connection.
+    const QString& Stream_Connection();
 
     QString name_;  // of the QSqlDatabase registered for this connection alone
+    QString connect_string_;  // may hold a password: never shown or logged
+    QString stream_name_;     // of the step-mode twin, once opened
+    bool stream_tried_ = false;
+    bool rereads_bound_ = false;  // the driver reads a bound column again (SQL_GD_BOUND)
+    TextEntry text_entry_ = TextEntry::Wide;  // how its driver reads statement text whole
 };
 
 }  // namespace kp::platform

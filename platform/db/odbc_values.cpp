@@ -14,16 +14,6 @@ namespace {
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
 
-// "1500.00" -> "1500", "12.50" -> "12.5": exact decimals as the database's own number.
-QString Without_Trailing_Zeros(QString text) {
-    if (!text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-        return text;
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    if (text.isEmpty() || text == QLatin1String("-")) text += QLatin1Char('0');
-    return text;
-}
-
 QString Statement_Error(SQLHSTMT statement) {
     SQLWCHAR state[6] = {};
     SQLWCHAR message[1024] = {};
@@ -58,6 +48,15 @@ Expected<FieldValue> Read_Field(SQLHSTMT statement, SQLUSMALLINT column) {
 }
 
 }  // namespace
+
+QString Without_Trailing_Zeros(QString text) {
+    if (!text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return text;
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    if (text.isEmpty() || text == QLatin1String("-")) text += QLatin1Char('0');
+    return text;
+}
 
 // QODBC prefixes "DSN=" to any text that names neither DRIVER= nor SERVER=; a string that
 // already begins with "DSN=" would reach ODBC as "DSN=DSN=...". Dropping our copy of the

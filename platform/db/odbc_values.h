@@ -17,6 +17,9 @@ namespace kp::platform {
 // site wrote it.
 QString Qodbc_Database_Name(const QString& connect_string);
 
+// "1500.00" -> "1500", "12.50" -> "12.5": a number's exact decimal text without trailing zeros.
+QString Without_Trailing_Zeros(QString text);
+
 // Which columns of a result hold numbers, by the type the driver describes.
 std::vector<bool> Numeric_Columns(const QSqlRecord& record);
 

@@ -24,6 +24,8 @@ std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* t
 struct HttpClient::Handle {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    QString url;    // the address the options below are set for; empty: none yet
+    QString where;  // its form for messages
     ~Handle() {
         if (headers) curl_slist_free_all(headers);
         if (easy) curl_easy_cleanup(easy);
@@ -46,36 +48,43 @@ QString Display_Address(const QString& url) {
 }
 
 Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& body) {
-    const QString where = Display_Address(url);
     CURL* easy = handle_->easy;
-    if (!easy) return Error{QStringLiteral("無法建立連線：") + where};
+    if (!easy) return Error{QStringLiteral("無法建立連線：") + Display_Address(url)};
+
+    // The address and the options that go with it are parsed and set once, not per query.
+    if (url != handle_->url) {
+        const QByteArray url_bytes = url.toUtf8();
+        const QByteArray ca_bytes = options_.ca_file.toLocal8Bit();
+        const long timeout_ms = static_cast<long>(options_.timeout.count());
+        curl_easy_reset(easy);  // keeps the open connection, forgets the last address's options
+        curl_easy_setopt(easy, CURLOPT_URL, url_bytes.constData());  // libcurl keeps a copy
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!ca_bytes.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca_bytes.constData());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle_->headers);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append_Body);
+        handle_->url = url;
+        handle_->where = Display_Address(url);
+    }
+    const QString& where = handle_->where;
 
     HttpResponse response;
     char error_text[CURL_ERROR_SIZE] = {};
-    const QByteArray url_bytes = url.toUtf8();
-    const QByteArray ca_bytes = options_.ca_file.toLocal8Bit();
-    const long timeout_ms = static_cast<long>(options_.timeout.count());
-
-    curl_easy_reset(easy);  // keeps the open connection, forgets the last request's options
-    curl_easy_setopt(easy, CURLOPT_URL, url_bytes.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca_bytes.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca_bytes.constData());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle_->headers);
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append_Body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
 
     const CURLcode code = curl_easy_perform(easy);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
     if (code != CURLE_OK) {
         const QString detail = error_text[0] ? QString::fromLocal8Bit(error_text)
                                              : QString::fromUtf8(curl_easy_strerror(code));

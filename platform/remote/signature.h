@@ -4,6 +4,8 @@
 // two sides cannot drift apart. The weights and the folding of double-byte codes are a shared
 // secret like the key: they come from settings (see sign_settings.h), never from code alone.
 
+#include "platform/core/expected.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,11 @@ struct EncKeys {
     QString access_key;
 };
 EncKeys Parse_Enc_Lines(const QStringList& lines);
+
+// Fails, saying why, when the key and the rule protect nothing: a key of blanks or NUL
+// characters only (an empty line 1 of Enc.rpt gives 20 blanks), weights all 0, or a key and
+// weights whose every product is 0, so that every text gets the same signature.
+Status Check_Sign_Secrets(const SignKey& key, const SignRule& rule);
 
 // The 10-digit signature of sql: the last 10 digits of the weighted sum of its character
 // codes, with leading zeros. The sum is exact for any text length.

@@ -2,6 +2,8 @@
 
 #include "platform/report/page_painter.h"
 
+#include "platform/report/form_fonts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -12,8 +14,9 @@ namespace kp::report {
 QFont PagePainter::Font_For(const FontSpec& font_spec) {
     auto it = fonts_.find(&font_spec);
     if (it != fonts_.end()) return it->second;
+    Register_Form_Fonts();
     QFont font;
-    font.setFamilies(font_spec.families);
+    font.setFamilies(With_Form_Fonts(font_spec.families));
     font.setPixelSize(std::max(1, int(font_spec.points * 20 + 0.5)));  // 20 twips to the point
     font.setBold(font_spec.bold);
     font.setStyleStrategy(QFont::PreferOutline);
@@ -96,13 +99,17 @@ void PagePainter::Paint_Text(QPainter& painter, const PageItem& item) {
         painter.drawText(box, flags, item.text);
         return;
     }
+    // One line sits on the baseline of the element's own font. Centred by the line as laid
+    // out, a text drawn by the Chinese fallback font (taller ascent and descent) would sit
+    // lower than the digits of the element beside it on the same printed line.
     const QTextLine line = Shaped(painter, font, item.text).lineAt(0);
     const qreal advance = line.horizontalAdvance();
-    const qreal x = item.align == Align::Left    ? 0
-                    : item.align == Align::Right ? box.width() - advance
-                                                 : (box.width() - advance) / 2;
-    const qreal height = line.ascent() + line.descent();  // unrounded, as drawText centres
-    line.draw(&painter, QPointF(box.x() + x, box.y() + (box.height() - height) / 2));
+    const qreal x = item.align == Align::Left    ? box.left()
+                    : item.align == Align::Right ? box.right() - advance
+                                                 : box.center().x() - advance / 2;
+    const qreal baseline =
+        box.center().y() + (font.metrics.ascent() - font.metrics.descent()) / 2;
+    line.draw(&painter, QPointF(x, baseline - line.ascent()));
 }
 
 void PagePainter::Paint(QPainter& painter, const Page& page) {

@@ -112,8 +112,14 @@ bool Print_Document(QPrinter& printer, const Document& doc, const PageProgress& 
     return !aborted;
 }
 
+QString Proposed_Export_Path(const QString& export_name, const QString& title,
+                             const QString& format) {
+    return (export_name.isEmpty() ? title : export_name) + QLatin1Char('.') + format;
+}
+
 void Show_Print_Preview(const Document& doc, WindowState state,
-                        const ExporterRegistry& exporters, QWidget* parent) {
+                        const ExporterRegistry& exporters, const QString& export_name,
+                        QWidget* parent) {
     ArrowCursor arrow;
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("print_preview"));
@@ -194,10 +200,12 @@ void Show_Print_Preview(const Document& doc, WindowState state,
                                              QStringLiteral("匯出 %1").arg(format.toUpper()));
         action->setObjectName(QStringLiteral("export_") + format);
         action->setToolTip(action->text());
-        QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &doc, exporter] {
+        QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &doc, exporter,
+                                                                  export_name] {
             const QString path = QFileDialog::getSaveFileName(
-                &dialog, QStringLiteral("匯出"), doc.title + QLatin1Char('.') +
-                exporter->Format(), exporter->Filter());
+                &dialog, QStringLiteral("匯出"),
+                Proposed_Export_Path(export_name, doc.title, exporter->Format()),
+                exporter->Filter());
             if (path.isEmpty()) return;
             PageProgressDialog progress(&dialog, QStringLiteral("匯出中"), doc.Page_Count(), false);
             const auto told = [&progress](int done, int total) { progress.Tell(done, total); };

@@ -14,9 +14,15 @@ namespace kp::report {
 enum class WindowState { Normal, Minimized, Maximized };
 
 // Shows the preview modally in the given window state; returns when the clerk closes it.
-// An export that fails is told to the clerk in a message box of the preview.
+// An export proposes export_name (a path without extension; empty: the document's title)
+// with the exporter's extension; one that fails is told in a message box of the preview.
 void Show_Print_Preview(const Document& doc, WindowState state,
-                        const ExporterRegistry& exporters, QWidget* parent = nullptr);
+                        const ExporterRegistry& exporters, const QString& export_name = {},
+                        QWidget* parent = nullptr);
+
+// The file an export of the preview proposes: export_name (else the title) and the format.
+QString Proposed_Export_Path(const QString& export_name, const QString& title,
+                             const QString& format);
 
 // Paints the pages of the document on the printer (its page ranges, when it has any), one
 // page at a time; `progress` may be empty. False when the printer could not start or was

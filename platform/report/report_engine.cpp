@@ -22,6 +22,7 @@ void ReportEngine::Reset() {
     formulas_ = {};
     margins_ = {};
     window_state_ = WindowState::Normal;
+    export_name_.clear();
 }
 
 void ReportEngine::Set_Report_File_Name(const QString& path) { file_name_ = path; }
@@ -54,16 +55,28 @@ Expected<Document> ReportEngine::Render() const {
         if (!formula) return formula.error();
         formulas.push_back(*formula);
     }
-    Margins margins = layout->margins;
-    if (margins_[0]) margins.top = *margins_[0];
-    if (margins_[1]) margins.left = *margins_[1];
-    if (margins_[2]) margins.right = *margins_[2];
-    if (margins_[3]) margins.bottom = *margins_[3];
+    const Margins margins = Margins_In_Effect(layout->margins);
 
     auto records = SqliteTableCursor::Open(database_path_, layout->table);
     if (!records) return records.error();
     const QString title = QFileInfo(file_name_).completeBaseName();
     return Lay_Out(std::move(*layout), title, std::move(*records), formulas, margins);
+}
+
+Margins ReportEngine::Margins_In_Effect(const Margins& own) const {
+    Margins margins = own;
+    if (margins_[0]) margins.top = *margins_[0];
+    if (margins_[1]) margins.left = *margins_[1];
+    if (margins_[2]) margins.right = *margins_[2];
+    if (margins_[3]) margins.bottom = *margins_[3];
+    return margins;
+}
+
+Expected<PageOverflow> ReportEngine::Page_Overflow() const {
+    if (file_name_.isEmpty()) return Error{QStringLiteral("沒有指定報表範本")};
+    const auto layout = Load_Template(file_name_);
+    if (!layout) return layout.error();
+    return report::Page_Overflow(*layout, Margins_In_Effect(layout->margins));
 }
 
 Status ReportEngine::Run() {
@@ -79,7 +92,7 @@ Status ReportEngine::Run() {
         }
         return export_to_->Export(*doc, export_path_, told);
     }
-    Show_Print_Preview(*doc, window_state_, exporters_);
+    Show_Print_Preview(*doc, window_state_, exporters_, export_name_);
     return {};
 }
 

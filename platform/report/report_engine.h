@@ -8,6 +8,7 @@
 #include "platform/core/expected.h"
 #include "platform/report/document.h"
 #include "platform/report/exporter.h"
+#include "platform/report/page_fit.h"
 #include "platform/report/print_preview.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ public:
     // exporters.
     explicit ReportEngine(QString database_path);
 
-    // Clears every earlier setting: file name, formulas, margins, window state. Where the
-    // pages go (preview or export) belongs to the engine's host and stays.
+    // Clears every earlier setting: file name, formulas, margins, window state, export name.
+    // Where the pages go (preview or export) belongs to the engine's host and stays.
     void Reset();
     void Set_Report_File_Name(const QString& path);
     // Slot 0 to 3; the text is name='value' (see formula.h), or empty for an unused slot.
@@ -38,6 +39,9 @@ public:
     void Set_Right_Margin(std::int16_t twips) { margins_[2] = twips; }
     void Set_Bottom_Margin(std::int16_t twips) { margins_[3] = twips; }
     void Set_Window_State(WindowState state) { window_state_ = state; }
+    // The path, without extension, that the preview proposes when the clerk exports; empty
+    // for the document's title.
+    void Set_Export_Name(const QString& base_path) { export_name_ = base_path; }
     // Instead of the preview, Run writes the pages to this file in the exporter's format,
     // from now on. Fails when no exporter of the format is registered.
     Status Set_Export(const QString& format, const QString& path);
@@ -53,17 +57,25 @@ public:
     // Margins not set keep the template's own. Fails with the engine's message.
     Expected<Document> Render() const;
 
+    // How far the pages of the current settings pass the edges of the sheet, from the
+    // template's layout alone. Fails as Render does when the template cannot be read.
+    Expected<PageOverflow> Page_Overflow() const;
+
     // Renders, then shows the preview (returning when it is closed) or exports the file.
     // Fails with the engine's message; nothing is shown or written then.
     Status Run();
 
 private:
+    // The template's own margins, with those that were set in their place.
+    Margins Margins_In_Effect(const Margins& own) const;
+
     QString database_path_;
     ExporterRegistry exporters_;
     QString file_name_;
     std::array<QString, kFormulaSlots> formulas_;
     std::array<std::optional<std::int16_t>, 4> margins_;  // top, left, right, bottom
     WindowState window_state_ = WindowState::Normal;
+    QString export_name_;
     const PageExporter* export_to_ = nullptr;
     QString export_path_;
     PageProgress progress_;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdlib>
 #include <optional>
 
 namespace kp::report {
@@ -23,6 +24,12 @@ struct Line {
     QString keyword;
     std::vector<Token> tokens;
 };
+
+// Far beyond any printed form, and small enough that a mistyped bound such as
+// 1..10000000 is an error with a line number rather than memory exhausted.
+constexpr qsizetype kMaxRepeatCount = 1000;
+constexpr std::size_t kMaxExpandedLines = 20000;
+constexpr int kMaxRecordsPerPage = 100;
 
 Error Line_Error(int number, const QString& what) {
     return Error{QStringLiteral("第 %1 行：%2").arg(number).arg(what)};
@@ -86,13 +93,18 @@ Expected<Line> Tokenize(const QString& text, int number) {
     return line;
 }
 
-std::vector<QString> Split_List(const QString& value) {
+// The values of a repeat list; nullopt when they are more than kMaxRepeatCount.
+std::optional<std::vector<QString>> Split_List(const QString& value) {
     static const QRegularExpression range(QStringLiteral("^(-?\\d+)\\.\\.(-?\\d+)$"));
     std::vector<QString> items;
     const auto m = range.match(value);
     if (m.hasMatch()) {
-        const int from = m.captured(1).toInt();
-        const int to = m.captured(2).toInt();
+        bool from_ok = false, to_ok = false;
+        const qlonglong from_wide = m.captured(1).toLongLong(&from_ok);
+        const qlonglong to_wide = m.captured(2).toLongLong(&to_ok);
+        if (!from_ok || !to_ok || std::abs(to_wide - from_wide) >= kMaxRepeatCount) return std::nullopt;
+        const int from = static_cast<int>(from_wide);
+        const int to = static_cast<int>(to_wide);
         const int step = from <= to ? 1 : -1;
         for (int v = from;; v += step) {
             items.push_back(QString::number(v));
@@ -100,7 +112,9 @@ std::vector<QString> Split_List(const QString& value) {
         }
         return items;
     }
-    for (const QString& item : value.split(QLatin1Char(','))) items.push_back(item.trimmed());
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() > kMaxRepeatCount) return std::nullopt;
+    for (const QString& item : parts) items.push_back(item.trimmed());
     return items;
 }
 
@@ -140,6 +154,9 @@ Expected<size_t> Expand(const std::vector<Line>& lines, size_t from, bool in_blo
             return i + 1;
         }
         if (line.keyword != QLatin1String("repeat")) {
+            if (out.size() >= kMaxExpandedLines) {
+                return Line_Error(line.number, QStringLiteral("repeat 展開後超過 %1 行").arg(kMaxExpandedLines));
+            }
             Placed placed{line, dx, dy};
             for (Token& t : placed.line.tokens) t.value = Substitute(t.value, vars);
             out.push_back(std::move(placed));
@@ -155,7 +172,12 @@ Expected<size_t> Expand(const std::vector<Line>& lines, size_t from, bool in_blo
                 step_x = p->first;
                 step_y = p->second;
             } else if (!t.key.isEmpty()) {
-                lists.emplace_back(t.key, Split_List(Substitute(t.value, vars)));
+                auto items = Split_List(Substitute(t.value, vars));
+                if (!items) {
+                    return Line_Error(line.number,
+                                      QStringLiteral("repeat 的清單最多 %1 項").arg(kMaxRepeatCount));
+                }
+                lists.emplace_back(t.key, std::move(*items));
             } else {
                 return Line_Error(line.number, QStringLiteral("repeat 的「%1」要寫成 名稱=值").arg(t.value));
             }
@@ -325,6 +347,9 @@ Status Read_Records_Line(const LineReader& r, ReportTemplate& t) {
     auto per_page = r.Integer("per-page", 1);
     if (!per_page) return per_page.error();
     if (*per_page < 1) return Line_Error(r.Number(), QStringLiteral("per-page 至少是 1"));
+    if (*per_page > kMaxRecordsPerPage) {
+        return Line_Error(r.Number(), QStringLiteral("per-page 最多是 %1").arg(kMaxRecordsPerPage));
+    }
     t.records_per_page = *per_page;
     if (r.Value("step")) {
         auto step = r.Point("step", 0, 0);

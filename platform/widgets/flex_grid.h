@@ -6,17 +6,18 @@
 // at 1 when the grid has its fixed heading row.
 //
 // The heading row is the table's horizontal header, so it stays in place while the rows
-// scroll. Column widths are the header's section sizes, in pixels.
+// scroll. Column widths are the header's section sizes, in pixels. The cells live in a model
+// (FlexGridModel), not in an item per cell, so a grid of 20,000 rows fills quickly.
 
 #include <QColor>
 #include <QString>
-#include <QTableWidget>
-
-#include <vector>
+#include <QTableView>
 
 namespace kp::platform {
 
-class FlexGrid : public QTableWidget {
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
     Q_OBJECT
   public:
     explicit FlexGrid(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ class FlexGrid : public QTableWidget {
     // drops rows from the end. Values below Fixed_Rows() are taken as Fixed_Rows().
     int Rows() const;
     void Set_Rows(int rows);
-    int Cols() const { return columnCount(); }
+    int Cols() const;
     void Set_Cols(int cols);
 
     // 1 (the default) gives the grid its heading row; 0 takes it away.
@@ -65,8 +66,8 @@ class FlexGrid : public QTableWidget {
     QColor Cell_Back_Color(int row, int col) const;
     void Set_Cell_Back_Color(int row, int col, const QColor& color);
 
-    // While redraw is off the grid does not paint, so a form can fill many cells at the cost
-    // of one paint; turning it on again paints the grid.
+    // While redraw is off the grid does not paint and its cells announce no change, so a form
+    // can fill many cells at the cost of one paint; turning it on again paints the grid.
     bool Redraw() const { return updatesEnabled(); }
     void Set_Redraw(bool on);
     // Asks for a paint of the whole grid.
@@ -83,24 +84,22 @@ class FlexGrid : public QTableWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The model's row of a grid row: -1 for the heading row.
     int Table_Row(int row) const { return row - fixed_rows_; }
     int Grid_Row_At(const QPoint& pos, bool clamp) const;
-    QTableWidgetItem* Cell(int row, int col);
-    const QTableWidgetItem* Cell(int row, int col) const;
-    void Style_Cell(QTableWidgetItem* item, int col) const;
-    void Restyle();
     void Clamp_Current();
     void Show_Selection();
 
+    FlexGridModel* cells_;
     int fixed_rows_ = 1;
     int fixed_cols_ = 0;
     int row_ = 0;
     int row_sel_ = 0;
     int col_ = 0;
     bool mouse_down_ = false;
-    std::vector<Qt::Alignment> col_alignment_;
 };
 
 }  // namespace kp::platform

@@ -286,11 +286,86 @@ void Write_Rk(ByteSink& sink, std::uint16_t row, std::uint16_t column, std::uint
     sink.Put_U32(rk);
 }
 
+void Write_Mulrk(ByteSink& sink, std::uint16_t row, std::uint16_t first_column,
+                 std::span<const XfRk> cells) {
+    Header(sink, 0x00BD, static_cast<std::uint16_t>(6 + 6 * cells.size()));
+    sink.Put_U16(row);
+    sink.Put_U16(first_column);
+    for (const XfRk& cell : cells) {
+        sink.Put_U16(cell.xf);
+        sink.Put_U32(cell.rk);
+    }
+    sink.Put_U16(static_cast<std::uint16_t>(first_column + cells.size() - 1));  // last column
+}
+
 void Write_Blank(ByteSink& sink, std::uint16_t row, std::uint16_t column, std::uint16_t xf) {
     Header(sink, 0x0201, 6);
     sink.Put_U16(row);
     sink.Put_U16(column);
     sink.Put_U16(xf);
+}
+
+void Write_Wsbool(ByteSink& sink, bool fit_to_page) {
+    Header(sink, 0x0081, 2);
+    // Automatic page breaks shown, summary rows below and columns right of their details,
+    // outline symbols shown; 0x0100 fits the printout to the pages of SETUP.
+    sink.Put_U16(fit_to_page ? 0x05C1 : 0x04C1);
+}
+
+void Write_Setup(ByteSink& sink, bool landscape, std::uint16_t fit_width, std::uint16_t fit_height) {
+    Header(sink, 0x00A1, 34);
+    sink.Put_U16(9);    // A4
+    sink.Put_U16(100);  // scale in per cent, when not fitted
+    sink.Put_U16(1);    // first page number
+    sink.Put_U16(fit_width);
+    sink.Put_U16(fit_height);
+    // Pages down then across; bit 1 portrait; paper, scale and orientation are set (bits 2
+    // and 6 clear), so a reader takes them instead of the printer's defaults.
+    sink.Put_U16(landscape ? 0x0000 : 0x0002);
+    sink.Put_U16(600);  // horizontal and vertical print resolution in dots per inch
+    sink.Put_U16(600);
+    sink.Put_F64(0.5);  // header and footer margins in inches
+    sink.Put_F64(0.5);
+    sink.Put_U16(1);    // copies
+}
+
+void Write_Supbook_Own_Sheets(ByteSink& sink, std::uint16_t sheet_count) {
+    Header(sink, 0x01AE, 4);
+    sink.Put_U16(sheet_count);
+    sink.Put_U16(0x0401);  // marks the SUPBOOK of this workbook itself
+}
+
+void Write_Externsheet(ByteSink& sink, std::uint16_t sheet_index) {
+    Header(sink, 0x0017, 8);
+    sink.Put_U16(1);  // references
+    sink.Put_U16(0);  // SUPBOOK 0, the workbook's own
+    sink.Put_U16(sheet_index);
+    sink.Put_U16(sheet_index);
+}
+
+void Write_Print_Titles(ByteSink& sink, std::uint16_t sheet_index, std::uint16_t first_row,
+                        std::uint16_t last_row) {
+    constexpr std::uint16_t kFormulaSize = 11;
+    Header(sink, 0x0018, 16 + kFormulaSize);
+    sink.Put_U16(0x0020);  // a built-in name
+    sink.Put_U8(0);        // no keyboard shortcut
+    sink.Put_U8(1);        // a built-in name is its one-character code
+    sink.Put_U16(kFormulaSize);
+    sink.Put_U16(0);
+    sink.Put_U16(static_cast<std::uint16_t>(sheet_index + 1));  // local to the sheet, from 1
+    sink.Put_U8(0);  // no menu, description, help or status texts
+    sink.Put_U8(0);
+    sink.Put_U8(0);
+    sink.Put_U8(0);
+    sink.Put_U8(0x00);  // the name, one byte a character
+    sink.Put_U8(0x07);  // Print_Titles
+    // tArea3d: EXTERNSHEET reference 0, the rows, columns A to IV, all absolute.
+    sink.Put_U8(0x3B);
+    sink.Put_U16(0);
+    sink.Put_U16(first_row);
+    sink.Put_U16(last_row);
+    sink.Put_U16(0);
+    sink.Put_U16(0x00FF);
 }
 
 void Write_Window2(ByteSink& sink) {

@@ -86,8 +86,30 @@ void Write_Number(ByteSink& sink, std::uint16_t row, std::uint16_t column, std::
 std::optional<std::uint32_t> Rk_Value(double value);
 void Write_Rk(ByteSink& sink, std::uint16_t row, std::uint16_t column, std::uint16_t xf,
               std::uint32_t rk);
+// A run of RK numbers side by side in one row, from first_column on: one record instead of
+// one RK record each (6 bytes a cell instead of 14).
+struct XfRk {
+    std::uint16_t xf = 0;
+    std::uint32_t rk = 0;
+};
+void Write_Mulrk(ByteSink& sink, std::uint16_t row, std::uint16_t first_column,
+                 std::span<const XfRk> cells);
 // An empty cell that carries formatting.
 void Write_Blank(ByteSink& sink, std::uint16_t row, std::uint16_t column, std::uint16_t xf);
+// Sheet options as Excel writes them, with or without "fit to page" for printing.
+void Write_Wsbool(ByteSink& sink, bool fit_to_page);
+// The page setup of the sheet: A4, landscape or portrait, and with fit to page the number of
+// pages across and down (0: as many as needed); half-inch header and footer margins.
+void Write_Setup(ByteSink& sink, bool landscape, std::uint16_t fit_width, std::uint16_t fit_height);
+// The globals' reference to the workbook's own sheets, which defined names refer through.
+void Write_Supbook_Own_Sheets(ByteSink& sink, std::uint16_t sheet_count);
+// One reference, to the sheet of the given index, through the workbook's own SUPBOOK.
+void Write_Externsheet(ByteSink& sink, std::uint16_t sheet_index);
+// The built-in name Print_Titles of a sheet (sheet_index from 0): the rows first_row to
+// last_row print at the top of every page. The formula is one 3-D area over every column,
+// through EXTERNSHEET reference 0.
+void Write_Print_Titles(ByteSink& sink, std::uint16_t sheet_index, std::uint16_t first_row,
+                        std::uint16_t last_row);
 // The sheet window: grid lines, headings, first sheet selected, top-left cell A1.
 void Write_Window2(ByteSink& sink);
 // Merged ranges, at most 1026 to a record.

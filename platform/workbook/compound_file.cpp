@@ -2,6 +2,7 @@
 
 #include "platform/workbook/byte_sink.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kp::workbook {
@@ -118,20 +119,30 @@ void Put_Difat(ByteSink& sink, const Layout& l) {
 
 }  // namespace
 
-QByteArray Compound_File(QByteArray stream, const QString& stream_name) {
-    if (stream.size() < kMiniStreamCutoff) stream.append(kMiniStreamCutoff - stream.size(), '\0');
-    const auto stream_size = static_cast<std::uint32_t>(stream.size());
-    const Layout layout = Plan(stream.size());
+CompoundParts Compound_File_Parts(qsizetype stream_size, const QString& stream_name) {
+    // Short streams are padded up to the cut-off, see the header.
+    const qsizetype padded_size = std::max<qsizetype>(stream_size, kMiniStreamCutoff);
+    const Layout layout = Plan(padded_size);
 
-    ByteSink sink;
-    sink.Reserve(kSectorSize * (1 + static_cast<qsizetype>(layout.total())));
-    Put_Header(sink, layout);
-    sink.Put_Bytes(stream);
-    sink.Put_Zeros(static_cast<qsizetype>(layout.stream_sectors) * kSectorSize - stream.size());
-    Put_Directory(sink, stream_size, stream_name);
-    Put_Fat(sink, layout);
-    Put_Difat(sink, layout);
-    return sink.Take();
+    ByteSink head;
+    Put_Header(head, layout);
+    ByteSink tail;
+    tail.Reserve(kSectorSize * (1 + static_cast<qsizetype>(layout.fat_sectors + layout.difat_sectors)) +
+                 padded_size - stream_size + kSectorSize);
+    tail.Put_Zeros(static_cast<qsizetype>(layout.stream_sectors) * kSectorSize - stream_size);
+    Put_Directory(tail, static_cast<std::uint32_t>(padded_size), stream_name);
+    Put_Fat(tail, layout);
+    Put_Difat(tail, layout);
+    return CompoundParts{head.Take(), tail.Take()};
+}
+
+QByteArray Compound_File(QByteArray stream, const QString& stream_name) {
+    CompoundParts parts = Compound_File_Parts(stream.size(), stream_name);
+    QByteArray file = std::move(parts.head);
+    file.reserve(file.size() + stream.size() + parts.tail.size());
+    file += stream;
+    file += parts.tail;
+    return file;
 }
 
 }  // namespace kp::workbook

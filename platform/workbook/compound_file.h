@@ -15,4 +15,13 @@ inline constexpr int kMiniStreamCutoff = 4096;
 // more than about 7 MB, the DIFAT sectors that list the FAT sectors beyond the first 109.
 QByteArray Compound_File(QByteArray stream, const QString& stream_name = QStringLiteral("Workbook"));
 
+// The same file in the parts around a stream of stream_size bytes: head + stream + tail is
+// Compound_File(stream), so a large stream can be written out without a copy.
+struct CompoundParts {
+    QByteArray head;  // the header
+    QByteArray tail;  // the stream's padding, the directory, the FAT and the DIFAT
+};
+CompoundParts Compound_File_Parts(qsizetype stream_size,
+                                  const QString& stream_name = QStringLiteral("Workbook"));
+
 }  // namespace kp::workbook

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace kp::workbook {
 
@@ -93,21 +94,53 @@ QString Display_Text(const Cell& cell) {
     return QString::number(cell.number, 'g', 15);
 }
 
+namespace {
+
+// The number of characters a number shows, without making its text: plain digits for a whole
+// number of up to fifteen digits (as both formats show it), else the shown text's length.
+qsizetype Number_Width(const Cell& cell) {
+    const double value = cell.number;
+    if (value != std::floor(value) || std::fabs(value) >= 1e15) return Display_Text(cell).size();
+    auto whole = static_cast<long long>(std::fabs(value));
+    qsizetype digits = 1;
+    while (whole >= 10) {
+        whole /= 10;
+        ++digits;
+    }
+    const qsizetype separators = cell.format == NumberFormat::Thousands ? (digits - 1) / 3 : 0;
+    return digits + separators + (value < 0 ? 1 : 0);
+}
+
+qsizetype Shown_Width(const Cell& cell) {
+    switch (cell.type) {
+        case CellType::Empty:
+            return 0;
+        case CellType::Text:
+            return Byte_Width(cell.text);
+        case CellType::Number:
+            return Number_Width(cell);
+    }
+    return 0;
+}
+
+}  // namespace
+
 void Auto_Fit_Columns(Sheet& sheet) {
     const int columns = sheet.Column_Count();
     std::vector<qsizetype> widest(columns, 0);
+    std::vector<biff::CellRange> across;  // merged over several columns
+    std::copy_if(sheet.merged.begin(), sheet.merged.end(), std::back_inserter(across),
+                 [](const biff::CellRange& m) { return m.first_column != m.last_column; });
     for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
         const auto& cells = sheet.rows[r];
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            const bool merged_across = std::any_of(
-                sheet.merged.begin(), sheet.merged.end(), [&](const biff::CellRange& m) {
-                    return m.first_column != m.last_column && r >= m.first_row &&
-                           r <= m.last_row && c >= m.first_column && c <= m.last_column;
+            const bool merged_across =
+                std::any_of(across.begin(), across.end(), [&](const biff::CellRange& m) {
+                    return r >= m.first_row && r <= m.last_row && c >= m.first_column &&
+                           c <= m.last_column;
                 });
             if (merged_across) continue;
-            const QString shown = Display_Text(cells[c]);
-            if (!shown.isEmpty())
-                widest[c] = std::max(widest[c], Byte_Width(shown));
+            widest[c] = std::max(widest[c], Shown_Width(cells[c]));
         }
     }
     sheet.column_widths.assign(columns, 0);

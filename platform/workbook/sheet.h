@@ -13,11 +13,11 @@
 
 namespace kp::workbook {
 
-enum class CellType { Empty, Text, Number };
+enum class CellType : std::uint8_t { Empty, Text, Number };
 
 // The number formats a cell can carry: the general format, text ("@"), and whole numbers
 // with thousands separators ("#,##0").
-enum class NumberFormat { General, Text, Thousands };
+enum class NumberFormat : std::uint8_t { General, Text, Thousands };
 
 struct Cell {
     CellType type = CellType::Empty;
@@ -29,11 +29,27 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// How the sheet prints: the orientation, whether it is fitted to one page across (as many
+// pages down as it needs), and the rows repeated at the top of every page.
+struct PrintSetup {
+    bool landscape = false;
+    bool fit_to_page_width = false;
+    struct Rows {
+        std::uint16_t first = 0;
+        std::uint16_t last = 0;
+        bool operator==(const Rows&) const = default;
+    };
+    std::optional<Rows> title_rows;
+
+    bool operator==(const PrintSetup&) const = default;
+};
+
 struct Sheet {
     QString name;
     std::vector<std::vector<Cell>> rows;  // rows may be shorter than the widest one
     std::vector<biff::CellRange> merged;
     std::vector<std::uint16_t> column_widths;  // 1/256 of a character; 0 keeps the default
+    PrintSetup print;
 
     // One more than the last column of any row (0 for an empty sheet).
     int Column_Count() const;

@@ -86,6 +86,11 @@ void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
             biff::Write_Cell_Xf(sink, format, align);
     biff::Write_Style(sink);
     sheet_offset_field = biff::Write_Boundsheet(sink, sheet.name);
+    if (const auto& titles = sheet.print.title_rows) {
+        biff::Write_Supbook_Own_Sheets(sink, 1);
+        biff::Write_Externsheet(sink, 0);
+        biff::Write_Print_Titles(sink, 0, titles->first, titles->last);
+    }
     // Excel keeps at most 128 buckets and at least 8 strings to one.
     const auto per_bucket = static_cast<std::uint16_t>(
         std::max<std::size_t>(8, (sst.strings.size() + 127) / 128));
@@ -94,15 +99,29 @@ void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
     biff::Write_Eof(sink);
 }
 
+// The strings of the sheet's text cells in the order the cells are written, so that the
+// globals, which come first in the stream, can hold the table before the cells are written.
+StringTable Collect_Strings(const Sheet& sheet) {
+    StringTable sst;
+    for (const auto& cells : sheet.rows)
+        for (const Cell& cell : cells)
+            if (cell.type == CellType::Text) sst.Add(cell.text);
+    return sst;
+}
+
+std::optional<std::uint32_t> Rk_Of(const Cell& cell) {
+    return cell.type == CellType::Number ? biff::Rk_Value(cell.number) : std::nullopt;
+}
+
 void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const Cell& cell,
-                StringTable& sst) {
+                const StringTable& sst) {
     const std::uint16_t xf = Xf_Of(cell);
     switch (cell.type) {
         case CellType::Empty:
             biff::Write_Blank(sink, row, column, xf);
             return;
         case CellType::Text:
-            biff::Write_Labelsst(sink, row, column, xf, sst.Add(cell.text));
+            biff::Write_Labelsst(sink, row, column, xf, sst.index.value(cell.text));
             return;
         case CellType::Number:
             if (const auto rk = biff::Rk_Value(cell.number))
@@ -110,6 +129,28 @@ void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const C
             else
                 biff::Write_Number(sink, row, column, xf, cell.number);
             return;
+    }
+}
+
+// The written cells of a row; side-by-side RK numbers go as one MULRK record.
+void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const std::vector<Cell>& cells,
+                     const StringTable& sst, std::vector<biff::XfRk>& run) {
+    for (std::size_t c = 0; c < cells.size();) {
+        run.clear();
+        std::size_t end = c;
+        for (; end < cells.size(); ++end) {
+            const auto rk = Rk_Of(cells[end]);
+            if (!rk) break;
+            run.push_back({Xf_Of(cells[end]), *rk});
+        }
+        if (run.size() >= 2) {
+            biff::Write_Mulrk(sink, row, static_cast<std::uint16_t>(c), run);
+            c = end;
+            continue;
+        }
+        if (Is_Written(cells[c]))
+            Write_Cell(sink, row, static_cast<std::uint16_t>(c), cells[c], sst);
+        ++c;
     }
 }
 
@@ -128,9 +169,12 @@ Span Written_Span(const std::vector<Cell>& cells) {
     return s;
 }
 
-// The sheet substream; the strings of its cells are collected into sst on the way.
-void Write_Worksheet(ByteSink& sink, const Sheet& sheet, StringTable& sst) {
+// The sheet substream; sst holds the strings of its cells.
+void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const StringTable& sst) {
     biff::Write_Bof(sink, biff::Substream::Worksheet);
+    biff::Write_Wsbool(sink, sheet.print.fit_to_page_width);
+    if (sheet.print != PrintSetup{})
+        biff::Write_Setup(sink, sheet.print.landscape, sheet.print.fit_to_page_width ? 1 : 0, 0);
     for (std::size_t c = 0; c < sheet.column_widths.size(); ++c)
         if (sheet.column_widths[c] != 0)
             biff::Write_Colinfo(sink, static_cast<std::uint16_t>(c), sheet.column_widths[c],
@@ -154,6 +198,7 @@ void Write_Worksheet(ByteSink& sink, const Sheet& sheet, StringTable& sst) {
                            static_cast<std::uint16_t>(used.end));
 
     // Rows go in blocks of 32: the ROW records of the block, then the cells of its rows.
+    std::vector<biff::XfRk> run;
     for (std::size_t block = 0; block < sheet.rows.size(); block += kRowsPerBlock) {
         const std::size_t block_end = std::min(sheet.rows.size(), block + kRowsPerBlock);
         for (std::size_t r = block; r < block_end; ++r)
@@ -161,13 +206,8 @@ void Write_Worksheet(ByteSink& sink, const Sheet& sheet, StringTable& sst) {
                 biff::Write_Row(sink, static_cast<std::uint16_t>(r),
                                 static_cast<std::uint16_t>(spans[r].first),
                                 static_cast<std::uint16_t>(spans[r].end), kRowHeight);
-        for (std::size_t r = block; r < block_end; ++r) {
-            const auto& cells = sheet.rows[r];
-            for (std::size_t c = 0; c < cells.size(); ++c)
-                if (Is_Written(cells[c]))
-                    Write_Cell(sink, static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(c),
-                               cells[c], sst);
-        }
+        for (std::size_t r = block; r < block_end; ++r)
+            Write_Row_Cells(sink, static_cast<std::uint16_t>(r), sheet.rows[r], sst, run);
     }
     biff::Write_Window2(sink);
     biff::Write_Mergedcells(sink, sheet.merged);
@@ -178,18 +218,16 @@ void Write_Worksheet(ByteSink& sink, const Sheet& sheet, StringTable& sst) {
 
 Expected<QByteArray> Workbook_Stream(const Sheet& sheet) {
     if (Status limits = Check_Limits(sheet); !limits) return limits.error();
-    // The globals come first in the stream but hold the string table, which is known only once
-    // the cells are written, so the sheet is written apart and appended.
-    StringTable sst;
-    ByteSink worksheet;
-    Write_Worksheet(worksheet, sheet, sst);
-
+    const StringTable sst = Collect_Strings(sheet);
     ByteSink stream;
-    stream.Reserve(worksheet.Size() + 64 * 1024);
+    // About ten bytes a cell and twenty a row: one allocation instead of the doublings.
+    qsizetype estimate = 64 * 1024 + static_cast<qsizetype>(sst.strings.size()) * 16;
+    for (const auto& cells : sheet.rows) estimate += 20 + 10 * static_cast<qsizetype>(cells.size());
+    stream.Reserve(estimate);
     qsizetype sheet_offset_field = 0;
     Write_Globals(stream, sheet, sst, sheet_offset_field);
     stream.Patch_U32(sheet_offset_field, static_cast<std::uint32_t>(stream.Size()));
-    stream.Put_Bytes(worksheet.Bytes());
+    Write_Worksheet(stream, sheet, sst);
     return stream.Take();
 }
 
@@ -200,11 +238,17 @@ Expected<QByteArray> Workbook_File(const Sheet& sheet) {
 }
 
 Status Save_Workbook(const Sheet& sheet, const QString& path) {
-    auto bytes = Workbook_File(sheet);
-    if (!bytes) return bytes.error();
+    auto stream = Workbook_Stream(sheet);
+    if (!stream) return stream.error();
+    // The stream goes to the file between the container's parts, not copied into a whole file.
+    const CompoundParts parts = Compound_File_Parts(stream->size());
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(parts.head) == parts.head.size() &&
+                         file.write(*stream) == stream->size() &&
+                         file.write(parts.tail) == parts.tail.size() && file.commit();
+    if (!written)
         return Error{QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
                          .arg(folder, QFileInfo(path).fileName(), file.errorString())};
     return {};

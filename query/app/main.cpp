@@ -3,14 +3,18 @@
 //
 // KP_OPEN_WORKBOOK=0 in the environment keeps saved workbooks closed (tests, unattended runs).
 
+#include "platform/core/runtime_folder.h"
 #include "query/forms/frm_kp64480.h"
 #include "shared/data/startup.h"
 #include "shared/ui/message_box_sink.h"
+#include "shared/ui/qt_translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    kp::platform::Ensure_Runtime_Folder();
     QApplication app(argc, argv);
+    kp::ui::Install_Qt_Translations(app);
     kp::ui::Install_Program_Message_Sink();
     const kp::StartupOutcome outcome = kp::Run_Startup(
         QStringLiteral("KP64480"), QCoreApplication::arguments().mid(1),

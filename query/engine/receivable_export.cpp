@@ -7,10 +7,10 @@
 #include "query/engine/receivable_sheet.h"
 #include "query/engine/receivable_text.h"
 #include "shared/base/messages.h"
-#include "shared/base/text_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kp::query {
 namespace {
@@ -19,7 +19,10 @@ void Tell(const QString& text, MessageIcon icon = MessageIcon::Exclamation) {
     Show_Message(text, kQueryCaption, icon);
 }
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+// The full path, so that the clerk can find the file whatever folder the program runs in.
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
 ExportResult Stop(ExportOutcome outcome, const QString& message) {
     Tell(message);
@@ -41,23 +44,20 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
         return Stop(ExportOutcome::Failed,
                     QStringLiteral("無法建立匯出資料夾 %1，未產生檔案。").arg(Shown(folder)));
     const QString text_path = QDir(folder).filePath(kTextFileName);
-    const Status written =
-        Write_Text_Lines(text_path, Receivable_Text_Lines(*table, criteria.month_text));
+    const Status written = Write_Receivable_Text(text_path, *table, criteria.month_text);
     if (!written)
         return Stop(ExportOutcome::Failed,
                     QStringLiteral("無法在資料夾 %1 建立文字檔 %2，未產生檔案。\n%3")
                         .arg(Shown(folder), kTextFileName, written.error().message));
 
     status(QStringLiteral("產生 Excel 檔案...   "));
-    // The workbook holds what the spreadsheet's import of the file gives, so it is made from
-    // the file as written, in its code page.
-    const std::optional<QStringList> lines = Read_Text_Lines(text_path);
+    // The workbook holds what the spreadsheet's import of the file gives; the sheet is made
+    // from the same table, and the table let go before the workbook is written.
+    workbook::Sheet sheet = Receivable_Sheet(*table, criteria.month_text);
+    table = ReceivableTable{};
     const QString name = Choose_Workbook_Name(folder);
     const QString workbook_path = QDir(folder).filePath(name);
-    const Status saved =
-        lines ? workbook::Save_Workbook(
-                    Receivable_Sheet(*lines, static_cast<int>(table->kinds.size())), workbook_path)
-              : Status(Error{QStringLiteral("無法讀回文字檔 %1").arg(Shown(text_path))});
+    const Status saved = workbook::Save_Workbook(sheet, workbook_path);
     QFile::remove(text_path);
     if (!saved)
         return Stop(ExportOutcome::Failed,

@@ -6,20 +6,25 @@
 namespace kp::query {
 namespace {
 
-// Runs sql and hands the first `fields` fields of every row to take, then releases the
-// shared result set, also when the query fails.
+// Runs sql and hands every row to take as it arrives, then releases the gateway, also when
+// the query fails. Nothing is held: the amount query of a large campus has a row per student
+// and fee kind.
 template <class Take>
-Status Read_Rows(QString sql, int fields, Take take) {
-    const Status opened = Open_Query(sql);
-    if (opened) {
-        platform::Row row(fields);
-        for (platform::ResultSet& rows = Query_Result(); !rows.Eof(); rows.MoveNext()) {
-            for (int f = 0; f < fields; ++f) row[f] = rows.Field(f);
-            take(row);
-        }
-    }
+Status Read_Rows(QString sql, Take take) {
+    const Status read = Stream_Query(sql, [&take](platform::RowView row) -> Status {
+        take(row);
+        return {};
+    });
     Close_Query();
-    return opened;
+    return read;
+}
+
+// The first `fields` fields of a streamed row, held (missing ones Null).
+platform::Row Held(platform::RowView row, std::size_t fields) {
+    platform::Row held(fields);
+    for (std::size_t f = 0; f < fields && f < row.size(); ++f)
+        if (!row[f].null) held[f] = row[f].text.toString();
+    return held;
 }
 
 }  // namespace
@@ -32,21 +37,22 @@ std::optional<QString> Check_Receivable_Criteria(const ReceivableCriteria& crite
 
 Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) {
     ReceivableTable table;
-    Status read = Read_Rows(Student_Query_Sql(criteria), 6, [&](const platform::Row& row) {
-        table.students.push_back(Student_Row(row));
+    Status read = Read_Rows(Student_Query_Sql(criteria), [&](platform::RowView row) {
+        table.students.push_back(Student_Row(Held(row, 6)));
     });
     if (!read) return read.error();
     if (table.students.empty()) return table;
 
-    read = Read_Rows(Fee_Kind_Query_Sql(criteria), 2, [&](const platform::Row& row) {
-        table.kinds.push_back(FeeKind{Nz_Trim(row[0]), Nz_Trim(row[1])});
+    read = Read_Rows(Fee_Kind_Query_Sql(criteria), [&](platform::RowView row) {
+        const platform::Row kind = Held(row, 2);
+        table.kinds.push_back(FeeKind{Nz_Trim(kind[0]), Nz_Trim(kind[1])});
     });
     if (!read) return read.error();
     if (table.kinds.empty()) return table;
 
     AmountPlacer placer(table);
-    read = Read_Rows(Amount_Query_Sql(criteria), 4,
-                     [&](const platform::Row& row) { placer.Place(Amount_Row(row)); });
+    read = Read_Rows(Amount_Query_Sql(criteria),
+                     [&](platform::RowView row) { placer.Place(Amount_Row(row)); });
     if (!read) return read.error();
     return table;
 }

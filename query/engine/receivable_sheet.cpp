@@ -1,21 +1,97 @@
 #include "receivable_sheet.h"
 
+#include "platform/core/codepage.h"
 #include "platform/workbook/text_import.h"
 #include "query/engine/excel_columns.h"
-#include "query/engine/receivable_table.h"
+#include "query/engine/receivable_text.h"
+#include "shared/base/text_files.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kp::query {
+namespace {
 
-workbook::Sheet Receivable_Sheet(const QStringList& lines, int kind_count) {
-    workbook::Sheet sheet = workbook::Import_Tab_Text(lines, {kClassNo, kClassName, kStudNo, kStudName},
+using workbook::Cell;
+using workbook::CellType;
+using workbook::NumberFormat;
+
+// The text as the file gives it back: a character that code page 950 cannot hold comes back
+// as "?".
+QString As_Written(const QString& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text : codepage::From_Cp950(codepage::To_Cp950(text));
+}
+
+// What the import makes of an amount cell's "#,###" text: nothing for zero, "#NUM!" as text,
+// else the number, in the thousands format when the text has a separator.
+Cell Amount_Cell(double amount) {
+    Cell cell;
+    if (amount == 0) return cell;
+    if (!std::isfinite(amount)) {
+        cell.type = CellType::Text;
+        cell.text = QStringLiteral("#NUM!");
+        return cell;
+    }
+    cell.type = CellType::Number;
+    cell.number = amount;
+    cell.format = std::fabs(amount) >= 1000 ? NumberFormat::Thousands : NumberFormat::General;
+    return cell;
+}
+
+// The cells of student row n, as the import of its line gives them.
+std::vector<Cell> Student_Cells(const ReceivableTable& table, std::size_t n) {
+    std::vector<Cell> cells;
+    cells.reserve(kStudentColumns + table.kinds.size());
+    const StudentRow& student = table.students[n];
+    for (int c = kClassNo; c <= kStudName; ++c) {
+        Cell cell;
+        const QString field = One_Field(student[c]);
+        if (!field.isEmpty()) {
+            cell.type = CellType::Text;
+            cell.text = As_Written(field);
+            cell.format = NumberFormat::Text;
+        }
+        cells.push_back(std::move(cell));
+    }
+    for (int c = kReceivable; c < kStudentColumns; ++c)
+        cells.push_back(workbook::Import_General_Field(As_Written(One_Field(student[c]))));
+    if (n < table.amounts.Students())
+        for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
+            cells.push_back(Amount_Cell(table.amounts.At(n, m)));
+    // The line's trailing tab leaves an empty field that is no cell.
+    while (!cells.empty() && cells.back() == Cell{}) cells.pop_back();
+    return cells;
+}
+
+}  // namespace
+
+workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& month_text) {
+    // The title and the headings go through the file's round trip itself: the month text is
+    // written as typed, so a tab or line break in it splits cells or lines as in the file.
+    QByteArray heading_bytes;
+    for (qsizetype i = 0; i < 2; ++i)
+        heading_bytes += codepage::To_Cp950(Receivable_Text_Line(table, month_text, i)) + "\r\n";
+    workbook::Sheet sheet = workbook::Import_Tab_Text(Text_Lines(heading_bytes), kTextColumns,
                                                       QStringLiteral("KP64480"));
+    sheet.rows.reserve(sheet.rows.size() + table.students.size());
+    for (std::size_t n = 0; n < table.students.size(); ++n) sheet.rows.push_back(Student_Cells(table, n));
+    Lay_Out_Receivable_Sheet(sheet, static_cast<int>(table.kinds.size()));
+    return sheet;
+}
+
+void Lay_Out_Receivable_Sheet(workbook::Sheet& sheet, int kind_count) {
     const QString last = Get_Excel_Col(static_cast<std::int16_t>(kStudentColumns + kind_count));
     if (const auto title = workbook::A1_Range(QStringLiteral("A1:") + last + QLatin1Char('1')))
         workbook::Merge_And_Centre(sheet, *title);
     if (const auto headings = workbook::A1_Range(QStringLiteral("A2:") + last + QLatin1Char('2')))
         workbook::Centre(sheet, *headings);
     workbook::Auto_Fit_Columns(sheet);
-    return sheet;
+    // Printed, the clerk gets every column on the page's width and the title and headings on
+    // every page.
+    sheet.print.landscape = true;
+    sheet.print.fit_to_page_width = true;
+    sheet.print.title_rows = workbook::PrintSetup::Rows{0, 1};
 }
 
 }  // namespace kp::query

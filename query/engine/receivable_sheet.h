@@ -5,13 +5,25 @@
 // widths fitted.
 
 #include "platform/workbook/sheet.h"
+#include "query/engine/receivable_table.h"
 
-#include <QStringList>
+#include <QString>
+
+#include <set>
 
 namespace kp::query {
 
-// The sheet "KP64480" of the text file's lines; kind_count is the number of fee-kind columns
-// after the seven student columns, at most 249 (the sheet's 256 columns).
-workbook::Sheet Receivable_Sheet(const QStringList& lines, int kind_count);
+// The columns the import takes as text: class number and name, student number and name.
+inline const std::set<int> kTextColumns{kClassNo, kClassName, kStudNo, kStudName};
+
+// The sheet "KP64480" holding exactly what the import of the text file of the table gives
+// (Receivable_Text_Lines, written in code page 950 and read back), made from the table in
+// memory: the same cells, merged title, centred headings and fitted widths.
+workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& month_text);
+
+// Merges and centres the title over the seven student columns and kind_count fee-kind
+// columns (at most 249: the sheet's 256 columns), centres the headings and fits the widths;
+// the sheet prints landscape, one page wide, with the title and headings on every page.
+void Lay_Out_Receivable_Sheet(workbook::Sheet& sheet, int kind_count);
 
 }  // namespace kp::query

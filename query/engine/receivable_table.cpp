@@ -10,7 +10,37 @@ platform::FieldValue Field(const platform::Row& fields, std::size_t position) {
     return position < fields.size() ? fields[position] : platform::FieldValue{};
 }
 
+// Nz_Trim of a field seen in place: without leading and trailing blanks, Null as empty.
+QStringView Trimmed(QStringView text) {
+    while (!text.isEmpty() && text.front() == u' ') text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
+    return text;
+}
+
+QStringView View(const platform::Row& fields, std::size_t position) {
+    return position < fields.size() && fields[position] ? Trimmed(*fields[position]) : QStringView();
+}
+
+QStringView View(platform::RowView fields, std::size_t position) {
+    return position < fields.size() ? Trimmed(fields[position].text) : QStringView();
+}
+
+template <class Fields>
+AmountRow Amount_Row_Of(const Fields& fields) {
+    return AmountRow{View(fields, 0), View(fields, 1), View(fields, 2),
+                     Round_Half_Even(Numeric_Value(View(fields, 3)))};
+}
+
 }  // namespace
+
+void AmountMatrix::Assign(std::size_t students, std::size_t kinds) {
+    kinds_ = kinds;
+    values_.assign(students * kinds, 0.0);
+}
+
+QString AmountMatrix::Text(std::size_t student, std::size_t kind) const {
+    return Format_Amount(At(student, kind));
+}
 
 StudentRow Student_Row(const platform::Row& fields) {
     StudentRow row;
@@ -22,34 +52,53 @@ StudentRow Student_Row(const platform::Row& fields) {
     return row;
 }
 
-AmountRow Amount_Row(const platform::Row& fields) {
-    return AmountRow{Nz_Trim(Field(fields, 0)), Nz_Trim(Field(fields, 1)),
-                     Nz_Trim(Field(fields, 2)),
-                     Format_Amount(Numeric_Value(Nz_Trim(Field(fields, 3))))};
-}
+AmountRow Amount_Row(const platform::Row& fields) { return Amount_Row_Of(fields); }
+
+AmountRow Amount_Row(platform::RowView fields) { return Amount_Row_Of(fields); }
 
 AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table) {
     const std::size_t n = table.students.size();
-    table.amounts.assign(n, std::vector<QString>(table.kinds.size()));
+    table.amounts.Assign(n, table.kinds.size());
     for (std::size_t m = table.kinds.size(); m-- > 0;) kind_index_.insert(table.kinds[m].code, m);
+    first_of_code_.resize(table.kinds.size());
+    for (std::size_t m = 0; m < table.kinds.size(); ++m)
+        first_of_code_[m] = kind_index_.value(table.kinds[m].code) == m;
     for (std::size_t i = 0; i < n; ++i)
         last_row_.insert(Key(table.students[i][kClassNo], table.students[i][kStudNo]), i);
 }
 
-QString AmountPlacer::Key(const QString& class_no, const QString& stud_no) {
-    return class_no + QChar(0) + stud_no;
+QString AmountPlacer::Key(QStringView class_no, QStringView stud_no) {
+    QString key;
+    key.reserve(class_no.size() + 1 + stud_no.size());
+    key.append(class_no).append(QChar(0)).append(stud_no);
+    return key;
+}
+
+bool AmountPlacer::Is_Student(std::size_t n, const AmountRow& row) const {
+    return table_.students[n][kClassNo] == row.class_no && table_.students[n][kStudNo] == row.stud_no;
+}
+
+std::optional<std::size_t> AmountPlacer::Kind_Of(QStringView code) {
+    std::size_t m = next_kind_;
+    if (m >= table_.kinds.size() || !first_of_code_[m] || table_.kinds[m].code != code) {
+        const auto kind = kind_index_.constFind(code.toString());
+        if (kind == kind_index_.cend()) return std::nullopt;
+        m = *kind;
+    }
+    next_kind_ = m + 1;
+    return m;
 }
 
 void AmountPlacer::Place(const AmountRow& row) {
-    const auto last = last_row_.constFind(Key(row.class_no, row.stud_no));
-    if (last == last_row_.cend() || *last < start_) return;
+    // Most rows belong to the student row of the row before; only the others need the hash.
     std::size_t found = start_;
-    while (!(table_.students[found][kClassNo] == row.class_no &&
-             table_.students[found][kStudNo] == row.stud_no))
-        ++found;
+    if (found >= table_.students.size() || !Is_Student(found, row)) {
+        const auto last = last_row_.constFind(Key(row.class_no, row.stud_no));
+        if (last == last_row_.cend() || *last < start_) return;
+        while (!Is_Student(found, row)) ++found;
+    }
     start_ = found;
-    const auto kind = kind_index_.constFind(row.fee_kind);
-    if (kind != kind_index_.cend()) table_.amounts[found][*kind] = row.amount_text;
+    if (const auto kind = Kind_Of(row.fee_kind)) table_.amounts.Set(found, *kind, row.amount);
 }
 
 }  // namespace kp::query

@@ -1,13 +1,15 @@
 #pragma once
 // The working tables of the receivable query: the student rows (seven text columns), the
-// fee-kind list, and the amount matrix of one text cell per student row and fee kind.
+// fee-kind list, and the amount matrix of one amount per student row and fee kind.
 
 #include "platform/db/result_set.h"
+#include "platform/db/row_view.h"
 
 #include <QHash>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kp::query {
@@ -32,19 +34,40 @@ struct FeeKind {
     bool operator==(const FeeKind&) const = default;
 };
 
-// One row of the amount query: class, student and fee kind as text, the amount as its
-// "#,###" text.
+// One row of the amount query: class, student and fee kind as trimmed text (views of the
+// row they come from), the amount rounded to a whole number (halves to even; 0 for Null).
 struct AmountRow {
-    QString class_no;
-    QString stud_no;
-    QString fee_kind;
-    QString amount_text;
+    QStringView class_no;
+    QStringView stud_no;
+    QStringView fee_kind;
+    double amount = 0;
+};
+
+// The amount of every student row and fee kind, rounded to a whole number; 0 is an empty
+// cell (an amount of zero shows as empty text too). Whole numbers in a double keep every
+// amount's "#,###" text exact, also one beyond 64 bits or beyond a double ("#NUM!").
+class AmountMatrix {
+public:
+    // students × kinds cells, all empty.
+    void Assign(std::size_t students, std::size_t kinds);
+    std::size_t Students() const { return kinds_ == 0 ? 0 : values_.size() / kinds_; }
+    std::size_t Kinds() const { return kinds_; }
+    double At(std::size_t student, std::size_t kind) const { return values_[student * kinds_ + kind]; }
+    void Set(std::size_t student, std::size_t kind, double amount) {
+        values_[student * kinds_ + kind] = amount;
+    }
+    // The cell's "#,###" text, empty for an empty cell.
+    QString Text(std::size_t student, std::size_t kind) const;
+
+private:
+    std::vector<double> values_;
+    std::size_t kinds_ = 0;
 };
 
 struct ReceivableTable {
     std::vector<StudentRow> students;
     std::vector<FeeKind> kinds;
-    std::vector<std::vector<QString>> amounts;  // [student row][fee kind], "" unless filled
+    AmountMatrix amounts;  // [student row][fee kind]
 };
 
 // The student row of a result row of the student query (class, class name, student, name,
@@ -53,8 +76,10 @@ struct ReceivableTable {
 // as "#,###" texts (zero as empty text).
 StudentRow Student_Row(const platform::Row& fields);
 
-// The amount row of a result row of the amount query (class, student, kind, ADJ_AMT).
+// The amount row of a result row of the amount query (class, student, kind, ADJ_AMT), held
+// or streamed; the views point into fields.
 AmountRow Amount_Row(const platform::Row& fields);
+AmountRow Amount_Row(platform::RowView fields);
 
 // Places the amount rows into table.amounts in one forward pass, as they are read. Both the
 // student rows and the amount rows are ordered by class and student, so each amount row's
@@ -69,10 +94,16 @@ public:
     void Place(const AmountRow& row);
 
 private:
-    static QString Key(const QString& class_no, const QString& stud_no);
+    static QString Key(QStringView class_no, QStringView stud_no);
+    bool Is_Student(std::size_t n, const AmountRow& row) const;
+    std::optional<std::size_t> Kind_Of(QStringView code);
 
     ReceivableTable& table_;
+    // The first kind of every code. The rows of a student come by kind, as the list does, so
+    // the kind after the last one found is tried before the hash is asked.
     QHash<QString, std::size_t> kind_index_;
+    std::vector<bool> first_of_code_;
+    std::size_t next_kind_ = 0;
     // The last student row of every class and student: a row with none at or after the search
     // start is dropped at once, instead of after a scan to the end of the list, which would
     // make many dropped rows cost students × rows.

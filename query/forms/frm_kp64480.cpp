@@ -6,20 +6,23 @@
 #include "shared/base/messages.h"
 #include "shared/data/program_context.h"
 #include "shared/ui/code_picker.h"
+#include "shared/ui/desktop_open.h"
 #include "shared/ui/month_list.h"
 #include "shared/ui/wait_cursor.h"
 #include "shared/ui/window_placement.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
-#include <QUrl>
+
+#include <initializer_list>
 
 namespace kp::query {
 namespace {
@@ -39,6 +42,7 @@ QPlainTextEdit* New_Description_Box(const QString& name, QWidget* parent, int x,
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
     box->setGeometry(x, y, 430, 72);
     return box;
 }
@@ -96,6 +100,11 @@ void FrmKP64480::Build_Controls() {
     cmdQuery_->setGeometry(490, 256, 80, 28);
     connect(cmdQuery_, &QPushButton::clicked, this, [this] { cmdQuery_Click(); });
 
+    // Top to bottom: each "..." before the box it fills, then 查詢.
+    const std::initializer_list<QWidget*> tab_order = {cboFEE_YM_ST_, cmdSELECT_[0], txtCLASS_NAME_CHI_,
+                                                       cmdSELECT_[1], txtFEE_KIND_DESC_, cmdQuery_};
+    for (auto it = tab_order.begin(); it + 1 != tab_order.end(); ++it) setTabOrder(*it, *(it + 1));
+
     picBrn_ = new ui::CodePicker(ui::PickerVariant::Query, frame1_, area);
     picBrn_->move(90, 20);
     picBrn_->hide();
@@ -138,10 +147,7 @@ QString FrmKP64480::cmdQuery_Click() {
         return {};
     }
     ExportSettings settings;
-    if (opens_workbook_)
-        settings.open_workbook = [](const QString& path) {
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        };
+    if (opens_workbook_) settings.open_workbook = ui::Open_With_Desktop;
     ExportResult result;
     {
         // The toolbars and menus are disabled with the criteria, not the window, so that the
@@ -152,7 +158,11 @@ QString FrmKP64480::cmdQuery_Click() {
                                        [this](const QString& text) { ReportStatus(text); });
         Set_Busy(false);
     }
-    return result.outcome == ExportOutcome::Saved ? result.workbook_path : QString();
+    if (result.outcome != ExportOutcome::Saved) return {};
+    // Where the workbook is stays in sight, opened or not.
+    ReportStatus(QStringLiteral("活頁簿已儲存於 %1")
+                     .arg(QDir::toNativeSeparators(QFileInfo(result.workbook_path).absoluteFilePath())));
+    return result.workbook_path;
 }
 
 void FrmKP64480::mnuClear_Click() {

@@ -48,10 +48,15 @@ kp_postgres_start() {
     cat "$kp_pg_data.initdb.log" >&2
     return 1
   }
+  # KP_PG_LOG_STATEMENTS=1 (scripts/capture-statements): every statement also goes to
+  # $kp_pg_data/log/*.json, one JSON object a line.
+  local logging=""
+  [ "${KP_PG_LOG_STATEMENTS:-}" = 1 ] &&
+    logging="-c logging_collector=on -c log_destination=jsonlog -c log_statement=all"
   for attempt in 1 2 3 4 5; do
     port=$(kp_pg_free_port)
     if kp_pg_as_owner "$kp_pg_bin/pg_ctl" -D "$kp_pg_data" -l "$kp_pg_data/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories= -c fsync=off -c max_connections=200" \
+      -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories= -c fsync=off -c max_connections=200 $logging" \
       start >/dev/null; then
       export KP_TEST_PG="DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=$port;Uid=postgres;"
       echo "postgres: test server on 127.0.0.1:$port"

@@ -21,7 +21,30 @@ std::string Whole_Digits(double whole) {
 
 }  // namespace
 
-double Numeric_Value(const QString& text) {
+namespace {
+
+// The value of a plain whole number ("1500", "-200"), the form nearly every number from the
+// server takes, without building a text for from_chars; nullopt for any other text. Fifteen
+// digits are exact in a double.
+std::optional<double> Plain_Whole_Number(QStringView text) {
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) ++i;
+    if (i == text.size() || text.size() - i > 15) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    if (value == 0) return 0.0;  // "-0" is plain zero
+    return static_cast<double>(negative ? -value : value);
+}
+
+}  // namespace
+
+double Numeric_Value(QStringView text) {
+    if (const auto whole = Plain_Whole_Number(text)) return *whole;
     std::string number;  // sign, digits and at most one point, as from_chars reads them
     bool negative = false;
     bool signed_yet = false;

@@ -8,6 +8,7 @@
 // dependent on the floating-point environment.
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,7 @@ namespace kp {
 // character or at a second decimal point: "113/" → 113, "/3" → 0, " - 1 2.5" → -12.5,
 // "1.2.3" → 1.2, "1,500" → 1, "1e3" → 1. No exponents, no hexadecimal. A number beyond the
 // range of a double gives ±infinity, which Round_Amount refuses.
-double Numeric_Value(const QString& text);
+double Numeric_Value(QStringView text);
 
 // The whole number nearest to value, halves to even. Infinity and NaN come back unchanged.
 double Round_Half_Even(double value);

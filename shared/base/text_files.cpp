@@ -40,6 +40,10 @@ std::optional<QStringList> Read_Text_Lines(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return Text_Lines(bytes);
+}
+
+QStringList Text_Lines(const QByteArray& bytes) {
     QStringList lines = codepage::From_Cp950(bytes).split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -49,13 +53,28 @@ std::optional<QStringList> Read_Text_Lines(const QString& path) {
 }
 
 Status Write_Text_Lines(const QString& path, const QStringList& lines) {
+    return Write_Text_Lines(path, lines.size(), [&lines](qsizetype i) { return lines[i]; });
+}
+
+Status Write_Text_Lines(const QString& path, qsizetype count,
+                        const std::function<QString(qsizetype)>& line) {
+    const auto failed = [&path](const QSaveFile& file) {
+        return Error{QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Error{QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
+    if (!file.open(QIODevice::WriteOnly)) return failed(file);
+    constexpr qsizetype kChunk = 256 * 1024;
     QByteArray bytes;
-    for (const QString& line : lines) bytes += codepage::To_Cp950(line) + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Error{QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
+    bytes.reserve(kChunk + 4096);
+    for (qsizetype i = 0; i < count; ++i) {
+        bytes += codepage::To_Cp950(line(i));
+        bytes += "\r\n";
+        if (bytes.size() >= kChunk || i + 1 == count) {
+            if (file.write(bytes) != bytes.size()) return failed(file);
+            bytes.clear();
+        }
+    }
+    if (!file.commit()) return failed(file);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kp {
@@ -21,9 +22,17 @@ QString Suite_Path(const QString& path);
 // cannot be read.
 std::optional<QStringList> Read_Text_Lines(const QString& path);
 
+// The lines of text file bytes in code page 950 (CRLF or LF), as Read_Text_Lines reads them.
+QStringList Text_Lines(const QByteArray& bytes);
+
 // Writes the lines in code page 950, each ended by CRLF, replacing the file in one step so
 // that a failure leaves the old file as it was.
 Status Write_Text_Lines(const QString& path, const QStringList& lines);
+
+// The same for count lines made one at a time by line(0) … line(count - 1), so that a long
+// file is never held whole.
+Status Write_Text_Lines(const QString& path, qsizetype count,
+                        const std::function<QString(qsizetype)>& line);
 
 // The folder that stands for the Windows drive C: "C:/" on Windows; elsewhere the environment
 // variable KP_DRIVE_C, or "<user data directory>/fee-module/C" when it is not set.

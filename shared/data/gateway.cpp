@@ -21,26 +21,41 @@ void New_Query() {
         context.Remote_Service = context.Make_Remote_Service();
 }
 
-Status Open_Query(QString& sql) {
-    New_Query();
+namespace {
+
+// The source of the next query, after New_Query; signs sql in remote mode.
+platform::QuerySource* Query_Source(QString& sql) {
     ProgramContext& context = Context();
-    platform::QuerySource* source = nullptr;
     switch (context.Connect_Mode) {
     case kModeDirect:
-        source = context.Db_Connection.get();
-        break;
+        return context.Db_Connection.get();
     case kModeRemote:
         Sign_Sql(sql);
-        source = context.Remote_Service.get();
-        break;
+        return context.Remote_Service.get();
     default:
-        break;
+        return nullptr;
     }
-    if (!source) return Error{QStringLiteral("尚未連線資料庫")};
+}
+
+Error Not_Connected() { return Error{QStringLiteral("尚未連線資料庫")}; }
+
+}  // namespace
+
+Status Open_Query(QString& sql) {
+    New_Query();
+    platform::QuerySource* source = Query_Source(sql);
+    if (!source) return Not_Connected();
     Expected<platform::ResultSet> rows = source->Run(sql);
     if (!rows) return rows.error();
-    context.Query_Result = std::move(rows).value();
+    Context().Query_Result = std::move(rows).value();
     return {};
+}
+
+Status Stream_Query(QString& sql, const platform::RowSink& take) {
+    New_Query();
+    platform::QuerySource* source = Query_Source(sql);
+    if (!source) return Not_Connected();
+    return source->Stream(sql, take);
 }
 
 Expected<QString> Get_Scalar(QString& sql) {

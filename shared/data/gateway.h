@@ -5,6 +5,7 @@
 
 #include "platform/core/expected.h"
 #include "platform/db/result_set.h"
+#include "platform/db/row_view.h"
 
 #include <QString>
 
@@ -22,6 +23,13 @@ void New_Query();
 // Runs sql and puts its rows into Query_Result. In remote mode sql is replaced by the signed
 // text. On error Query_Result is left empty and the error carries the layer's words.
 Status Open_Query(QString& sql);
+
+// The streaming variant of Open_Query, for a reader too large to hold: releases the last
+// query, runs sql and hands its rows to take as they arrive; Query_Result stays empty and
+// nothing else may query until it returns. Numbers are read by their value (a computed number
+// may keep trailing zeros: "1300.0"). Remote mode receives the whole answer first and walks
+// it. Fails as Open_Query does, or with take's error.
+Status Stream_Query(QString& sql, const platform::RowSink& take);
 
 // Releases Query_Result (and, in remote mode, the remote objects).
 void Close_Query();

@@ -27,6 +27,9 @@ Status Load_Sign_Key() {
     }
     const auto settings = platform::Parse_Remote_Settings(settings_lines);
     if (!settings) return Error{settings_path + QStringLiteral("：") + settings.error().message};
+    // A key that protects nothing would let anyone who sees one query sign any other.
+    if (const Status strong = platform::Check_Sign_Secrets(keys.sign_key, settings->rule); !strong)
+        return Error{QStringLiteral("簽章的金鑰或規則無法保護查詢：") + strong.error().message};
 
     context.Sign_Key = keys.sign_key;
     context.Access_Key = keys.access_key;

@@ -17,6 +17,10 @@ void Send_Tab(QObject* field, bool forward) {
 
 }  // namespace
 
+void Select_All_On_Entry(QLineEdit* box) {
+    QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
 FieldConventions::FieldConventions(std::function<void()> clear_status, QObject* parent)
     : QObject(parent), clear_status_(std::move(clear_status)) {}
 
@@ -24,11 +28,7 @@ void FieldConventions::Watch(QWidget* field) { field->installEventFilter(this); 
 
 bool FieldConventions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        // After the focus change has settled: a click into the field would otherwise put the
-        // caret at the mouse and undo the selection.
-        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
-        }
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) Select_All_On_Entry(edit);
         return false;
     }
     if (event->type() != QEvent::KeyPress) return false;

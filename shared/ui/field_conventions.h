@@ -8,9 +8,14 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace kp::ui {
+
+// Selects the whole text of a box that has just got the focus, once the focus change has
+// settled: a click into the box would otherwise put the caret at the mouse and undo it.
+void Select_All_On_Entry(QLineEdit* box);
 
 class FieldConventions : public QObject {
     Q_OBJECT

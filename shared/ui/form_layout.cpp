@@ -178,8 +178,10 @@ void FormLayout::Rescale(QWidget& control, double fx, double fy) {
                          : Whole_Twips(fx * was.x());
     const int top = Whole_Twips(fy * was.y());
     const int width = Whole_Twips(fx * was.width());
-    // A drop-down combo box's height follows its font.
-    const bool keeps_height = qobject_cast<const QComboBox*>(&control) != nullptr;
+    // A drop-down combo box's height follows its font, and a one-line text box beside it keeps
+    // the same height rather than growing taller than the combo boxes.
+    const bool keeps_height = qobject_cast<const QComboBox*>(&control) != nullptr ||
+                              qobject_cast<const QLineEdit*>(&control) != nullptr;
     const int height = keeps_height ? was.height() : Whole_Twips(fy * was.height());
 
     const QRect wanted(To_Pixels(left), To_Pixels(top), To_Pixels(width),

@@ -52,8 +52,8 @@ class FormLayout {
     // nothing before Save_Form_Layout, while the form is minimised, or when the form is
     // narrower or lower than its design size (the last size then stays as it was). The first
     // rescale also multiplies by the screen's twips per pixel / 15, adapting the design to a
-    // screen of another resolution. Drop-down combo boxes keep their height; a table's column
-    // widths are scaled too.
+    // screen of another resolution. Drop-down combo boxes and one-line text boxes keep their
+    // height; a table's column widths are scaled too.
     void Resize_Form(QWidget& form);
 
     // The geometry the layout holds for a control, in twips (its pixels × 15 when the layout

@@ -33,14 +33,16 @@ ImageList::ImageList(QObject* parent) : QObject(parent) {
 
 void ImageList::Add(const QString& key, const QStringList& theme_names,
                     QStyle::StandardPixmap standard) {
+    icons_.insert(key, Find_Icon(theme_names, standard));
+}
+
+QIcon ImageList::Find_Icon(const QStringList& theme_names, QStyle::StandardPixmap standard) {
+    Reach_Adwaita();
     for (const QString& name : theme_names) {
         const QIcon icon = QIcon::fromTheme(name);
-        if (!icon.isNull()) {
-            icons_.insert(key, icon);
-            return;
-        }
+        if (!icon.isNull()) return icon;
     }
-    icons_.insert(key, QApplication::style()->standardIcon(standard));
+    return QApplication::style()->standardIcon(standard);
 }
 
 }  // namespace kp::ui

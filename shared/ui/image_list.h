@@ -24,6 +24,10 @@ class ImageList : public QObject {
     // style's standard icon.
     void Add(const QString& key, const QStringList& theme_names, QStyle::StandardPixmap standard);
 
+    // The first theme icon found among theme_names (the desktop's theme, then Adwaita), else
+    // the style's standard icon; the list is left as it is.
+    static QIcon Find_Icon(const QStringList& theme_names, QStyle::StandardPixmap standard);
+
   private:
     QHash<QString, QIcon> icons_;
 };

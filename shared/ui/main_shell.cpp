@@ -2,11 +2,14 @@
 
 #include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/field_conventions.h"
 #include "shared/ui/help_document.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QSizePolicy>
 
@@ -14,13 +17,15 @@ namespace kp::ui {
 
 ShellSettings Notice_Shell_Settings() {
     return {QStringLiteral("學生繳費通知單列印"), QStringLiteral("挑選學生後請按[列印]鈕."), true,
-            QStringLiteral("..\\說明\\kp63370繳費通知單.doc")};
+            QStringLiteral("..\\說明\\kp63370繳費通知單.doc"),
+            {QStringLiteral("document-print"), QStringLiteral("printer")}};
 }
 
 ShellSettings Query_Shell_Settings() {
     // The query program prints nothing, so it shows no print button.
     return {QStringLiteral("學生應收費用查詢"), QStringLiteral("輸入查詢條件後請按[查詢]鈕."),
-            false, QStringLiteral("..\\說明\\kp64480繳費通知單.doc")};
+            false, QStringLiteral("..\\說明\\kp64480繳費通知單.doc"),
+            {QStringLiteral("x-office-spreadsheet"), QStringLiteral("application-vnd.ms-excel")}};
 }
 
 MainShell::MainShell(const ShellSettings& settings, QWidget* parent)
@@ -31,6 +36,10 @@ MainShell::MainShell(const ShellSettings& settings, QWidget* parent)
       stbStatus_(new StatusBar(this)),
       field_conventions_(new FieldConventions([this] { ReportStatus(QString()); }, this)) {
     setWindowTitle(settings_.caption);
+    // The program's icon for every window it opens, dialogs and the preview included.
+    const QIcon icon = ImageList::Find_Icon(settings_.icon_names, QStyle::SP_ComputerIcon);
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
     central_->setObjectName(QStringLiteral("Central_Area"));
     setCentralWidget(central_);
     setStatusBar(stbStatus_);
@@ -38,6 +47,7 @@ MainShell::MainShell(const ShellSettings& settings, QWidget* parent)
     Build_Image_List();
     Build_Toolbars();
     Build_Menus();
+    Enter_Presses_Focused_Button(this);
 }
 
 MainShell::~MainShell() = default;
@@ -96,9 +106,16 @@ void MainShell::closeEvent(QCloseEvent* event) {
     mnuEnd_Click();
 }
 
+void MainShell::Save_Form_Layout() {
+    // Before the window shows, its layout has not yet given the central area its size.
+    if (layout()) layout()->activate();
+    form_layout_.Save_Form_Layout(*central_);
+}
+
 void MainShell::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    form_layout_.Resize_Form(*this);
+    // The window's layout has already placed the central area at its new size.
+    form_layout_.Resize_Form(*central_);
 }
 
 void MainShell::Build_Image_List() {

@@ -8,7 +8,9 @@
 // overrides the commands it offers (mnuClear_Click, mnuQuery_Click, mnuPrint_Click). Its
 // typing fields get the field conventions through Apply_Field_Conventions. At the end of its
 // load it calls Save_Form_Layout; from then on every resize of the window rescales the
-// controls (the shell's resize event hands the form to Resize_Form).
+// controls (the shell's resize event hands the form to Resize_Form). The controls scale with
+// the central area, not the whole window: the menu, toolbars and status bar keep their height,
+// so scaling by the window's height would leave an empty band above the status bar.
 
 #include "shared/ui/form_layout.h"
 #include "shared/ui/image_list.h"
@@ -30,6 +32,7 @@ struct ShellSettings {
     QString initial_status;    // panel 1 at start
     bool offers_print = true;  // Toolbar1 "Print" and mnuPrint are shown
     QString help_document;     // beside the installation, written the suite's way from App_Dir
+    QStringList icon_names;    // the program's window icon, from the icon theme
 };
 
 ShellSettings Notice_Shell_Settings();  // KP63370
@@ -55,7 +58,7 @@ class MainShell : public QMainWindow {
     void Dispatch_Toolbar_Key(const QString& key);
 
     // Records the design size for the proportional layout; call once at the end of the load.
-    void Save_Form_Layout() { form_layout_.Save_Form_Layout(*this); }
+    void Save_Form_Layout();
     const FormLayout& Form_Layout() const { return form_layout_; }
 
     // Gives a typing field the field conventions; a key in it clears the status message.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace kp;
 using namespace kp::query;
 
 namespace {

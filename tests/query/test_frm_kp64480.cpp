@@ -6,8 +6,10 @@
 #include "shared/base/messages.h"
 #include "shared/ui/code_picker.h"
 #include "shared/ui/month_list.h"
+#include "tests/support/stand_in_opener.h"
 #include "xls_reader.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QJsonArray>
@@ -44,6 +46,9 @@ private slots:
     void a_typed_month_is_used_as_typed_data();
     void a_typed_month_is_used_as_typed();
     void the_form_is_disabled_while_the_query_runs();
+    void tab_walks_the_form_and_enter_presses_the_focused_button();
+    void the_saved_workbook_is_named_when_nothing_opens_it_data();
+    void the_saved_workbook_is_named_when_nothing_opens_it();
 
 private:
     std::unique_ptr<test::TestProgram> program_;
@@ -202,6 +207,58 @@ void TestFrmKP64480::the_form_is_disabled_while_the_query_runs() {
     QVERIFY(form_->Central_Area()->isEnabled());
     QVERIFY(form_->Toolbar1()->isEnabled());
     QVERIFY(form_->Status_Message().isEmpty());
+}
+
+void TestFrmKP64480::tab_walks_the_form_and_enter_presses_the_focused_button() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->cboFEE_YM_ST()->setFocus();
+    QTRY_VERIFY(form_->cboFEE_YM_ST()->hasFocus());
+    QStringList walked;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"cmdSELECT(0)", "txtCLASS_NAME_CHI", "cmdSELECT(1)",
+                                  "txtFEE_KIND_DESC", "cmdQuery"}));
+    // Enter on the focused 查詢 runs the query: the month is there, so the workbook is saved.
+    form_->cboFEE_YM_ST()->setEditText(QStringLiteral("113/03"));
+    MessageCapture messages;
+    QTest::keyClick(form_->cmdQuery(), Qt::Key_Return);
+    QVERIFY2(form_->Status_Message().contains(QStringLiteral("KP64480.xls")),
+             qPrintable(form_->Status_Message()));
+}
+
+void TestFrmKP64480::the_saved_workbook_is_named_when_nothing_opens_it_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("opener_status");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("opened") << true << 0 << false;
+    QTest::newRow("xdg-open finds no program") << true << 3 << true;
+    QTest::newRow("KP_OPEN_WORKBOOK=0") << false << 0 << false;
+}
+
+void TestFrmKP64480::the_saved_workbook_is_named_when_nothing_opens_it() {
+    QFETCH(bool, opens);
+    QFETCH(int, opener_status);
+    QFETCH(bool, told);
+    const test::StandInOpener opener(opener_status);
+    QVERIFY(opener.Ready());
+    form_->Set_Opens_Workbook(opens);
+    form_->cboFEE_YM_ST()->setEditText(QStringLiteral("113/03"));
+    MessageCapture messages;
+    const QString path = form_->cmdQuery_Click();
+    QVERIFY(!path.isEmpty());
+    const QString full_path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QCOMPARE(opener.Opened(), opens ? QStringList{QFileInfo(path).absoluteFilePath()} : QStringList{});
+    QCOMPARE(messages.messages().size(), std::size_t{told ? 1u : 0u});
+    if (told) {
+        QVERIFY2(messages.messages()[0].text.contains(full_path),
+                 qPrintable(messages.messages()[0].text));
+        QCOMPARE(messages.messages()[0].icon, MessageIcon::Information);
+    }
+    // Opened or not, the status bar keeps where the workbook is.
+    QVERIFY2(form_->Status_Message().contains(full_path), qPrintable(form_->Status_Message()));
 }
 
 QTEST_MAIN(TestFrmKP64480)

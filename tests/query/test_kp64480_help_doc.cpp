@@ -9,27 +9,18 @@
 #include "shared/base/messages.h"
 #include "shared/data/program_context.h"
 #include "tests/support/help_text.h"
+#include "tests/support/stand_in_opener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 using namespace kp;
 using namespace kp::query;
 
 namespace {
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls << url; }
-};
 
 QString Installed_Text() { return test::Help_Document_Text(QStringLiteral(KP64480_HELP_DOC)); }
 
@@ -42,14 +33,13 @@ private slots:
 
     void help_button_opens_the_installed_document() {
         FrmKP64480 form;
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+        const test::StandInOpener opener(0);
+        QVERIFY(opener.Ready());
         MessageCapture capture;
         form.Dispatch_Toolbar_Key(QStringLiteral("Help"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(capture.messages().size(), std::size_t{0});
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(QFileInfo(catcher.urls[0].toLocalFile()).canonicalFilePath(),
+        QCOMPARE(opener.Opened().size(), 1);
+        QCOMPARE(QFileInfo(opener.Opened()[0]).canonicalFilePath(),
                  QFileInfo(QStringLiteral(KP64480_HELP_DOC)).canonicalFilePath());
     }
 

@@ -143,6 +143,28 @@ TEST_P(ReceivableExport, WorkbookHoldsWhatTheImportGives) {
     EXPECT_EQ(lines[3], QStringLiteral("C01,大班,0002,李小華,\"1,500\",,\"-1,500\",\"1,500\",,"));
 }
 
+TEST_P(ReceivableExport, WorkbookPrintsLandscapeOnePageWideWithTheHeadingsOnEveryPage) {
+    if (!Start(test::Receivable_Rows())) return;
+    const ExportResult result = Run();
+    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    QString warnings;
+    const auto book = test::Read_Xls(result.workbook_path, &warnings, 0);
+    ASSERT_TRUE(book) << warnings.toStdString();
+    // Print_Titles of sheet 0: rows 1 and 2 (xlrd counts ends exclusive), columns A to IV.
+    EXPECT_EQ((*book)[QStringLiteral("names")].toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Print_Titles")},
+                                      {QStringLiteral("scope"), 0},
+                                      {QStringLiteral("areas"), QJsonArray{QJsonArray{0, 1, 0, 2, 0, 256}}}}}));
+
+    if (test::Soffice().isEmpty()) return;  // LibreOffice is optional
+    const auto flat = test::Soffice_Flat_Xml(result.workbook_path);
+    ASSERT_TRUE(flat);
+    EXPECT_TRUE(flat->contains(QStringLiteral("style:print-orientation=\"landscape\"")));
+    EXPECT_TRUE(flat->contains(QStringLiteral("style:scale-to-X=\"1\"")));
+    EXPECT_FALSE(flat->contains(QStringLiteral("style:scale-to-Y=\"1\""))) << "as many pages down as needed";
+    EXPECT_TRUE(flat->contains(QStringLiteral("<table:table-header-rows>")));
+}
+
 TEST_P(ReceivableExport, NineteenKindsEndAtZAndTwentyAtAA) {
     if (!Start(test::Many_Kinds_Rows(20))) return;
     QStringList nineteen;

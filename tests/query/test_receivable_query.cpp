@@ -2,7 +2,9 @@
 // through the data service: student rows, fee kinds and the amount matrix for the criteria.
 
 #include "query/engine/receivable_query.h"
+#include "query/engine/receivable_sql.h"
 #include "shared/data/gateway.h"
+#include "amount_texts.h"
 #include "receivable_fixture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +47,7 @@ StudentRow Row(const char* class_no, const char* class_name, const char* stud_no
             QString::fromUtf8(outstanding)};
 }
 
-using Amounts = std::vector<std::vector<QString>>;
+using Amounts = test::AmountTexts;
 
 TEST_P(ReceivableQuery, ListsEveryStudentWithAmountsByKind) {
     if (!Start(test::Receivable_Rows())) return;
@@ -65,7 +67,7 @@ TEST_P(ReceivableQuery, ListsEveryStudentWithAmountsByKind) {
                                              {QStringLiteral("03"), QStringLiteral("餐費")}}));
     // Two kinds of one student in one class share the row. 0003's item in C01 has no row
     // and is dropped; the rows after it are still placed.
-    EXPECT_EQ(t.amounts, (Amounts{{"2,000", "1,000", ""},
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000", "1,000", ""},
                                   {"1,500", "", ""},
                                   {"", "", "800"},
                                   {"2,000", "", ""},
@@ -79,7 +81,7 @@ TEST_P(ReceivableQuery, NarrowsByClassesAndFeeKinds) {
     ASSERT_EQ(t.students.size(), 2u);
     EXPECT_EQ(t.students[0][kStudNo], QStringLiteral("0003"));
     EXPECT_EQ(t.kinds, (std::vector<FeeKind>{{QStringLiteral("01"), QStringLiteral("學費")}}));
-    EXPECT_EQ(t.amounts, (Amounts{{"2,000"}, {""}}));
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000"}, {""}}));
 
     // Fee kinds keep only the students with an item of one of them.
     t = Query({}, QStringLiteral("02,03"));
@@ -87,11 +89,11 @@ TEST_P(ReceivableQuery, NarrowsByClassesAndFeeKinds) {
     EXPECT_EQ(t.students[0][kStudNo], QStringLiteral("0001"));
     EXPECT_EQ(t.students[1][kStudNo], QStringLiteral("0004"));
     EXPECT_EQ(t.kinds.size(), 2u);
-    EXPECT_EQ(t.amounts, (Amounts{{"1,000", ""}, {"", "800"}}));
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"1,000", ""}, {"", "800"}}));
 
     t = Query(QStringLiteral("C01,C02"), QStringLiteral("01"));
     EXPECT_EQ(t.students.size(), 3u);
-    EXPECT_EQ(t.amounts, (Amounts{{"2,000"}, {"1,500"}, {"2,000"}}));
+    EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000"}, {"1,500"}, {"2,000"}}));
 }
 
 TEST_P(ReceivableQuery, FindsNothingForOtherMonthsAndForeignCriteria) {
@@ -105,6 +107,36 @@ TEST_P(ReceivableQuery, FindsNothingForOtherMonthsAndForeignCriteria) {
     EXPECT_TRUE(Query({}, QStringLiteral("01' OR '1'='1")).students.empty());
     // A kind that no student of the classes has in the month finds no student.
     EXPECT_TRUE(Query(QStringLiteral("C02"), QStringLiteral("02")).students.empty());
+}
+
+// The amount rows are streamed into the matrix; walking the held result of the same query
+// must give the same matrix: Null amounts, rows of students not in the list (before the first
+// class, between and after the listed ones) and a student in two classes.
+TEST_P(ReceivableQuery, StreamedAmountsEqualHeldOnes) {
+    const QString extra = QStringLiteral(
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C00', '0001', '202403', '01', 111);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0002', '202403', '02', NULL);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0004', '202403', '01', NULL);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C02', '0000', '202403', '01', 222);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C02', '0004', '202403', '02', -2500);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C09', '0001', '202403', '01', 333);");
+    if (!Start(test::Receivable_Rows() + extra)) return;
+    const ReceivableTable streamed = Query();
+
+    ReceivableTable held{streamed.students, streamed.kinds, {}};
+    AmountPlacer placer(held);
+    QString sql = Amount_Query_Sql({Context().Branch, QStringLiteral("113/03"), {}, {}});
+    ASSERT_TRUE(Open_Query(sql).ok());
+    for (platform::ResultSet& rows = Query_Result(); !rows.Eof(); rows.MoveNext())
+        placer.Place(Amount_Row(platform::Row{rows.Field(0), rows.Field(1), rows.Field(2), rows.Field(3)}));
+    Close_Query();
+
+    EXPECT_EQ(test::Amount_Texts(streamed.amounts), test::Amount_Texts(held.amounts));
+    EXPECT_EQ(test::Amount_Texts(streamed.amounts), (Amounts{{"2,000", "1,000", ""},
+                                                             {"1,500", "", ""},
+                                                             {"", "", "800"},
+                                                             {"2,000", "", ""},
+                                                             {"", "-2,500", ""}}));
 }
 
 TEST_P(ReceivableQuery, ReportsAFailingQuery) {

@@ -5,6 +5,7 @@
 #include "query/engine/receivable_query.h"
 #include "query/engine/receivable_sql.h"
 #include "query/engine/receivable_text.h"
+#include "amount_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,25 +68,26 @@ TEST(AmountPlacer, PlacesInOneForwardPass) {
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("雜費")}};
     AmountPlacer placer(table);
     for (const AmountRow& row : std::vector<AmountRow>{
-             {U("C01"), U("1"), U("01"), U("100")},
-             {U("C01"), U("1"), U("02"), U("200")},
-             {U("C01"), U("1"), U("02"), U("250")},  // a later row for a cell replaces it
-             {U("C01"), U("5"), U("01"), U("999")},  // no such student: dropped
-             {U("C01"), U("2"), U("09"), U("999")},  // no such kind: dropped
-             {U("C02"), U("3"), U("01"), U("300")},
-             {U("C02"), U("1"), U("01"), U("999")},  // behind the search start: dropped
-             {U("C02"), U("3"), U("02"), U("")},
+             {u"C01", u"1", u"01", 100},
+             {u"C01", u"1", u"02", 200},
+             {u"C01", u"1", u"02", 250},  // a later row for a cell replaces it
+             {u"C01", u"5", u"01", 999},  // no such student: dropped
+             {u"C01", u"2", u"09", 999},  // no such kind: dropped
+             {u"C02", u"3", u"01", 300},
+             {u"C02", u"1", u"01", 999},  // behind the search start: dropped
+             {u"C02", u"3", u"02", 0},
          })
         placer.Place(row);
-    EXPECT_EQ(table.amounts, (std::vector<std::vector<QString>>{
-                                 {U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
+    EXPECT_EQ(kp::test::Amount_Texts(table.amounts),
+              (kp::test::AmountTexts{{U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
 }
 
 TEST(ReceivableTextLines, EndDataLinesWithATab) {
     ReceivableTable table;
     table.students = {{U("C01"), U("大班"), U("0001"), U("王小明"), U("1,500"), U(""), U("-1,500")}};
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("")}};
-    table.amounts = {{U("1,500"), U("")}};
+    table.amounts.Assign(1, 2);
+    table.amounts.Set(0, 0, 1500);
     EXPECT_EQ(Receivable_Text_Lines(table, U("113/03")),
               (QStringList{U("113/03 班級費用明細查詢"),
                            U("班級編號\t班級名稱\t學生編號\t學生姓名\t應收\t實收\t欠繳\t學費\t"),
@@ -99,7 +101,9 @@ TEST(ReceivableTextLines, KeepEachStudentOnOneLineOfItsColumns) {
     table.students = {{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華"), U("6,500"), U("6,500"), U("")},
                       {U("C01"), U("大班"), U("0002"), U("王\n小明\r"), U("100"), U(""), U("-100")}};
     table.kinds = {{U("01"), U("學\r\n費")}};
-    table.amounts = {{U("6,500")}, {U("100")}};
+    table.amounts.Assign(2, 1);
+    table.amounts.Set(0, 0, 6500);
+    table.amounts.Set(1, 0, 100);
     EXPECT_EQ(Receivable_Text_Lines(table, U("115/12")),
               (QStringList{U("115/12 班級費用明細查詢"),
                            U("班級編號\t班級名稱\t學生編號\t學生姓名\t應收\t實收\t欠繳\t學費"),

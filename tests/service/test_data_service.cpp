@@ -1,6 +1,7 @@
 // The data service end to end: the built program on loopback over a fixture database on
-// SQLite and on PostgreSQL, reached through the real client. Every refusal must leave the
-// database as it was.
+// SQLite and on PostgreSQL (with the SELECT-only login the README asks for), reached through
+// the real client. Every refusal must leave the database, the host's files and the service's
+// later answers as they were.
 
 #include "platform/db/odbc_connection.h"
 #include "platform/remote/remote_settings.h"
@@ -9,11 +10,15 @@
 #include "tests/service/support/data_service_process.h"
 #include "tests/support/test_database.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace kp;
@@ -62,8 +67,10 @@ protected:
         auto db = test::TestDatabase::Create(GetParam(), kRows);
         if (!db) GTEST_SKIP() << db.error().message.toStdString();
         db_ = std::move(db).value();
+        const auto reader = db_->Reader_Connect_String();
+        ASSERT_TRUE(reader.ok()) << reader.error().message.toStdString();
         auto service = test::DataServiceProcess::Start(
-            {db_->Connect_String(), {test::kTestSignKey, test::kTestAccessKey},
+            {*reader, {test::kTestSignKey, test::kTestAccessKey},
              {QStringLiteral("max_rows = 3"), QStringLiteral("max_body = 4096"),
               QStringLiteral("workers = 4")}});
         ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
@@ -108,6 +115,12 @@ TEST_P(DataService, AnswersExactlyWhatTheDirectConnectionReads) {
         QStringLiteral("select Count(*) from FNC01"),
         QStringLiteral("SELECT SUM(ADJ_AMT), MIN(REMK2) FROM KPT08 WHERE BRANCH='A'"),
         QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE 1=0"),
+        // Numbers of every kind the engines make, as each engine's driver reads them directly.
+        QStringLiteral("SELECT ADJ_AMT / 2.0, ADJ_AMT * 1.0, 12.5, 0.1 + 0.2, 1.0 / 3 FROM KPT08 "
+                       "ORDER BY STUD_NO, FEE_KIND"),
+        QStringLiteral("SELECT CAST(ADJ_AMT AS DECIMAL(12,2)), CASE WHEN FEE_KIND='F1' THEN 1500 "
+                       "ELSE 2.5 END, ADJ_AMT * 1000000000000.0 FROM KPT08 ORDER BY STUD_NO, FEE_KIND"),
+        QStringLiteral("SELECT REMK2 IS NULL, NULL, '', COUNT(*) FROM KPT08 GROUP BY REMK2 ORDER BY REMK2"),
     };
     auto direct = OdbcConnection::Open(db_->Connect_String());
     ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
@@ -152,17 +165,16 @@ TEST_P(DataService, EveryBadRequestIsRefusedAndNothingChanges) {
          "refused_statement"},
         {"stacked", Signed(QStringLiteral("SELECT FUNC_ID FROM FNC01; DELETE FROM FNC01")),
          test::kTestAccessKey, "refused_statement"},
-        {"behind_comment", Signed(QStringLiteral("SELECT 1 FROM FNC01 -- x\r; DELETE FROM FNC01")),
-         test::kTestAccessKey, "refused_statement"},
-        {"string_literal_trick",
-         Signed(QStringLiteral("SELECT 'a\\' , ' ; DELETE FROM FNC01; --' FROM FNC01")),
+        {"behind_comment", Signed(QStringLiteral("SELECT 1 FROM FNC01 -- x\n; DELETE FROM FNC01")),
          test::kTestAccessKey, "refused_statement"},
         {"select_into", Signed(QStringLiteral("SELECT * INTO COPY1 FROM FNC01")),
-         test::kTestAccessKey, "refused_statement"},
+         test::kTestAccessKey,
+         GetParam() == Backend::Sqlite ? "database_error" : "refused_statement"},  // SQLite: no such syntax
         {"too_many_rows", Signed(QStringLiteral("SELECT A.FUNC_ID FROM FNC01 A, KPT08 B")),
          test::kTestAccessKey, "too_large"},
         {"no_such_table", Signed(QStringLiteral("SELECT X FROM NO_SUCH_TABLE")),
-         test::kTestAccessKey, "database_error"},
+         test::kTestAccessKey,
+         GetParam() == Backend::Sqlite ? "database_error" : "refused_statement"},  // not in the schema
     };
     for (const BadRequest& c : cases) {
         const auto r = Query(c.signed_text, c.access_key);
@@ -267,7 +279,248 @@ TEST_P(DataService, StoppedServiceGivesAnErrorAtOnce) {
         << r.error().message.toStdString();
 }
 
+namespace {
+
+// Everything an attack could change: the rows, the database file and the files beside it
+// (SQLite), the replication slots, large objects and advisory locks (PostgreSQL).
+struct Footprint {
+    std::vector<QString> rows;
+    QByteArray file;
+    QStringList folder;
+    QString server_state;
+    bool operator==(const Footprint&) const = default;
+};
+
+QString Sqlite_Path(const QString& connect) {
+    return connect.mid(connect.indexOf(QLatin1String("Database=")) + 9);
+}
+
+Footprint Footprint_Of(const test::TestDatabase& db) {
+    Footprint f{Row_Counts(db.Connect_String()), {}, {}, {}};
+    if (db.Kind() == Backend::Sqlite) {
+        QFile file(Sqlite_Path(db.Connect_String()));
+        if (file.open(QIODevice::ReadOnly))
+            f.file = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        f.folder = QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden);
+    } else {
+        auto direct = OdbcConnection::Open(db.Connect_String());
+        if (!direct) return f;
+        const auto r = (*direct)->Run(QStringLiteral(
+            "SELECT (SELECT count(*) FROM pg_replication_slots) || '/' || "
+            "(SELECT count(*) FROM pg_largeobject_metadata) || '/' || "
+            "(SELECT count(*) FROM pg_locks WHERE locktype = 'advisory')"));
+        f.server_state = r ? r->Field(0).value_or(QString()) : r.error().message;
+    }
+    return f;
+}
+
+// A SELECT that would run for hours: 3^20 rows of FNC01 joined with itself.
+QString Endless_Select() {
+    QStringList tables;
+    for (int i = 0; i < 20; ++i) tables << QStringLiteral("FNC01 T%1").arg(i);
+    return QStringLiteral("SELECT COUNT(*) FROM ") + tables.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+// Each was answered once: files of the host read and written through the SQLite driver's
+// functions, statements stacked behind comments the check read otherwise than PostgreSQL,
+// functions that run text, take locks, read files or leave state behind.
+TEST_P(DataService, NothingButReadingTheSchemasTablesIsAdmitted) {
+    const Footprint before = Footprint_Of(*db_);
+    const QString enc = QDir(service_->Folder()).filePath(QStringLiteral("Enc.rpt"));
+    const QString file = GetParam() == Backend::Sqlite ? Sqlite_Path(db_->Connect_String()) : enc;
+    const QString attacks[] = {
+        QStringLiteral("SELECT blob_import('%1')").arg(enc),
+        QStringLiteral("SELECT blob_export(X'00', '%1')").arg(file),
+        QStringLiteral("SELECT hex(fts3_tokenizer('simple'))"),
+        QStringLiteral("SELECT load_extension('/tmp/x')"),
+        QStringLiteral("SELECT readfile('%1')").arg(enc),
+        QStringLiteral("SELECT length(hex(zeroblob(50000000)))"),
+        QStringLiteral("SELECT name FROM sqlite_master"),
+        QStringLiteral("ATTACH '%1' AS x").arg(file),
+        QStringLiteral("PRAGMA query_only = 0"),
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"),
+        QStringLiteral("select 1 --'\n; commit; begin transaction read write; update KPT08 set ADJ_AMT = 7; "
+                       "commit; --'"),
+        QStringLiteral("select 1 /* /* */ from FNC01 */ ; delete from KPT08"),
+        QStringLiteral("select 1 from FNC01 \f; delete from KPT08"),
+        QStringLiteral("select 1 from FNC01 \v; delete from KPT08"),
+        QStringLiteral("select 1 from FNC01") + QChar(0) + QStringLiteral("; delete from KPT08"),
+        QStringLiteral("select query_to_xml('delete from KPT08', true, true, '')"),
+        QStringLiteral("select pg_advisory_lock(42)"),
+        QStringLiteral("select pg_read_file('postgresql.conf')"),
+        QStringLiteral("select pg_create_physical_replication_slot('kp_slot', true)"),
+        QStringLiteral("select pg_stat_reset()"),
+        QStringLiteral("select pg_switch_wal()"),
+        QStringLiteral("select pg_notify('kp', 'x')"),
+        QStringLiteral("select lo_creat(-1)"),
+        QStringLiteral("select set_config('statement_timeout', '0', false)"),
+        QStringLiteral("set statement_timeout = 0"),
+        QStringLiteral("copy FNC01 to program 'touch %1.pwned'").arg(file),
+        QStringLiteral("select repeat('x', 200000000)"),
+        QStringLiteral("select * from pg_stat_activity"),
+    };
+    for (const QString& sql : attacks) {
+        const auto r = Query(Signed(sql));
+        ASSERT_FALSE(r.ok()) << sql.toStdString();
+        EXPECT_FALSE(r.error().message.contains(test::kTestAccessKey)) << sql.toStdString();
+    }
+    EXPECT_EQ(Footprint_Of(*db_), before);
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".pwned")));
+    // The statement timeout is still in force on every worker, and the service answers.
+    for (int i = 0; i < 4; ++i) {
+        const auto r = RemoteSource(New_Client(), service_->Address(), test::kTestAccessKey)
+                           .Run(Signed(QStringLiteral("select Count(*) from FNC01")));
+        ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+        EXPECT_EQ(r->Field(0), QStringLiteral("3"));
+    }
+}
+
+// The engines read a backslash in a literal as itself, so the programs find such a text
+// remotely as they do directly.
+TEST_P(DataService, ABackslashBeforeAQuoteIsReadAsTheEngineReadsIt) {
+    ASSERT_TRUE(db_->Execute(QStringLiteral(
+        "INSERT INTO FNC01 (FUNC_ID, FUNC_NAME) VALUES ('BS', 'C:\\temp\\')")));
+    const auto before = Row_Counts(db_->Connect_String());
+    const QString queries[] = {
+        QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE FUNC_NAME = 'C:\\temp\\'"),
+        QStringLiteral("SELECT 'a\\' , ' ; DELETE FROM FNC01; --' FROM FNC01 WHERE FUNC_ID = 'BS'"),
+    };
+    auto direct = OdbcConnection::Open(db_->Connect_String());
+    ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
+    for (const QString& sql : queries) {
+        const auto expected = (*direct)->Run(sql);
+        ASSERT_TRUE(expected.ok()) << expected.error().message.toStdString();
+        ASSERT_EQ(expected->RecordCount(), 1) << sql.toStdString();
+        const auto remote = Query(Signed(sql));
+        ASSERT_TRUE(remote.ok()) << sql.toStdString() << ": " << remote.error().message.toStdString();
+        EXPECT_EQ(remote->Rows(), expected->Rows()) << sql.toStdString();
+    }
+    EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DataService, test::All_Backends(), test::Backend_Name);
+
+namespace {
+
+class EndlessStatements : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        auto db = test::TestDatabase::Create(GetParam(), kRows);
+        if (!db) GTEST_SKIP() << db.error().message.toStdString();
+        db_ = std::move(db).value();
+        const auto reader = db_->Reader_Connect_String();
+        ASSERT_TRUE(reader.ok()) << reader.error().message.toStdString();
+        reader_ = *reader;
+    }
+
+    std::unique_ptr<test::DataServiceProcess> Start(int timeout_seconds) {
+        auto service = test::DataServiceProcess::Start(
+            {reader_, {test::kTestSignKey, test::kTestAccessKey},
+             {QStringLiteral("workers = 4"), QStringLiteral("timeout = %1").arg(timeout_seconds)}});
+        EXPECT_TRUE(service.ok()) << service.error().message.toStdString();
+        return service ? std::move(service).value() : nullptr;
+    }
+
+    // How many statements of the service (its login is the reader's) run on PostgreSQL now
+    // (SQLite cannot tell: -1).
+    int Running_On_Server() {
+        if (GetParam() != Backend::Postgres) return -1;
+        auto direct = OdbcConnection::Open(db_->Connect_String());
+        if (!direct) return -1;
+        const auto r = (*direct)->Run(QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+            "AND usename <> current_user AND state = 'active'"));
+        return r ? r->Field(0).value_or(QString()).toInt() : -1;
+    }
+
+    std::unique_ptr<test::TestDatabase> db_;
+    QString reader_;
+};
+
+}  // namespace
+
+TEST_P(EndlessStatements, EndAtTheTimeoutAndTheWorkerAnswersAgain) {
+    auto service = Start(2);
+    ASSERT_TRUE(service);
+    RemoteSource source(New_Client(), service->Address(), test::kTestAccessKey);
+    const auto endless = source.Run(Signed(Endless_Select()));
+    ASSERT_FALSE(endless.ok());
+    EXPECT_TRUE(endless.error().message.contains(QLatin1String("database_error")))
+        << endless.error().message.toStdString();
+    const auto after = source.Run(Signed(QStringLiteral("select Count(*) from FNC01")));
+    ASSERT_TRUE(after.ok()) << after.error().message.toStdString();
+    EXPECT_EQ(after->Field(0), QStringLiteral("3"));
+}
+
+TEST_P(EndlessStatements, SigtermEndsThemAndTheServiceStops) {
+    auto service = Start(3600);
+    ASSERT_TRUE(service);
+    std::atomic<int> answered_ok{0};
+    std::atomic<int> ended{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 4; ++c) {
+        clients.emplace_back([&] {
+            const auto r = RemoteSource(std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(120), QString()}),
+                                        service->Address(), test::kTestAccessKey)
+                               .Run(Signed(Endless_Select()));
+            if (r) ++answered_ok;
+            ++ended;
+        });
+    }
+    // Every worker busy with one of them before the stop comes (PostgreSQL shows it; SQLite
+    // gets the same moment to start them).
+    for (int i = 0; i < 100 && Running_On_Server() != 4 && GetParam() == Backend::Postgres; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (GetParam() == Backend::Sqlite) std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(ended.load(), 0);
+    EXPECT_EQ(service->Stop(), 0) << service->Output().toStdString();
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(answered_ok.load(), 0);
+    if (GetParam() == Backend::Postgres) {
+        EXPECT_EQ(Running_On_Server(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EndlessStatements, test::All_Backends(), test::Backend_Name);
+
+// After the server ended the service's sessions (those of the reader's login, as a restart
+// does), each worker connects anew
+// and the first query after succeeds.
+TEST(DataServiceReconnect, AWorkerReconnectsOnceBeforeAnswering) {
+    auto db = test::TestDatabase::Create(Backend::Postgres, kRows);
+    if (!db) GTEST_SKIP() << db.error().message.toStdString();
+    const auto reader = (*db)->Reader_Connect_String();
+    ASSERT_TRUE(reader.ok()) << reader.error().message.toStdString();
+    auto service = test::DataServiceProcess::Start(
+        {*reader, {test::kTestSignKey, test::kTestAccessKey}, {QStringLiteral("workers = 4")}});
+    ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
+    const QString probe = Signed(QStringLiteral("select Count(*) from FNC01"));
+    std::vector<std::unique_ptr<RemoteSource>> clients;
+    for (int c = 0; c < 4; ++c) {
+        clients.push_back(std::make_unique<RemoteSource>(New_Client(), (*service)->Address(),
+                                                         test::kTestAccessKey));
+    }
+    std::vector<std::thread> first;
+    for (auto& client : clients) first.emplace_back([&] { (void)client->Run(probe); });
+    for (std::thread& t : first) t.join();
+
+    auto direct = OdbcConnection::Open((*db)->Connect_String());
+    ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
+    const auto ended = (*direct)->Run(QStringLiteral(
+        "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+        "WHERE datname = current_database() AND usename <> current_user"));
+    ASSERT_TRUE(ended.ok()) << ended.error().message.toStdString();
+    ASSERT_NE(ended->Field(0), QStringLiteral("0"));
+
+    for (auto& client : clients) {
+        const auto r = client->Run(probe);
+        ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+        EXPECT_EQ(r->Field(0), QStringLiteral("3"));
+    }
+}
+
 
 // A site without an access key asks for none; https with the school's own certificate.
 TEST(DataServiceTls, ServesHttpsToClientsThatTrustItsCertificate) {

@@ -1,5 +1,5 @@
-// The second line behind the statement check: writes that reach the read-only connection
-// anyway are refused by the engine or rolled back, on SQLite and on PostgreSQL.
+// Writes given straight to the read-only connection are refused and change nothing, on SQLite
+// and on PostgreSQL, even when they first try to switch the protection off.
 
 #include "platform/db/odbc_connection.h"
 #include "service/read_only_database.h"
@@ -72,7 +72,7 @@ TEST_P(ReadOnlyBackstop, DirectWritesAreRefusedByTheEngine) {
     ReadOnlyDatabase ro((*db)->Connect_String(), std::chrono::seconds(30));
     const auto r = ro.Run(QStringLiteral("DELETE FROM KPT08"), 1000);
     ASSERT_TRUE(std::holds_alternative<platform::Refusal>(r));
-    EXPECT_EQ(std::get<platform::Refusal>(r).error, platform::WireError::DatabaseError);
+    EXPECT_EQ(std::get<platform::Refusal>(r).error, platform::WireError::RefusedStatement);
 }
 
 TEST(ReadOnlyDatabase, UnreachableDatabaseIsAnErrorWithThePasswordMasked) {

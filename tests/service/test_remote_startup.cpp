@@ -33,6 +33,8 @@ const char* const kRows =
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('BOTH', 'ADMIN');"
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('O''NEIL', 'ADMIN');"
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('ONLY70', 'NOTICE');"
+    "INSERT INTO PMC01 (USER_ID, USER_NAME) VALUES ('林𠀋😀', '林');"
+    "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('林𠀋😀', 'NOTICE');"
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('GHOST', 'ADMIN');"
     "INSERT INTO PMT01 (GROUP_ID, PROG_ID) VALUES ('ADMIN', 'KP10000');"
     "INSERT INTO PMT01 (GROUP_ID, PROG_ID) VALUES ('ADMIN', 'KP63370');"
@@ -101,6 +103,8 @@ TEST_P(RemoteStartupTest, ChecksThePermissionOfTheProgram) {
              Case{"NOGROUP", "KP63370", false},
              Case{"GHOST", "KP63370", false},
              Case{"x' OR '1'='1", "KP63370", false},
+             Case{"林𠀋😀", "KP63370", true},   // outside the BMP: reaches the query whole
+             Case{"😀", "KP63370", false},
              Case{"x'; DELETE FROM PMC01; --", "KP63370", false},
          }) {
         messages_.clear();
@@ -151,6 +155,38 @@ TEST_P(RemoteStartupTest, EveryWrongOrMissingPieceIsAFailedConnection) {
         ASSERT_EQ(messages_.messages().size(), 1u) << c.why;
         EXPECT_EQ(messages_.messages()[0].text, QStringLiteral("連線失敗！")) << c.why;
         EXPECT_EQ(messages_.messages()[0].title, QStringLiteral("檢查"));
+    }
+}
+
+// A key or rule under which every text has the same signature, or the key is known to all,
+// is refused before it signs anything.
+TEST_P(RemoteStartupTest, SecretsThatProtectNothingAreAFailedConnection) {
+    ASSERT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::Ready);
+    const QString every_other_nul = QString(QStringLiteral("\u0000a")).repeated(10);
+    const struct {
+        const char* why;
+        QStringList enc;
+        QStringList remote;
+    } cases[] = {
+        {"empty Enc.rpt", {QString()}, {}},
+        {"blank key", {QStringLiteral("     "), test::kTestAccessKey}, {}},
+        {"key of NUL characters", {QString(20, QChar(0)), test::kTestAccessKey}, {}},
+        {"weights all 0", {test::kTestSignKey}, {"sign_weights = 0 0 0 0 0 0 0 0"}},
+        {"every product 0", {every_other_nul}, {"sign_weights = 7 0 7 0 7 0 7 0"}},
+    };
+    for (const auto& c : cases) {
+        Write_Keys(c.enc);
+        QFile::remove(tree_.Report_Dir() + "Remote.txt");
+        if (!c.remote.isEmpty()) {
+            ASSERT_TRUE(tree_.Write_Lines("Report/Remote.txt", c.remote));
+        }
+        const Status loaded = Load_Sign_Key();
+        ASSERT_FALSE(loaded.ok()) << c.why;
+        EXPECT_TRUE(loaded.error().message.contains(QStringLiteral("無法保護"))) << c.why;
+        messages_.clear();
+        EXPECT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::ConnectionFailed) << c.why;
+        ASSERT_EQ(messages_.messages().size(), 1u) << c.why;
+        EXPECT_EQ(messages_.messages()[0].text, QStringLiteral("連線失敗！")) << c.why;
     }
 }
 

@@ -19,7 +19,10 @@ TEST(ServiceConfig, DefaultsAndRelativePaths) {
     EXPECT_TRUE(config->tls_cert.isEmpty());
     EXPECT_EQ(config->max_rows, 200000);
     EXPECT_EQ(config->max_body, 1 << 20);
+    EXPECT_EQ(config->max_answer, 64 << 20);
     EXPECT_EQ(config->timeout, std::chrono::seconds(30));
+    EXPECT_EQ(config->idle_timeout, std::chrono::seconds(15));
+    EXPECT_EQ(config->max_connections, 512);
     EXPECT_EQ(config->rule.weights, (kp::platform::SignWeights{7, 3, 11, 5, 13, 2, 17, 19}));
 }
 
@@ -28,7 +31,9 @@ TEST(ServiceConfig, EveryKeyIsRead) {
     lines << QStringLiteral("listen = [::1]:9443") << QStringLiteral("tls_cert = cert.pem")
           << QStringLiteral("tls_key = /keys/key.pem") << QStringLiteral("max_rows = 50")
           << QStringLiteral("max_body = 4096") << QStringLiteral("timeout = 7")
-          << QStringLiteral("workers = 3") << QStringLiteral("sign_weights = 1 1 1 1 1 1 1 1")
+          << QStringLiteral("workers = 3") << QStringLiteral("max_answer = 5000")
+          << QStringLiteral("idle_timeout = 4") << QStringLiteral("max_connections = 77")
+          << QStringLiteral("sign_weights = 1 1 1 1 1 1 1 1")
           << QStringLiteral("sign_fold = absolute");
     const auto config = Parse_Service_Config(lines, QStringLiteral("/etc/fee"));
     ASSERT_TRUE(config.ok()) << config.error().message.toStdString();
@@ -40,6 +45,9 @@ TEST(ServiceConfig, EveryKeyIsRead) {
     EXPECT_EQ(config->max_body, 4096);
     EXPECT_EQ(config->timeout, std::chrono::seconds(7));
     EXPECT_EQ(config->workers, 3);
+    EXPECT_EQ(config->max_answer, 5000);
+    EXPECT_EQ(config->idle_timeout, std::chrono::seconds(4));
+    EXPECT_EQ(config->max_connections, 77);
     EXPECT_EQ(config->rule.fold, kp::platform::SignFold::Absolute);
 
     const auto all_addresses =

@@ -3,6 +3,7 @@
 #include "shared/data/schema/server_schema.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,7 +107,27 @@ Status TestDatabase::Execute(const QString& sql) {
     return schema::Execute_Script(writer, sql);
 }
 
+Expected<QString> TestDatabase::Reader_Connect_String() {
+    if (Storage_Of(backend_) == Backend::Sqlite) return connect_string_;
+    if (pg_reader_.isEmpty()) {
+        const QString role = pg_database_ + QStringLiteral("_reader");
+        if (Status s = Execute(QStringLiteral("CREATE ROLE %1 LOGIN;"
+                                              "GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1")
+                                   .arg(role));
+            !s)
+            return s.error();
+        pg_reader_ = role;
+    }
+    static const QRegularExpression user(QStringLiteral("(^|;)\\s*(Uid|Username|User)\\s*=[^;]*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString connect = connect_string_;
+    connect.replace(user, QStringLiteral("\\1"));
+    return connect + QStringLiteral("Uid=") + pg_reader_ + QLatin1Char(';');
+}
+
 TestDatabase::~TestDatabase() {
+    if (!pg_reader_.isEmpty())
+        (void)Execute(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(pg_reader_));
     if (!connection_name_.isEmpty()) {
         {
             QSqlDatabase writer = QSqlDatabase::database(connection_name_, false);

@@ -86,6 +86,11 @@ public:
     // Runs more statements on the database (rows added during a test).
     Status Execute(const QString& sql);
 
+    // PostgreSQL: the connection string of a login of its own that may only SELECT from the
+    // schema's tables (the login the README gives the data service), dropped at the end.
+    // SQLite has no logins: its own connection string.
+    Expected<QString> Reader_Connect_String();
+
 private:
     TestDatabase() = default;
     static Expected<std::unique_ptr<TestDatabase>> Make(Backend backend, bool with_schema,
@@ -95,6 +100,7 @@ private:
     QString connect_string_;
     QString connection_name_;  // of the write connection
     QString pg_database_;      // PostgreSQL only: dropped at the end
+    QString pg_reader_;        // PostgreSQL only: the SELECT-only login, dropped at the end
     std::unique_ptr<QTemporaryDir> folder_;  // SQLite only
 };
 

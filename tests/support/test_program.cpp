@@ -22,14 +22,16 @@ StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_
 }
 
 Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(const InstalledTree& tree,
-                                                            const TestDatabase& database,
+                                                            TestDatabase& database,
                                                             const QStringList& remote_settings) {
     if (!Is_Remote(database.Kind())) {
         if (Status s = tree.Write_Connect(database.Connect_String()); !s) return s.error();
         return std::unique_ptr<DataServiceProcess>();
     }
+    const auto reader = database.Reader_Connect_String();
+    if (!reader) return reader.error();
     DataServiceOptions options;
-    options.connect = database.Connect_String();
+    options.connect = *reader;
     auto service = DataServiceProcess::Start(options);
     if (!service) return service.error();
     if (Status s = tree.Write_Lines(QStringLiteral("Report/Enc.rpt"), options.enc_lines); !s)
@@ -54,7 +56,7 @@ Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const
     program->service_ = std::move(service).value();
     const StartupOutcome outcome =
         Run_Startup_In(program->tree_, options.program_id,
-                       {kTestUser, QStringLiteral("測試員"), options.branch, options.school_name});
+                       {kTestUser, options.user_name, options.branch, options.school_name});
     if (outcome != StartupOutcome::Ready)
         return Error{QStringLiteral("start-up did not reach Ready")};
     return program;

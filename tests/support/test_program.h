@@ -33,16 +33,18 @@ StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_
 
 // Points the connect.TXT of tree at database: its connection string, or for a Remote kind the
 // address of a data service started here in front of it, with the service's keys in
-// Report/Enc.rpt and remote_settings (when given) in Report/Remote.txt. Returns the service,
-// null for a direct kind; fails when the service does not start or a file cannot be written.
+// Report/Enc.rpt and remote_settings (when given) in Report/Remote.txt; the service logs in as
+// a SELECT-only role on PostgreSQL. Returns the service, null for a direct kind; fails when the
+// service does not start or a file cannot be written.
 Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(
-    const InstalledTree& tree, const TestDatabase& database,
+    const InstalledTree& tree, TestDatabase& database,
     const QStringList& remote_settings = {});
 
 class TestProgram {
 public:
     struct Options {
         QString branch = QStringLiteral("A");
+        QString user_name = QStringLiteral("測試員");  // the command line's; PMC01 keeps 測試員
         QString school_name = QStringLiteral("測試幼稚園");
         QString program_id = QStringLiteral("KP63370");
         QStringList remote_settings;  // Report/Remote.txt of a Remote kind ("timeout = 1")

@@ -34,9 +34,13 @@ std::span<const Command> Commands();
 // The start-up of a program with the four command-line values given as they are (blanks
 // kept), connect.TXT in app_dir: connection, probe and the permission check for program_id.
 // Returns kExitDone; kExitUsage without a user ID; kExitConnectionFailed or kExitRefused after
-// the start-up's message (a permission query that fails also counts as refused).
+// the start-up's message (a permission query that fails counts as a failed connection).
 int Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
              const QString& branch, const QString& school_name, const QString& app_dir);
+
+// A month as both subcommands take it: an ROC year of two or three digits, an optional "/",
+// and a month from 01 to 12 in two digits (113/03, 11303, 99/12); nothing else.
+bool Is_Batch_Month(const QString& text);
 
 int Run_Receivables(const QStringList& arguments);
 int Run_Notices(const QStringList& arguments);

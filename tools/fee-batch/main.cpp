@@ -3,6 +3,8 @@
 
 #include "batch_commands.h"
 
+#include "platform/core/runtime_folder.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -20,6 +22,7 @@ void Print_Usage() {
 int main(int argc, char** argv) {
     // Rendering notices to PDF needs fonts, so a GUI application, but never a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kp::platform::Ensure_Runtime_Folder();
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 2) {

@@ -28,36 +28,6 @@
 namespace kp::batch {
 namespace {
 
-// The texts shown while it lives, still passed on to the sink before it (standard error).
-class ShownTexts {
-public:
-    ShownTexts()
-        : previous_(Set_Message_Sink([this](const Message& m) {
-              texts_.push_back(m.text);
-              if (previous_) previous_(m);
-          })) {}
-    ~ShownTexts() { Set_Message_Sink(std::move(previous_)); }
-    ShownTexts(const ShownTexts&) = delete;
-    ShownTexts& operator=(const ShownTexts&) = delete;
-
-    bool Contains(const QString& text) const { return texts_.contains(text); }
-
-private:
-    QStringList texts_;
-    MessageSink previous_;
-};
-
-// Start-up for KP63370. A permission query that fails shows "連線失敗！" and ends as a failed
-// connection does.
-int Start_Notices(const NoticesRequest& r) {
-    ShownTexts shown;
-    const int status = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch,
-                                r.school_name, r.app_dir);
-    if (status != kExitDone && shown.Contains(QStringLiteral("連線失敗！")))
-        return kExitConnectionFailed;
-    return status;
-}
-
 void Print_Error(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
@@ -80,7 +50,13 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     batch.save_due_date = [&] {
         return notice::Save_Due_Date(inputs.App_Dir, inputs.txtFEE_DUE_DATE);
     };
-    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, &notice::Run_Notice_Builder);
+    int printed = 0;
+    const auto build = [&](const notice::NoticeInputs& in, const notice::StatusReporter& status) {
+        notice::NoticeResult built = notice::Run_Notice_Builder(in, status);
+        printed = in.Print_Count - static_cast<int>(built.left_out.size());
+        return built;
+    };
+    const auto outcome = notice::Print_Notices_To_Pdf(run, batch, build);
     if (!outcome) {
         Print_Error(outcome.error().message);
         return kExitUsage;
@@ -88,9 +64,14 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     switch (outcome->end) {
         case notice::PrintRunEnd::Printed:
             std::printf("%s\n", batch.pdf.toUtf8().constData());
+            // For whoever runs it by hand; the path alone stays on standard output.
+            Print_Error(QStringLiteral("已列印 %1 位學生的通知單。").arg(printed));
             return kExitDone;
+        case notice::PrintRunEnd::AllLeftOut:
+            return kExitDone;  // the left-out students were named; there is no PDF
         case notice::PrintRunEnd::NothingSelected:
             return kExitNoData;
+        case notice::PrintRunEnd::TooMany:
         case notice::PrintRunEnd::Cancelled:
         case notice::PrintRunEnd::NotBuilt:
         case notice::PrintRunEnd::ReportFailed:
@@ -125,7 +106,10 @@ int Run_Notices(const QStringList& arguments) {
         }
     }
 
-    if (const int started = Start_Notices(r); started != kExitDone) return started;
+    if (const int started = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch,
+                                     r.school_name, r.app_dir);
+        started != kExitDone)
+        return started;
 
     notice::NoticeInputs inputs;
     inputs.work_database =
@@ -164,6 +148,11 @@ int Run_Notices(const QStringList& arguments) {
         Show_Message(QStringLiteral("請先選取要列印的學生！"), QStringLiteral("檢查"),
                      MessageIcon::Information);
         return kExitNoData;
+    }
+    if (const int most = notice::Max_Print_Count(inputs.options); inputs.Print_Count > most) {
+        Show_Message(notice::Too_Many_Students_Message(inputs.Print_Count, most),
+                     QStringLiteral("檢查"), MessageIcon::Information);
+        return kExitFailed;
     }
 
     if (r.pdf) return Print_To_Pdf(r, inputs);

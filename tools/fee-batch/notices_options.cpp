@@ -1,5 +1,7 @@
 #include "notices_options.h"
 
+#include "batch_commands.h"
+
 #include "notice/forms/due_date.h"
 #include "shared/base/roc_calendar.h"
 
@@ -90,7 +92,7 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
 
     // The month as the combo box takes it when it loses the focus: 11303 becomes 113/03.
     r.month = Format_Roc_YM(value("month"));
-    if (!r.month.contains(QLatin1Char('/')) || !Is_Valid_YM(r.month))
+    if (!Is_Batch_Month(value("month")))
         return Usage_Error(QStringLiteral("--month must be a ROC year and month, YYY/MM: %1")
                                .arg(value("month")));
 

@@ -5,7 +5,6 @@
 #include "batch_commands.h"
 
 #include "query/engine/receivable_export.h"
-#include "shared/base/roc_calendar.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -76,7 +75,7 @@ int Run_Receivables(const QStringList& arguments) {
             return Usage(parser, QStringLiteral("--%1 is required").arg(required->names().first()));
     // A typed month is only looked up in the form; a batch run with a mistyped one would
     // report "無資料！" and look like an empty month.
-    if (!Is_Valid_YM(parser.value(month)))
+    if (!Is_Batch_Month(parser.value(month)))
         return Usage(parser, QStringLiteral("--month must be an ROC year and month such as 113/03"));
 
     const QString folder = parser.isSet(app_dir) ? QDir(parser.value(app_dir)).absolutePath()

@@ -1,8 +1,7 @@
 #include "server_schema.h"
 
-#include "platform/db/secret_mask.h"
+#include "platform/db/odbc_text_entry.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace kp::schema {
@@ -32,10 +31,11 @@ QStringList Split_Sql_Script(const QString& script) {
 }
 
 Status Execute_Script(QSqlDatabase& db, const QString& script) {
+    const platform::TextEntry entry = platform::Whole_Text_Entry(db);
     for (const QString& statement : Split_Sql_Script(script)) {
         QSqlQuery query(db);
-        if (!query.exec(statement)) {
-            return Error{platform::Mask_Secrets(query.lastError().text()) + QStringLiteral(" [") +
+        if (const Status run = platform::Execute_Whole(query, statement, entry); !run) {
+            return Error{run.error().message + QStringLiteral(" [") +
                          statement.left(80).simplified() + QStringLiteral("]")};
         }
     }

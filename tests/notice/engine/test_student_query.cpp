@@ -149,3 +149,30 @@ TEST_P(StudentQuery, AFailingQueryReportsTheGatewaysWords) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, StudentQuery, kp::test::All_Backends_And_Remote(),
                          kp::test::Backend_Name);
+
+// A name with characters outside the BMP (CJK Extension B as in Taiwanese names, emoji) is a
+// criterion the engine reads whole, and the student's name comes back whole.
+class StudentQueryOutsideTheBmp : public StudentQueryTest<> {
+protected:
+    void Add_Data(EngineFixture& fx) override {
+        StudentQueryTest::Add_Data(fx);
+        fx.Add_Student("A00010", "陳𠀋😀", "1");
+        fx.Add_Item("K1", "A00010", "01", "100", "1");
+    }
+};
+
+TEST_P(StudentQueryOutsideTheBmp, TheNameFindsTheStudentWhole) {
+    for (const char* name : {"陳𠀋😀", "𠀋", "😀", "𠀋😀"}) {
+        criteria.txtNAME_CHI = QString::fromUtf8(name);
+        const auto result = Query_Students(criteria);
+        ASSERT_TRUE(result) << name << ": " << result.error().message.toStdString();
+        ASSERT_EQ(result->rows.size(), 1u) << name;
+        EXPECT_EQ(result->rows[0].stud_no, QStringLiteral("A00010")) << name;
+        EXPECT_EQ(result->rows[0].stud_name, QStringLiteral("陳𠀋😀")) << name;
+    }
+    criteria.txtNAME_CHI = QStringLiteral("𠀋陳");
+    EXPECT_EQ(Run(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StudentQueryOutsideTheBmp, kp::test::All_Backends_And_Remote(),
+                         kp::test::Backend_Name);

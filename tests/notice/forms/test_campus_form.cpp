@@ -4,6 +4,7 @@
 #include "notice/forms/frm_kp63371.h"
 #include "notice/forms/receipt_picture.h"
 #include "platform/core/codepage.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"
 
 #include <QCloseEvent>
@@ -166,7 +167,7 @@ private slots:
         for (const QString& name : kBoxes) {
             auto* box = form.findChild<QLineEdit*>(name);
             QVERIFY2(picture.contains(box->geometry()), qPrintable(name));
-            QCOMPARE(box->maxLength(), 50);
+            QCOMPARE(kp::platform::Typing_Limit(box), 50);
         }
         // The picture is drawn, not blank: the red caption and the white patch are there.
         const QImage image = kp::notice::Draw_Sample_Receipt();

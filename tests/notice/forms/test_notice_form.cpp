@@ -5,12 +5,15 @@
 #include "notice/forms/frm_kp63370.h"
 #include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/ui/code_picker.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
+#include "tests/platform/workdb/sqlite_reader.h"
 #include "tests/support/test_program.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -107,6 +110,29 @@ void Leave(QWidget* field, QWidget* next) {
     QCoreApplication::processEvents();
 }
 
+// The raw text layer of a PDF, as a clerk searching or copying it gets it.
+QString Raw_Pdf_Text(const QString& pdf) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"});
+    if (!pdftotext.waitForFinished(30000)) return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// Presses 確定 of the margins dialog once it is shown, after typing the four margins when given.
+void Accept_Margins_When_Shown(const QStringList& margins = {}) {
+    QTimer::singleShot(0, [margins] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("邊界設定"));
+        if (!margins.isEmpty()) {
+            dialog->findChild<QCheckBox*>("chkDefault")->click();
+            const char* boxes[] = {"txtTop", "txtLeft", "txtRight", "txtBottom"};
+            for (int i = 0; i < 4; ++i) dialog->findChild<QLineEdit*>(boxes[i])->setText(margins[i]);
+        }
+        dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+}
+
 // The fixture program and a loaded form on it.
 struct Fixture {
     std::unique_ptr<TestProgram> program;
@@ -156,7 +182,7 @@ private slots:
         // The telephone box lies beyond the right edge of its frame.
         auto* tel = Child<QLineEdit>(form, "txtCONT_TEL_H_1");
         QVERIFY(tel->x() >= tel->parentWidget()->width());
-        QCOMPARE(tel->maxLength(), 20);
+        QCOMPARE(kp::platform::Typing_Limit(tel), 20);
 
         auto* head = Child<QComboBox>(form, "cboHEAD");
         QVERIFY(head->isVisible() && Child<QLabel>(form, "labhead")->isVisible());
@@ -187,9 +213,13 @@ private slots:
         auto* tel = Child<QLineEdit>(form, "txtCONT_TEL_H_1");
         const QRect frame_before = frame1->geometry(), grid_before = grid->geometry();
         const int column_before = grid->Col_Width(3);
+        const QSize area_before = form.Central_Area()->size();
         form.resize(form.size() * 2);
         QTRY_COMPARE(frame1->width(), frame_before.width() * 2);
-        QCOMPARE(frame1->height(), frame_before.height() * 2);
+        // Heights follow the central area, which grows more than the window: no empty band
+        // is left above the status bar.
+        const double fy = double(form.Central_Area()->height()) / area_before.height();
+        QVERIFY(std::abs(frame1->height() - frame_before.height() * fy) <= 1);
         QVERIFY(std::abs(grid->x() - grid_before.x() * 2) <= 1);
         QVERIFY(std::abs(grid->width() - grid_before.width() * 2) <= 1);
         QVERIFY(std::abs(grid->Col_Width(3) - column_before * 2) <= 1);
@@ -400,6 +430,184 @@ private slots:
         QVERIFY(Column(f.Grid(), 4).contains("A00010"));
     }
 
+    // 清畫面 empties the lines but keeps the code; choosing that code again, from the list as
+    // the clerk does, fills them again.
+    void choosing_the_shown_code_again_refills_the_lines() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows()));
+        FrmKP63370& form = f.Form();
+        auto* code = Child<QComboBox>(form, "cboFEE_REMK_CODE");
+        auto choose = [&](int item) {
+            code->showPopup();
+            QAbstractItemView* list = code->view();
+            QTRY_VERIFY(list->isVisible());
+            const QPoint at = list->visualRect(list->model()->index(item, 0)).center();
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(!list->isVisible());
+        };
+        choose(0);
+        QCOMPARE(Lines(form), Padded({"第一行", "", "第三行"}));
+        form.mnuClear()->trigger();
+        QCOMPARE(Lines(form), QStringList(10));
+        choose(0);
+        QCOMPARE(Lines(form), Padded({"第一行", "", "第三行"}));
+        form.mnuClear()->trigger();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        code->setFocus();
+        QTRY_VERIFY(code->hasFocus());
+        QTest::keyClick(code, Qt::Key_F4);
+        QTRY_VERIFY(code->view()->isVisible());
+        QTest::keyClick(code->view(), Qt::Key_Return);
+        QTRY_VERIFY(!code->view()->isVisible());
+        QCOMPARE(Lines(form), Padded({"第一行", "", "第三行"}));
+    }
+
+    // What the program puts into boxes with a typing limit reaches the work table and the
+    // paper whole: a KPC09 line longer than its line's 20 characters, REMK.TXT lines longer
+    // than the campus form's 50 (the hidden header line and the title too) after 存檔離開.
+    void program_texts_reach_the_work_table_and_the_paper_whole() {
+        const QString message = QStringLiteral("請於期限前繳清-ABCDEFGHIJKLMNOPQR");
+        QCOMPARE(message.size(), 26);
+        const QString filler =
+            QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        QStringList campus;
+        for (int n = 1; n <= 8; ++n) campus << QStringLiteral("園所%1-").arg(n) + filler.left(56);
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows() + Message_Rows() +
+                        QStringLiteral("INSERT INTO KPC09 VALUES ('03', '長訊息', 1, '%1');").arg(message)));
+        FrmKP63370& form = f.Form();
+        QVERIFY(f.program->Tree().Write_Lines("EXEFILE/REMK.TXT", campus).ok());
+        Child<QRadioButton>(form, "optTYPE_3")->click();
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            for (const char* box : {"txtREMK_1", "txtREMK_2", "txtREMK_3", "txtHEAD_1", "txtHEAD_2",
+                                    "txtHEAD_3", "txtHEAD_4", "txtTitle"})
+                shown << dialog->findChild<QLineEdit*>(box)->text();
+            dialog->findChild<QPushButton*>("Command4")->click();
+        });
+        Child<QPushButton>(form, "cmdLOGO")->click();
+        QCOMPARE(shown, campus);
+        QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "REMK.TXT")).value(), campus);
+
+        auto* code = Child<QComboBox>(form, "cboFEE_REMK_CODE");
+        QCOMPARE(code->itemText(2), QStringLiteral("長訊息"));
+        code->setCurrentIndex(2);
+        emit code->activated(2);
+        QCOMPARE(Lines(form), Padded({message}));
+
+        Child<QPushButton>(form, "cmdQuery")->click();
+        f.Grid().Set_Text_Matrix(1, 1, "v");
+        QVERIFY(QFile::copy(QStringLiteral(KP_REPORT_DIR "/KP63370_3.Rpt"),
+                            f.program->Tree().Report_Dir() + "KP63370_3.Rpt"));
+        const QString pdf = f.drive_c.path() + "/notices.pdf";
+        QVERIFY(form.CrystalReport1().Set_Export("pdf", pdf).ok());
+        Accept_Margins_When_Shown();
+        MessageCapture messages;
+        form.mnuPrint()->trigger();
+        for (const kp::Message& m : messages.messages()) qWarning("%s", qPrintable(m.text));
+        QVERIFY(messages.messages().empty());
+
+        kp::test::SqliteReader work(f.drive_c.path() + "/dururuvad/Data.Mdb");
+        const auto rows = work.Rows(
+            "SELECT FEE_REMK_01, REMK_01, REMK_02, REMK_03, HEAD_01, HEAD_02, HEAD_03, HEAD_04 "
+            "FROM WK_KP63370_4");
+        QCOMPARE(rows.size(), std::size_t(1));
+        QStringList stored;
+        for (const auto& value : rows[0]) stored << value.value_or("(Null)");
+        QCOMPARE(stored, QStringList{message} + campus.mid(0, 7));
+        QCOMPARE(form.Notice_Title(), campus[7]);
+        // On paper: the ends that the boxes used to cut.
+        const QString text = Raw_Pdf_Text(pdf);
+        QVERIFY2(text.contains(message.mid(8)), qPrintable(text.left(600)));
+        for (const QString& line : campus) QVERIFY2(text.contains(line.mid(4)), qPrintable(line));
+    }
+
+    // The special edition's 經收人 is the clerk's name from the command line, whole.
+    void a_long_user_name_reaches_the_receipt_whole() {
+        const QString name = QStringLiteral("陳美玲-ChenMeiL");
+        QCOMPARE(name.size(), 12);
+        Fixture f;
+        TestProgram::Options options;
+        options.school_name = FrmKP63370::kSpecialSchool;
+        options.user_name = name;
+        QVERIFY(f.Start(Student_Rows(), options));
+        FrmKP63370& form = f.Form();
+        QCOMPARE(Child<QLineEdit>(form, "txtEMP_NAME")->text(), name);
+        Child<QRadioButton>(form, "optTYPE_II_2")->click();
+        Child<QPushButton>(form, "cmdQuery")->click();
+        f.Grid().Set_Text_Matrix(1, 1, "v");
+        QVERIFY(QFile::copy(QStringLiteral(KP_REPORT_DIR "/KP63370_6.Rpt"),
+                            f.program->Tree().Report_Dir() + "KP63370_6.Rpt"));
+        const QString pdf = f.drive_c.path() + "/receipt.pdf";
+        QVERIFY(form.CrystalReport1().Set_Export("pdf", pdf).ok());
+        Accept_Margins_When_Shown();
+        MessageCapture messages;
+        const kp::notice::PrintRunOutcome outcome = form.Print_Run();
+        QCOMPARE(int(outcome.end), int(kp::notice::PrintRunEnd::Printed));
+        QCOMPARE(outcome.formulas.at(0), QStringLiteral("EMP_NAME='%1'").arg(name));
+        const QString text = Raw_Pdf_Text(pdf);
+        QVERIFY2(text.contains(QStringLiteral("ChenMeiL")), qPrintable(text.left(600)));
+    }
+
+    // Ticked rows beyond what SORT_NO can number stop the print before any builder runs;
+    // 65,536 of them are not taken for none.
+    void too_many_ticked_rows_stop_the_print() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        kp::platform::FlexGrid& grid = f.Grid();
+        grid.Set_Redraw(false);
+        grid.Set_Rows(1 + 65536);
+        for (int r = 1; r < grid.Rows(); ++r) {
+            grid.Set_Text_Matrix(r, 1, "v");
+            grid.Set_Text_Matrix(r, 2, "C01");
+        }
+        grid.Set_Redraw(true);
+        QCOMPARE(form.Notice_Inputs().Print_Count, 65536);
+        MessageCapture messages;
+        const kp::notice::PrintRunOutcome outcome = form.Print_Run();
+        QCOMPARE(int(outcome.end), int(kp::notice::PrintRunEnd::TooMany));
+        QCOMPARE(messages.messages().size(), std::size_t(1));
+        QCOMPARE(messages.messages()[0].text,
+                 QStringLiteral("選取的學生太多（65536 位），一次最多只能列印 32767 位，請分批列印。"));
+        QCOMPARE(messages.messages()[0].title, QStringLiteral("檢查"));
+        QVERIFY(form.isEnabled());
+    }
+
+    // Margins that push the form off the sheet: the clerk is told which side and how far
+    // before the preview, which then shows the form as the margins place it.
+    void margins_that_push_the_form_off_the_paper_are_named_before_printing() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        Child<QRadioButton>(form, "optTYPE_3")->click();
+        Child<QPushButton>(form, "cmdQuery")->click();
+        f.Grid().Set_Text_Matrix(1, 1, "v");
+        QVERIFY(QFile::copy(QStringLiteral(KP_REPORT_DIR "/KP63370_3.Rpt"),
+                            f.program->Tree().Report_Dir() + "KP63370_3.Rpt"));
+        const QString pdf = f.drive_c.path() + "/notices.pdf";
+        QVERIFY(form.CrystalReport1().Set_Export("pdf", pdf).ok());
+        Accept_Margins_When_Shown({"1.5", "2", "2", "1.5"});
+        MessageCapture messages;
+        const kp::notice::PrintRunOutcome outcome = form.Print_Run();
+        QCOMPARE(int(outcome.end), int(kp::notice::PrintRunEnd::Printed));
+        QCOMPARE(messages.messages().size(), std::size_t(1));
+        QCOMPARE(messages.messages()[0].text,
+                 QStringLiteral("版面超出紙張：右側超出 0.94 公分，下側超出 0.40 公分；"
+                                "超出的部分不會印出，請調整邊界。"));
+        QVERIFY(QFile::exists(pdf));
+
+        // The template's own margins keep the form on the sheet: nothing to say.
+        Accept_Margins_When_Shown();
+        messages.clear();
+        QCOMPARE(int(form.Print_Run().end), int(kp::notice::PrintRunEnd::Printed));
+        QVERIFY(messages.messages().empty());
+    }
+
     void due_date_file_read_at_load() {
         Fixture f;
         QVERIFY(f.Start(Student_Rows()));
@@ -426,7 +634,7 @@ private slots:
         QVERIFY(!Child<QLineEdit>(form, "txtTitle")->isVisible());
         QVERIFY(Child<QRadioButton>(form, "optTYPE_II_2")->isChecked());
         QVERIFY(Child<QRadioButton>(form, "optTYPE_4")->isChecked());
-        QCOMPARE(Child<QLineEdit>(form, "txtEMP_NAME")->maxLength(), 10);
+        QCOMPARE(kp::platform::Typing_Limit(Child<QLineEdit>(form, "txtEMP_NAME")), 10);
     }
 
     void option_clicks_arrange_the_controls() {
@@ -652,9 +860,7 @@ private slots:
         QProcess pdftotext;
         pdftotext.start("pdftotext", {"-layout", pdf, "-"});
         QVERIFY(pdftotext.waitForFinished(30000));
-        // The CJK font maps some characters to their radical forms; NFKC folds them back.
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
-                                 .normalized(QString::NormalizationForm_KC);
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(text.contains("王小明") && text.contains("李美美"), qPrintable(text.left(400)));
         QVERIFY(text.contains("A00001") && text.contains("A00002"));
         QVERIFY(!text.contains("A00003"));  // not ticked
@@ -680,6 +886,76 @@ private slots:
         Child<QPushButton>(f.Form(), "cmdLOGO")->click();
         QVERIFY(title_shown);
         QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "REMK.TXT"))->size(), 8);
+    }
+
+    void tab_walks_the_form_top_to_bottom_and_leaves_the_grid() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.cmdQuery_Click();
+        auto* month = Child<QComboBox>(form, "cboFEE_YM_ST");
+        month->setFocus();
+        QTRY_VERIFY(month->hasFocus());
+        QStringList walked;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            walked << (focus ? focus->objectName() : QString());
+        }
+        // Through the grid in one step, on to 全選 and 全不選, then the frame at the right.
+        const QStringList expected = {"txtNAME_CHI", "txtSTUD_NO", "txtCLASS_NAME_CHI",
+                                      "cmdSELECT(0)", "cmdQuery", "grdKP63370", "cmdSel_All",
+                                      "cmdSel_None", "cmdLOGO", "cboHEAD", "cboFEE_REMK_CODE"};
+        QCOMPARE(walked.mid(0, expected.size()), expected);
+        // And back again with Shift+Tab.
+        f.Grid().setFocus();
+        QTRY_VERIFY(f.Grid().hasFocus());
+        QTest::keyClick(&f.Grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdQuery"));
+    }
+
+    void enter_on_a_focused_button_presses_it() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        FrmKP63370& form = f.Form();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto press = [](QPushButton* button, Qt::Key key) {
+            button->setFocus();
+            QTRY_VERIFY(button->hasFocus());
+            QTest::keyClick(button, key);
+        };
+        press(Child<QPushButton>(form, "cmdQuery"), Qt::Key_Return);
+        QCOMPARE(f.Grid().Rows(), 9);
+        press(Child<QPushButton>(form, "cmdSel_All"), Qt::Key_Enter);
+        QCOMPARE(Column(f.Grid(), 1), QStringList(8, "v"));
+        press(Child<QPushButton>(form, "cmdSel_None"), Qt::Key_Return);
+        QCOMPARE(Column(f.Grid(), 1), QStringList(8, ""));
+
+        // 存檔離開 of the campus form, which Enter in a box does not press.
+        QVERIFY(f.program->Tree().Write_Lines("EXEFILE/REMK.TXT", {}).ok());
+        bool closed_by_enter = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* head = dialog->findChild<QLineEdit*>("txtHEAD_2");
+            head->setFocus();
+            QTest::keyClicks(head, "Campus");
+            QTest::keyClick(head, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            auto* save = dialog->findChild<QPushButton*>("Command4");
+            save->setFocus();
+            QTest::keyClick(save, Qt::Key_Return);
+            closed_by_enter = !dialog->isVisible();
+            if (!closed_by_enter) save->click();
+        });
+        Child<QPushButton>(form, "cmdLOGO")->click();
+        QVERIFY(closed_by_enter);
+        QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "REMK.TXT"))->value(4),
+                 QStringLiteral("Campus"));
     }
 };
 

@@ -2,6 +2,7 @@
 // where the focus goes.
 
 #include "notice/print/frm_page_margins.h"
+#include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"
 
 #include <QCheckBox>
@@ -43,7 +44,7 @@ private slots:
                                dialog.txtBottom()}) {
             QCOMPARE(box->text(), QStringLiteral("0.00"));
             QVERIFY(!box->isEnabled());
-            QCOMPARE(box->maxLength(), 5);
+            QCOMPARE(kp::platform::Typing_Limit(box), 5);
             QVERIFY(box->alignment() & Qt::AlignRight);
         }
         QCOMPARE(dialog.cmdOK()->text(), QStringLiteral("確定"));
@@ -80,6 +81,21 @@ private slots:
         QCOMPARE(dialog.txtTop()->text(), QStringLiteral("1.50"));
         Press(dialog.cmdOK());
         QCOMPARE(dialog.Margin_Result(), (MarginResult{"OK", "1.50", "0.00", "0.00", "0.00"}));
+    }
+
+    // A click into a box selects its text, so typing replaces it: "1.5" reads 1.50, not
+    // 10.00 as with the caret put before "0.00".
+    void clicking_into_a_box_and_typing_replaces_its_text() {
+        FrmPageMargins dialog;
+        Show(dialog);
+        dialog.chkDefault()->click();
+        QLineEdit* top = dialog.txtTop();
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(4, top->height() / 2));
+        QTRY_VERIFY(top->hasFocus());
+        QTRY_COMPARE(top->selectedText(), QStringLiteral("0.00"));
+        QTest::keyClicks(top, "1.5");
+        dialog.txtLeft()->setFocus();
+        QCOMPARE(top->text(), QStringLiteral("1.50"));
     }
 
     void out_of_range_margins_are_refused_data() {

@@ -71,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{{"0.00", "0.00", "0.00", "-2"}, "下邊界過小", MarginBox::Bottom},
         // Several wrong: the first in check order wins.
         CheckCase{{"0.00", "-1", "99", "-5"}, "左邊界過小", MarginBox::Left},
-        CheckCase{{"30", "-1", "0", "0"}, "上邊界過大", MarginBox::Top}));
+        CheckCase{{"30", "-1", "0", "0"}, "上邊界過大", MarginBox::Top},
+        // Beyond the range of a number, as the box writes it on leaving.
+        CheckCase{{Margin_Text("1" + QString(320, u'0')), "0.00", "0.00", "0.00"}, "上邊界過大",
+                  MarginBox::Top},
+        CheckCase{{"0.00", Margin_Text("-1" + QString(320, u'0')), "0.00", "0.00"}, "左邊界過小",
+                  MarginBox::Left}));
 
 TEST(AcceptedMargins, DefaultOrTheFourTexts) {
     EXPECT_EQ(Accepted_Margins(true, {"1.50", "2.00", "2.00", "1.50"}),

@@ -267,6 +267,36 @@ TEST(ReportTemplateFor, TestsTheOptionsInItsOrder) {
     for (const auto& [o, file] : cases) EXPECT_EQ(Report_Template_For(o), file) << file;
 }
 
+TEST(ExportBasePath, IsTheExportFolderTheFormAndTheMonth) {
+    QTemporaryDir drive;
+    ASSERT_TRUE(drive.isValid());
+    const QByteArray previous = qgetenv("KP_DRIVE_C");
+    qputenv("KP_DRIVE_C", drive.path().toUtf8());
+    const QString folder = drive.filePath("QOV_wk") + "/";
+    auto notice = [](const char* month, bool PrintedFormOptions::*chosen) {
+        NoticeInputs n;
+        n.txtFEE_YM_ST = QString::fromUtf8(month);
+        n.options.optTYPE_4 = false;
+        n.options.optTYPE_II_2 = false;
+        n.options.*chosen = true;
+        return n;
+    };
+    using O = PrintedFormOptions;
+    const std::pair<NoticeInputs, const char*> cases[] = {
+        {notice("115/12", &O::optTYPE_4), "繳費通知單_115-12_三聯單(套)"},
+        {notice("113/03", &O::optTYPE_II_2), "繳費通知單_113-03_收據"},
+        {notice("", &O::optTYPE_2), "繳費通知單_A4(左右)"},
+        // A month typed by hand holds nothing that leads the file elsewhere.
+        {notice("../x:y", &O::optTYPE_1), "繳費通知單_..-x-y_套收費袋-1"},
+    };
+    for (const auto& [n, name] : cases)
+        EXPECT_EQ(Export_Base_Path(n), folder + QString::fromUtf8(name)) << name;
+    NoticeInputs upright = notice("115/01", &O::optTYPE_5);
+    upright.options.chkTYPE_5 = true;
+    EXPECT_EQ(Export_Base_Path(upright), folder + QStringLiteral("繳費通知單_115-01_套收費袋-2(直)"));
+    qputenv("KP_DRIVE_C", previous);
+}
+
 struct FormulaCase {
     const char* name;
     bool envelope;  // 收費袋 (optTYPE_II_1); otherwise 收據 (optTYPE_II_2)
@@ -308,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"EMP_NAME='陳美玲'", "YYY='113/03/15'", "TITLE='抬頭'"}},
         FormulaCase{"EnvelopeShortDate", true, "1/2", "",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/15'", "TITLE=''"}},
+        FormulaCase{"EnvelopeTitleTrimmedOfBlanksOnly", true, "1130301", " \t\u3000抬頭\u3000 ",
+                    {"EMP_NAME='陳美玲'", "YYY='113/03/01'", "TITLE='\t\u3000抬頭\u3000'"}},
         FormulaCase{"EnvelopeApostrophe", true, "1130301", "O'Neil's 班",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/01'", "TITLE='O''Neil''s 班'"}}),
     [](const auto& info) { return std::string(info.param.name); });

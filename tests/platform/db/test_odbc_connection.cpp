@@ -148,6 +148,23 @@ TEST_P(OdbcConnectionTest, ReportsAnSqlErrorWithTheDriversWords) {
         << rows.error().message.toStdString();
 }
 
+// Outside the BMP (CJK Extension B, emoji): the statement reaches the driver whole, and a text
+// of many reads comes back whole wherever a read ends.
+TEST_P(OdbcConnectionTest, TextOutsideTheBmpGoesAndComesWhole) {
+    for (const QString& text : {QStringLiteral("𠀋"), QStringLiteral("a😀").repeated(3000),
+                                QStringLiteral("𠀋").repeated(5000)}) {
+        auto rows = connection_->Run(
+            QStringLiteral("SELECT '%1', length('%1') FROM KPT08 WHERE FEE_KIND='01'").arg(text));
+        ASSERT_TRUE(rows) << rows.error().message.toStdString();
+        EXPECT_EQ(rows->Field(0), FieldValue(text)) << text.size();
+        EXPECT_EQ(rows->Field(1), FieldValue(QString::number(text.toUcs4().size())));
+    }
+    auto refused = connection_->Run("SELECT NO_SUCH_𠀋😀 FROM KPT08");
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message.contains("NO_SUCH_", Qt::CaseInsensitive))
+        << refused.error().message.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcConnectionTest, kp::test::All_Backends(),
                          kp::test::Backend_Name);
 

@@ -26,22 +26,17 @@ QString Unescape(QString s) {
 }
 }  // namespace
 
-QString Normalized(const QString& text) {
-    // NFKC folds the Kangxi radicals; the radicals supplement has no such mapping, so the
-    // look-alikes that Traditional-Chinese names and forms meet are folded here.
-    static const std::pair<char16_t, char16_t> kSupplement[] = {
-        {u'\u2EA0', u'民'}, {u'\u2ED1', u'長'}, {u'\u2EC4', u'西'},
-        {u'\u2ED8', u'青'}, {u'\u2EDD', u'食'}, {u'\u2EE3', u'骨'}};
-    QString folded = text.normalized(QString::NormalizationForm_KC);
-    for (const auto& [radical, ideograph] : kSupplement) {
-        folded.replace(QChar(radical), QChar(ideograph));
-    }
-    return folded;
+QString Pdf_Layout_Text(const QString& pdf) {
+    return Run_Pdftotext({QStringLiteral("-layout"), QStringLiteral("-enc"),
+                          QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
 }
 
-QString Pdf_Layout_Text(const QString& pdf) {
-    return Normalized(Run_Pdftotext({QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                     QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}));
+QStringList Pdf_Page_Texts(const QString& pdf) {
+    QStringList pages = Run_Pdftotext({QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                       QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().isEmpty()) pages.removeLast();  // after the last \f
+    return pages;
 }
 
 std::vector<PdfWord> Pdf_Words(const QString& pdf) {
@@ -58,7 +53,7 @@ std::vector<PdfWord> Pdf_Words(const QString& pdf) {
             ++page;
             continue;
         }
-        words.push_back(PdfWord{page, Normalized(Unescape(m.captured(5))), m.captured(1).toDouble(),
+        words.push_back(PdfWord{page, Unescape(m.captured(5)), m.captured(1).toDouble(),
                                 m.captured(2).toDouble(), m.captured(3).toDouble(),
                                 m.captured(4).toDouble()});
     }
@@ -80,9 +75,8 @@ std::vector<PdfPageSize> Pdf_Pages(const QString& pdf) {
 std::vector<PdfWord> Find_Words(const std::vector<PdfWord>& words, const QString& text,
                                 int page) {
     std::vector<PdfWord> found;
-    const QString wanted = Normalized(text);
     for (const PdfWord& w : words) {
-        if (w.text == wanted && (page < 0 || w.page == page)) found.push_back(w);
+        if (w.text == text && (page < 0 || w.page == page)) found.push_back(w);
     }
     return found;
 }

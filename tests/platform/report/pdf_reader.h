@@ -1,6 +1,7 @@
 #pragma once
 // Reads a PDF back with poppler's pdftotext, an independent reader: the page text as laid
-// out, and every word with its box in points from the page's top-left corner.
+// out or in the order it was painted, and every word with its box in points from the page's
+// top-left corner. Texts are the text layer as it is, nothing folded.
 
 #include <QString>
 #include <QStringList>
@@ -8,12 +9,6 @@
 #include <vector>
 
 namespace kp::test {
-
-// Texts come back in Unicode normalisation form KC, look-alike radicals folded: the PDF
-// writer maps some ideographs to the radicals that share their glyph (月 as ⽉, 長 as ⻑).
-// Fullwidth punctuation folds too ("：" to ":"), so compare Normalized() texts or use
-// Find_Words.
-QString Normalized(const QString& text);
 
 struct PdfWord {
     int page = 0;  // from 0
@@ -27,6 +22,9 @@ struct PdfPageSize {
 
 // The text of all pages (pdftotext -layout), pages separated by form feeds; empty on failure.
 QString Pdf_Layout_Text(const QString& pdf);
+
+// The text of each page in the order it was painted (pdftotext -raw); empty on failure.
+QStringList Pdf_Page_Texts(const QString& pdf);
 
 // The words of all pages (pdftotext -bbox).
 std::vector<PdfWord> Pdf_Words(const QString& pdf);

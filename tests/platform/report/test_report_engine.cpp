@@ -3,6 +3,7 @@
 // maximised preview drawing only the pages in sight, printing, PDF export.
 
 #include "platform/report/formula.h"
+#include "platform/report/page_painter.h"
 #include "platform/report/page_view.h"
 #include "platform/report/report_engine.h"
 #include "pdf_reader.h"
@@ -12,7 +13,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -201,17 +205,29 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithPrintAndExportButtons) {
     ReportEngine engine(db_);
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     engine.Set_Window_State(WindowState::Maximized);
-    bool seen = false, maximised = false, has_export = false, has_print = false;
-    QString page_count;
+    const QString export_name = dir_.filePath(QStringLiteral("繳費通知單_115-12_三聯單(套)"));
+    engine.Set_Export_Name(export_name);
+    bool seen = false, maximised = false, has_export = false;
+    QString print_text, proposed, page_count;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* preview = qobject_cast<QDialog*>(w);
             if (!preview || !preview->isVisible() || w->objectName() != "print_preview") continue;
             seen = true;
             maximised = preview->windowState().testFlag(Qt::WindowMaximized);
-            has_export = preview->findChild<QAction*>("export_pdf") != nullptr;
-            has_print = preview->findChild<QAction*>("print") != nullptr;
+            if (const auto* print = preview->findChild<QAction*>("print")) print_text = print->text();
             if (auto* label = preview->findChild<QLabel*>("page_count")) page_count = label->text();
+            auto* export_pdf = preview->findChild<QAction*>("export_pdf");
+            has_export = export_pdf != nullptr;
+            if (export_pdf) {
+                QTimer::singleShot(0, [&] {
+                    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                        proposed = files->selectedFiles().value(0);
+                        files->reject();
+                    }
+                });
+                export_pdf->trigger();
+            }
             preview->reject();
         }
     });
@@ -220,8 +236,10 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithPrintAndExportButtons) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(has_export);
-    EXPECT_TRUE(has_print);
+    EXPECT_EQ(print_text, QStringLiteral("列印"));
     EXPECT_EQ(page_count.trimmed(), "/ 2 頁");
+    // Where the print run says and under its name, never the current folder.
+    EXPECT_EQ(proposed, export_name + QStringLiteral(".pdf"));
 }
 
 // Records sharing a page, an odd number of them: the last page is half full.
@@ -326,6 +344,73 @@ TEST_F(ReportEngineTest, ThePreviewLaysOutOnlyThePagesInSight) {
     EXPECT_EQ(shown_last, 500);
     EXPECT_GT(laid_out, 0);
     EXPECT_LT(laid_out, 10);
+}
+
+// The lowest inked pixel row within columns [left, right) of the image.
+int Lowest_Ink(const QImage& image, int left, int right) {
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = left; x < right; ++x)
+            if (qGray(image.pixel(x, y)) < 128) return y;
+    return -1;
+}
+
+TEST(PagePainterTest, DigitsBesideChineseSitOnTheBaselineOfDigitsAlone) {
+    // As a template names its fonts: a Latin face first, the Chinese one behind it.
+    const FontSpec font{{QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")}, 30, false};
+    Page page;
+    for (const auto& [x, text] : {std::pair{0, QStringLiteral("115")},
+                                  std::pair{6000, QStringLiteral("115大象班")}}) {
+        PageItem item;
+        item.x = x;
+        item.width = 5800;  // room enough: neither text is shrunk to fit
+        item.height = 1200;
+        item.text = text;
+        item.font = &font;
+        page.items.push_back(item);
+    }
+    QImage image(1200, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(0.1, 0.1);  // ten twips to the pixel
+        PagePainter().Paint(painter, page);
+    }
+    // The first digit of each: the same bottom row, whatever font draws the Chinese after it.
+    const int alone = Lowest_Ink(image, 0, 15);
+    const int beside = Lowest_Ink(image, 600, 615);
+    ASSERT_GE(alone, 0);
+    EXPECT_NEAR(beside, alone, 1);
+}
+
+// 匯出 PDF in the preview paints with the fonts of the preview and of fee-batch: the text of
+// the file is the text on the page (小 and 大, not the radicals ⼩ and ⼤ of the same glyphs).
+TEST_F(ReportEngineTest, ThePreviewExportsThePdfWithThePrintedText) {
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    ASSERT_TRUE(engine.Set_Formula(0, Formula_Text("TITLE", "大象班")));
+    bool exported = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QDialog*>(w);
+            if (!preview || !preview->isVisible() || w->objectName() != "print_preview") continue;
+            QTimer::singleShot(0, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(files);
+                files->selectFile(Pdf());
+                static_cast<QDialog*>(files)->accept();  // QFileDialog keeps it protected
+                exported = true;
+            });
+            preview->findChild<QAction*>("export_pdf")->trigger();
+            preview->reject();
+        }
+    });
+    ASSERT_TRUE(engine.Run());
+    ASSERT_TRUE(exported);
+    const QStringList pages = test::Pdf_Page_Texts(Pdf());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("王小明") && pages[0].contains("大象班"))
+        << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("林怡君")) << pages[1].toStdString();
 }
 
 }  // namespace

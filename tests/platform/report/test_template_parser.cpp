@@ -77,6 +77,8 @@ struct BadCase {
     const char* expected;  // part of the message
 };
 
+const std::string kLongList = "repeat i=" + std::string(3000, ',') + "\nend\n";
+
 class TemplateParserErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(TemplateParserErrors, NameTheLineAndTheMistake) {
@@ -104,7 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnevenLists", "repeat i=1..3 k=a,b\nend\n", "repeat 的清單長度不一致"},
         BadCase{"BadPaper", "report table=T paper=A3\n", "不認識的紙張「A3」"},
         BadCase{"BadMargins", "report table=T margins=1,2,3\n", "margins 要寫成"},
-        BadCase{"RecordsPerPage", "records per-page=0\n", "per-page 至少是 1"}),
+        BadCase{"RecordsPerPage", "records per-page=0\n", "per-page 至少是 1"},
+        BadCase{"RecordsPerPageHuge", "records per-page=10000000\n", "per-page 最多是 100"},
+        BadCase{"RepeatCountHuge", "repeat i=1..10000000\ntext at=0,0 size=1,1 text=a\nend\n",
+                "第 2 行：repeat 的清單最多 1000 項"},
+        BadCase{"RepeatRangeOverflows", "repeat i=-2147483648..2147483647\nend\n", "最多 1000 項"},
+        BadCase{"RepeatListHuge", kLongList.c_str(),
+                "最多 1000 項"},
+        BadCase{"NestedRepeatsHuge",
+                "repeat i=1..1000\nrepeat j=1..1000\ntext at=0,0 size=1,1 text=a\nend\nend\n",
+                "第 4 行：repeat 展開後超過 20000 行"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TemplateParser, NoReportLineIsRefused) {

@@ -3,12 +3,14 @@
 // columns, nothing runs off the paper, and the margins move the whole form.
 
 #include "platform/report/formula.h"
+#include "platform/report/page_fit.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/template_parser.h"
 #include "pdf_reader.h"
 #include "work_table_fixture.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -43,7 +45,7 @@ const std::vector<Form>& Forms() {
          {{"已繳", "-5,000"}}, 1},
         {"KP63370_2.Rpt", "WK_KP63370_3", false, {},
          {"王小明", "林怡君", "陳冠宇", "A00003", "12,000", "22,300", "17,300", "25,200",
-          "113/03/31", "謝謝您的配合!"},
+          "113/03/31", "謝謝您的配合！"},
          {}, {{"1,800", "12,000"}, {"22,300", "12,000"}, {"17,300", "12,000"}, {"25,200", "12,000"}},
          {}, 1},
         {"KP63370_3.Rpt", "WK_KP63370_4", false, {{"Title", "快樂幼兒園繳費通知單"}},
@@ -59,11 +61,11 @@ const std::vector<Form>& Forms() {
          {{"12,000", "1,800"}, {"22,300", "17,300"}}, {}, 3},
         {"KP63370_5.Rpt", "WK_KP63370_2", false, {},
          {"王小明", "113", "03", "含保險費", "三月份", "12,000", "-5,000", "22,300", "17,300"},
-         {"謝謝您的配合!"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
+         {"謝謝您的配合！"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
          {{"註冊費", "含保險費"}, {"已繳", "-5,000"}}, 1},
         {"KP63370_52.Rpt", "WK_KP63370_2", false, {},
          {"王小明", "113", "03", "含保險費", "12,000", "-5,000", "22,300", "17,300"},
-         {"謝謝您的配合!"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
+         {"謝謝您的配合！"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
          {{"已繳", "-5,000"}}, 1},
         {"KP63370_6.Rpt", "WK_KP63370_2", true,
          {{"EMP_NAME", "陳美玲"}, {"YYY", "113"}, {"MM", "03"}, {"DD", "15"}},
@@ -73,7 +75,7 @@ const std::vector<Form>& Forms() {
         {"KP63370_7.Rpt", "WK_KP63370_2", true,
          {{"EMP_NAME", "陳美玲"}, {"YYY", "113/03/15"}, {"TITLE", "113學年度第二學期"}},
          {"113學年度第二學期", "王小明", "陳美玲", "113/03/15", "壹萬柒仟參佰元", "17,300",
-          "-5,000", "已繳", "謝謝您的配合!"},
+          "-5,000", "已繳", "謝謝您的配合！"},
          {}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}}, {{"已繳", "-5,000"}}, 1},
     };
     return forms;
@@ -90,10 +92,9 @@ protected:
         test::Write_Work_Table(db_, f.table, test::Sample_Records(f.table, 4, f.special));
     }
 
-    // Renders the form to PDF, with margins when given; returns the PDF path.
-    QString Render(std::optional<Margins> margins = std::nullopt) {
+    // The engine set up for the form, with margins when given.
+    void Set_Up(ReportEngine& engine, std::optional<Margins> margins = std::nullopt) {
         const Form& f = GetParam();
-        ReportEngine engine(db_);
         engine.Set_Report_File_Name(Template());
         int slot = 0;
         for (const auto& [name, value] : f.formulas) {
@@ -105,6 +106,12 @@ protected:
             engine.Set_Right_Margin(std::int16_t(margins->right));
             engine.Set_Bottom_Margin(std::int16_t(margins->bottom));
         }
+    }
+
+    // Renders the form to PDF, with margins when given; returns the PDF path.
+    QString Render(std::optional<Margins> margins = std::nullopt) {
+        ReportEngine engine(db_);
+        Set_Up(engine, margins);
         const QString pdf = dir_.filePath(margins ? "moved.pdf" : "form.pdf");
         EXPECT_TRUE(engine.Set_Export("pdf", pdf));
         auto status = engine.Run();
@@ -179,6 +186,67 @@ TEST_P(PrintedForm, NothingRunsOffThePaperEvenWithLongTexts) {
         EXPECT_LE(w.x_max, page.width) << w.text.toStdString();
         EXPECT_GE(w.y_min, 0) << w.text.toStdString();
         EXPECT_LE(w.y_max, page.height) << w.text.toStdString();
+    }
+}
+
+// The PDF's text layer holds exactly the characters painted, page by page in the order
+// painted: 大 not the radical ⼤ that shares its glyph, ～ not 〜, ／ not ∕; so a clerk finds
+// a name or a class by searching the PDF.
+TEST_P(PrintedForm, TheTextLayerIsThePrintedText) {
+    const Form& f = GetParam();
+    auto records = test::Sample_Records(f.table, 3, f.special);
+    for (auto& r : records) {
+        for (const QString s : {"", "X", "Y"}) {
+            if (r.contains("NAME_CHI" + s)) r["NAME_CHI" + s] = QStringLiteral("林子月");
+            if (r.contains("CLASS_NAME_CHI" + s)) {
+                r["CLASS_NAME_CHI" + s] = QStringLiteral("大象班　一二八十～／〈日行〉‧");
+            }
+        }
+        r["BRANCH_DESC"] = QStringLiteral("手足生示戶幼兒園ＡＢ１２");
+    }
+    test::Write_Work_Table(db_, f.table, records);
+    ReportEngine engine(db_);
+    Set_Up(engine);
+    auto doc = engine.Render();
+    ASSERT_TRUE(doc) << doc.error().message.toStdString();
+    const QString pdf = dir_.filePath("form.pdf");
+    ASSERT_TRUE(engine.Set_Export("pdf", pdf));
+    ASSERT_TRUE(engine.Run());
+
+    // pdftotext puts blanks and line breaks between the texts, and reads a blank of a text,
+    // the ideographic space too, as the end of a word: blanks are no characters here.
+    auto without_blanks = [](QString text) {
+        static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\x{3000}]+"));
+        return text.remove(blanks);
+    };
+    const QStringList pdf_pages = test::Pdf_Page_Texts(pdf);
+    ASSERT_EQ(pdf_pages.size(), qsizetype(doc->Page_Count()));
+    for (int i = 0; i < doc->Page_Count(); ++i) {
+        const auto page = doc->Page_At(i);
+        ASSERT_TRUE(page) << page.error().message.toStdString();
+        QString painted;
+        for (const PageItem& item : page->items) painted += item.text;
+        EXPECT_EQ(without_blanks(pdf_pages[i]).toStdString(),
+                  without_blanks(painted).toStdString())
+            << "page " << i + 1;
+    }
+}
+
+// At its own margins every form stays on its sheet, so the print run has nothing to say;
+// 1.5, 2, 2, 1.5 cm push the plain three-part form off on the right and at the bottom.
+TEST_P(PrintedForm, StaysOnThePaperAtItsOwnMargins) {
+    auto layout = Load_Template(Template());
+    ASSERT_TRUE(layout) << layout.error().message.toStdString();
+    const PageOverflow own = Page_Overflow(*layout, layout->margins);
+    EXPECT_FALSE(own.Any()) << own.top << " " << own.left << " " << own.right << " " << own.bottom;
+    if (QLatin1String(GetParam().file) == QLatin1String("KP63370_3.Rpt")) {
+        const PageOverflow moved = Page_Overflow(*layout, Margins{850, 1134, 1134, 850});
+        EXPECT_EQ(moved.top, 0);
+        EXPECT_EQ(moved.left, 0);
+        EXPECT_EQ(moved.right, 1134 + 11306 - 11906);  // the cut lines' ends, past the slips
+        EXPECT_EQ(moved.bottom, 850 + 4990 + 2 * 5613 - 16838);  // the third slip's 收款章
+        // A left margin smaller than the cut lines' overhang puts them off on the left.
+        EXPECT_EQ(Page_Overflow(*layout, Margins{300, 100, 0, 0}).left, 300);
     }
 }
 

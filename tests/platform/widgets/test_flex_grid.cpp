@@ -50,7 +50,8 @@ void TestFlexGrid::format_string_sets_headings_alignment_and_widths() {
     QCOMPARE(grid.Text_Matrix(0, 1), QStringLiteral("代碼") + ideographic);
     QCOMPARE(grid.Text_Matrix(0, 2), QStringLiteral("說明"));
     const auto alignment = [&](int col) {
-        return Qt::Alignment(grid.horizontalHeaderItem(col)->textAlignment()) &
+        return Qt::Alignment(
+                   grid.model()->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) &
                Qt::AlignHorizontal_Mask;
     };
     QCOMPARE(alignment(0), Qt::AlignHCenter);
@@ -63,7 +64,8 @@ void TestFlexGrid::format_string_sets_headings_alignment_and_widths() {
     // Data cells take their column's alignment.
     grid.Set_Rows(2);
     grid.Set_Text_Matrix(1, 0, QStringLiteral("v"));
-    QCOMPARE(Qt::Alignment(grid.item(0, 0)->textAlignment()) & Qt::AlignHorizontal_Mask,
+    QCOMPARE(Qt::Alignment(grid.model()->index(0, 0).data(Qt::TextAlignmentRole).toInt()) &
+                 Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
 }
 
@@ -71,7 +73,7 @@ void TestFlexGrid::rows_and_cells_count_the_heading_as_row_0() {
     FlexGrid grid;
     Fill(grid, 3);
     QCOMPARE(grid.Rows(), 4);
-    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.model()->rowCount(), 3);
     QCOMPARE(grid.Text_Matrix(3, 0), QStringLiteral("3"));
     QCOMPARE(grid.Text_Matrix(0, 2), QStringLiteral("班級編號    "));
     // Outside the grid: empty text, and writing changes nothing.
@@ -118,8 +120,11 @@ void TestFlexGrid::fixed_column_is_drawn_as_heading_and_not_selected() {
     grid.Set_Fixed_Cols(1);
     grid.Set_Rows(3);
     QCOMPARE(grid.Cell_Back_Color(2, 0), grid.palette().button().color());
-    QVERIFY(!(grid.item(1, 0)->flags() & Qt::ItemIsSelectable));
-    QVERIFY(grid.item(1, 1) == nullptr || (grid.item(1, 1)->flags() & Qt::ItemIsSelectable));
+    QVERIFY(!(grid.model()->flags(grid.model()->index(1, 0)) & Qt::ItemIsSelectable));
+    QVERIFY(grid.model()->flags(grid.model()->index(1, 1)) & Qt::ItemIsSelectable);
+    // Drawn in that colour: the model gives the brush.
+    QCOMPARE(grid.model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+             grid.palette().button().color());
     QCOMPARE(grid.Cell_Back_Color(2, 1), QColor());
 }
 

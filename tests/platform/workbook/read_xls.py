@@ -37,7 +37,14 @@ def main(path, cells_wanted):
             "merged": [list(m) for m in sheet.merged_cells],
             "widths": {str(c): info.width for c, info in sheet.colinfo_map.items()},
         })
-    json.dump({"codepage": book.codepage, "sheets": sheets}, sys.stdout, ensure_ascii=False)
+    names = []
+    for name in book.name_obj_list:
+        areas = []
+        if name.result is not None and name.result.kind == xlrd.oREF:
+            areas = [list(ref.coords) for ref in name.result.value]
+        names.append({"name": name.name, "scope": name.scope, "areas": areas})
+    json.dump({"codepage": book.codepage, "sheets": sheets, "names": names}, sys.stdout,
+              ensure_ascii=False)
 
 
 if __name__ == "__main__":

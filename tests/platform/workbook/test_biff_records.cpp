@@ -91,6 +91,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "0302 0E00 0300 0400 1100 000000000000F83F"},
         RecordCase{"Rk", [](ByteSink& s) { Write_Rk(s, 3, 4, 17, 0xFFFFE892); },
                    "7E02 0A00 0300 0400 1100 92E8FFFF"},
+        RecordCase{"Mulrk",
+                   [](ByteSink& s) {
+                       const XfRk cells[] = {{17, 0x00001772}, {16, 0xFFFFE892}};
+                       Write_Mulrk(s, 3, 7, cells);
+                   },
+                   "BD00 1200 0300 0700 1100 72170000 1000 92E8FFFF 0800"},
+        RecordCase{"WsboolFitToPage", [](ByteSink& s) { Write_Wsbool(s, true); }, "8100 0200 C105"},
+        RecordCase{"WsboolPlain", [](ByteSink& s) { Write_Wsbool(s, false); }, "8100 0200 C104"},
+        RecordCase{"SetupLandscapeOnePageWide", [](ByteSink& s) { Write_Setup(s, true, 1, 0); },
+                   "A100 2200 0900 6400 0100 0100 0000 0000 5802 5802"
+                   " 000000000000E03F 000000000000E03F 0100"},
+        RecordCase{"SetupPortrait", [](ByteSink& s) { Write_Setup(s, false, 0, 0); },
+                   "A100 2200 0900 6400 0100 0000 0000 0200 5802 5802"
+                   " 000000000000E03F 000000000000E03F 0100"},
+        RecordCase{"SupbookOwnSheets", [](ByteSink& s) { Write_Supbook_Own_Sheets(s, 1); },
+                   "AE01 0400 0100 0104"},
+        RecordCase{"Externsheet", [](ByteSink& s) { Write_Externsheet(s, 0); },
+                   "1700 0800 0100 0000 0000 0000"},
+        RecordCase{"PrintTitlesRowsOneAndTwo", [](ByteSink& s) { Write_Print_Titles(s, 0, 0, 1); },
+                   "1800 1B00 2000 00 01 0B00 0000 0100 00 00 00 00 00 07"
+                   " 3B 0000 0000 0100 0000 FF00"},
         RecordCase{"Blank", [](ByteSink& s) { Write_Blank(s, 0, 1, 18); },
                    "0102 0600 0000 0100 1200"},
         RecordCase{"Window2", [](ByteSink& s) { Write_Window2(s); },

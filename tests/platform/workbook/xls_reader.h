@@ -52,4 +52,19 @@ inline std::optional<QString> Soffice_Csv(const QString& path) {
     return QString::fromUtf8(csv.readAll());
 }
 
+// The flat OpenDocument XML (.fods) that LibreOffice makes of the file, page styles and
+// header rows included, or nullopt when the conversion fails.
+inline std::optional<QString> Soffice_Flat_Xml(const QString& path) {
+    QTemporaryDir work;
+    QProcess office;
+    office.start(Soffice(),
+                 {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                  QStringLiteral("--outdir"), work.path(), path});
+    if (!office.waitForFinished(300000) || office.exitCode() != 0) return std::nullopt;
+    QFile flat(QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".fods")));
+    if (!flat.open(QIODevice::ReadOnly)) return std::nullopt;
+    return QString::fromUtf8(flat.readAll());
+}
+
 }  // namespace kp::test

@@ -191,6 +191,37 @@ TEST_P(GatewayTest, GetScalarTakesTheLastNonNullRow) {
     EXPECT_FALSE(Get_Scalar(bad));
 }
 
+// Characters outside the BMP (CJK Extension B as in Taiwanese names, emoji) reach the engine
+// whole in a criterion, with = and with LIKE, and come back whole.
+TEST_P(GatewayTest, TextOutsideTheBmpReachesTheEngineAndComesBackWhole) {
+    ASSERT_TRUE(program_->Database().Execute(
+        "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('C', 'C00001', '陳𠀋😀', '1');"
+        "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('C', 'C00002', '林𠀋', '1')"));
+    struct Case {
+        const char* where;
+        const char* found;
+    };
+    for (const Case& c : {
+             Case{"NAME_CHI = '陳𠀋😀'", "C00001"},
+             Case{"NAME_CHI LIKE '%😀'", "C00001"},
+             Case{"NAME_CHI LIKE '%𠀋%' ORDER BY STUD_NO DESC", "C00001"},
+             Case{"NAME_CHI LIKE '_𠀋'", "C00002"},  // one character, not two halves
+             Case{"NAME_CHI LIKE '%𠀋王%'", ""},
+             Case{"NAME_CHI = '林𠀋' AND '😀' <> '🙂'", "C00002"},
+         }) {
+        QString sql = QStringLiteral("select STUD_NO from KPM01 where ") + QString::fromUtf8(c.where);
+        const Expected<QString> found = Get_Scalar(sql);
+        ASSERT_TRUE(found) << c.where << ": " << found.error().message.toStdString();
+        EXPECT_EQ(found->toStdString(), c.found) << c.where;
+    }
+    const Expected<QString> names = Get_Field_Value(QStringLiteral("NAME_CHI"), QStringLiteral("KPM01"),
+                                                    QStringLiteral("BRANCH"), QStringLiteral("C"));
+    ASSERT_TRUE(names) << names.error().message.toStdString();
+    EXPECT_EQ(*names, QStringLiteral("陳𠀋😀;林𠀋"));
+    QString literal = QStringLiteral("select '𠀋😀' || NAME_CHI from KPM01 where STUD_NO = 'C00002'");
+    EXPECT_EQ(Get_Scalar(literal).value(), QStringLiteral("𠀋😀林𠀋"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GatewayTest, kp::test::All_Backends_And_Remote(),
                          kp::test::Backend_Name);
 

@@ -48,6 +48,8 @@ const char* const kPermissionRows =
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('BOTH', 'ADMIN');"
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('O''NEIL', 'ADMIN');"
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('ONLY70', 'NOTICE');"
+    "INSERT INTO PMC01 (USER_ID, USER_NAME) VALUES ('林𠀋😀', '林');"
+    "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('林𠀋😀', 'NOTICE');"
     "INSERT INTO PMT03 (USER_ID, GROUP_ID) VALUES ('GHOST', 'ADMIN');"  // not in PMC01
     "INSERT INTO PMT01 (GROUP_ID, PROG_ID) VALUES ('ADMIN', 'KP10000');"
     "INSERT INTO PMT01 (GROUP_ID, PROG_ID) VALUES ('ADMIN', 'KP63370');"
@@ -107,6 +109,8 @@ TEST_P(StartupTest, ChecksThePermissionOfTheProgram) {
              Case{"NOGROUP", "KP63370", false}, // in no group
              Case{"GHOST", "KP63370", false},   // in a group, not a user
              Case{"x' OR '1'='1", "KP63370", false},
+             Case{"林𠀋😀", "KP63370", true},   // outside the BMP: reaches the query whole
+             Case{"😀", "KP63370", false},
          }) {
         messages_.clear();
         const StartupOutcome outcome =

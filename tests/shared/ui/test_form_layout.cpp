@@ -157,12 +157,16 @@ class TestFormLayout : public QObject {
                          qRound(fy * twips.height()));
         };
         auto& layout = form.Layout();
-        QCOMPARE(layout.Twips_Of(*form.Control("txtFEE_YM")), scaled({1200, 600, 1500, 300}));
+        // A one-line text box keeps its height, as the combo boxes do.
+        const auto keeping_height = [&](const QRect& twips) {
+            return QRect(scaled(twips).topLeft(), QSize(scaled(twips).width(), twips.height()));
+        };
+        QCOMPARE(layout.Twips_Of(*form.Control("txtFEE_YM")), keeping_height({1200, 600, 1500, 300}));
         QCOMPARE(layout.Twips_Of(*form.Control("grdData")), scaled({240, 1200, 9000, 3000}));
         QCOMPARE(layout.Twips_Of(*form.Control("fraOption")), scaled({9600, 1200, 1800, 1800}));
         // Inside the frame, relative to it.
         QCOMPARE(layout.Twips_Of(*form.Control("chkAll")), scaled({120, 300, 1200, 300}));
-        QCOMPARE(form.Control("txtFEE_YM")->geometry(), Pixels(scaled({1200, 600, 1500, 300})));
+        QCOMPARE(form.Control("txtFEE_YM")->geometry(), Pixels(keeping_height({1200, 600, 1500, 300})));
         QCOMPARE(layout.Column_Twips_Of(*grid),
                  (std::vector<int>{qRound(fx * 1500), qRound(fx * 3000), qRound(fx * 750)}));
         QCOMPARE(Column_Widths(grid),
@@ -209,7 +213,7 @@ class TestFormLayout : public QObject {
 
         // Growing again scales from the size before the shrink.
         QVERIFY(Resize_To(form, 2 * kDesignWidth, 2 * kDesignHeight));
-        QCOMPARE(form.Control("txtFEE_YM")->geometry(), QRect(160, 80, 200, 40));
+        QCOMPARE(form.Control("txtFEE_YM")->geometry(), QRect(160, 80, 200, 20));
         QCOMPARE(Column_Widths(form.Control<QTableWidget>("grdData")), (QList<int>{200, 400, 100}));
     }
 
@@ -234,9 +238,9 @@ class TestFormLayout : public QObject {
         // once, at the first rescale, and later rescales follow the window only.
         DesignForm form(FormLayout(QPointF(12, 12)));
         Load_And_Show(form);
-        QCOMPARE(form.Layout().Twips_Of(*form.Control("txtFEE_YM")), QRect(960, 480, 1200, 240));
+        QCOMPARE(form.Layout().Twips_Of(*form.Control("txtFEE_YM")), QRect(960, 480, 1200, 300));
         QVERIFY(Resize_To(form, 2 * kDesignWidth, 2 * kDesignHeight));
-        QCOMPARE(form.Layout().Twips_Of(*form.Control("txtFEE_YM")), QRect(1920, 960, 2400, 480));
+        QCOMPARE(form.Layout().Twips_Of(*form.Control("txtFEE_YM")), QRect(1920, 960, 2400, 300));
     }
 
     void roundsToWholeTwips() {
@@ -299,7 +303,7 @@ class TestFormLayout : public QObject {
         const int status_height = shell.statusBar()->height();
 
         QVERIFY(Resize_To(shell, 2 * kDesignWidth, 2 * kDesignHeight));
-        QCOMPARE(field->geometry(), QRect(160, 80, 200, 40));
+        QCOMPARE(field->geometry(), QRect(160, 80, 200, 20));
         QCOMPARE(row->geometry(), QRect(160, 200, 400, 60));
         QTRY_COMPARE(ok->width(), row_layout->contentsRect().width());
         QCOMPARE(toolbar->height(), toolbar_height);

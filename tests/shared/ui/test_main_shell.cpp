@@ -9,7 +9,7 @@
 #include "shared/ui/main_shell.h"
 #include "shared/ui/window_placement.h"
 
-#include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,8 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
+#include "tests/support/stand_in_opener.h"
 #include "tests/support/test_database.h"
 
 using namespace kp;
@@ -54,15 +54,6 @@ class PaintCounter : public QObject {
     }
 };
 
-// Receives the file URLs that QDesktopServices is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> urls;
-  public slots:
-    void Open(const QUrl& url) { urls << url; }
-};
-
 QStringList Keys(const QToolBar* bar) {
     QStringList keys;
     for (const QAction* action : bar->actions()) {
@@ -92,6 +83,7 @@ class TestMainShell : public QObject {
     void exit_paths_end_the_program_data();
     void exit_paths_end_the_program();
     void help_document_missing_or_unopenable();
+    void every_window_carries_the_program_icon();
     void center_form_puts_the_form_in_the_middle();
     void resizing_the_window_scales_the_form_controls();
     void looks();
@@ -379,23 +371,41 @@ void TestMainShell::help_document_missing_or_unopenable() {
     QFile document(root.filePath(QStringLiteral("說明/KP63370繳費通知單.DOC")));
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.close();
+    const QString full_path = QDir::toNativeSeparators(QFileInfo(document.fileName()).absoluteFilePath());
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+        test::StandInOpener opener(0);
+        QVERIFY(opener.Ready());
         MessageCapture capture;
         shell.Dispatch_Toolbar_Key(QStringLiteral("Help"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(capture.messages().size(), std::size_t{0});
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(QFileInfo(catcher.urls[0].toLocalFile()).canonicalFilePath(),
+        QCOMPARE(opener.Opened().size(), 1);
+        QCOMPARE(QFileInfo(opener.Opened()[0]).canonicalFilePath(),
                  QFileInfo(document.fileName()).canonicalFilePath());
     }
-    if (QGuiApplication::platformName() == u"offscreen") {
-        // Nothing on the offscreen platform opens documents.
+    {
+        // xdg-open is there but finds no program for the document: the desktop would call
+        // that opened.
+        test::StandInOpener opener(3);
+        QVERIFY(opener.Ready());
         MessageCapture capture;
         shell.Dispatch_Toolbar_Key(QStringLiteral("Help"));
+        QCOMPARE(opener.Opened().size(), 1);
         QCOMPARE(capture.messages().size(), std::size_t{1});
-        QVERIFY(capture.messages()[0].text.startsWith(QStringLiteral("無法開啟說明文件")));
+        const Message& message = capture.messages()[0];
+        QVERIFY(message.text.startsWith(QStringLiteral("無法開啟說明文件")));
+        QVERIFY2(message.text.contains(full_path), qPrintable(message.text));
+        QCOMPARE(message.icon, MessageIcon::Exclamation);
+    }
+}
+
+void TestMainShell::every_window_carries_the_program_icon() {
+    for (const ShellSettings& settings : {Notice_Shell_Settings(), Query_Shell_Settings()}) {
+        MainShell shell(settings);
+        QVERIFY(!shell.windowIcon().isNull());
+        // Dialogs without a parent, the preview among them, take the program's icon.
+        QCOMPARE(QApplication::windowIcon().cacheKey(), shell.windowIcon().cacheKey());
+        QDialog dialog;
+        QCOMPARE(dialog.windowIcon().cacheKey(), shell.windowIcon().cacheKey());
     }
 }
 
@@ -423,9 +433,16 @@ void TestMainShell::resizing_the_window_scales_the_form_controls() {
     shell.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shell));
     shell.Save_Form_Layout();
-    // Growing before the design size was recorded would have moved nothing; now it scales.
+    const QSize design_area = shell.Central_Area()->size();
+    // Growing before the design size was recorded would have moved nothing; now it scales,
+    // with the central area: the bars around it keep their height.
     shell.resize(1200, 800);
-    QTRY_COMPARE(field->geometry(), QRect(20, 40, 200, 48));
+    QTRY_COMPARE(field->width(), 200);
+    const double fy = double(shell.Central_Area()->height()) / design_area.height();
+    QVERIFY2(fy > 2, "the area grows more than the window, as the bars do not grow");
+    QCOMPARE(field->x(), 20);
+    QVERIFY(qAbs(field->y() - 20 * fy) <= 1);
+    QCOMPARE(field->height(), 24);
     QVERIFY(qAbs(picker->width() - 2 * picker_width) <= 1);
     QVERIFY(qAbs(picker->grdBrn()->Col_Width(2) - 2 * column_width) <= 1);
     shell.resize(600, 400);

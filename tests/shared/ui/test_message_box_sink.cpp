@@ -3,6 +3,7 @@
 
 #include "shared/base/messages.h"
 #include "shared/ui/message_box_sink.h"
+#include "shared/ui/qt_translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,7 @@ class TestMessageBoxSink : public QObject {
   private slots:
     void shows_text_title_and_icon_data();
     void shows_text_title_and_icon();
+    void buttons_read_chinese_with_qt_translations();
 };
 
 void TestMessageBoxSink::shows_text_title_and_icon_data() {
@@ -61,6 +63,22 @@ void TestMessageBoxSink::shows_text_title_and_icon() {
     QCOMPARE(seen_title, QStringLiteral("檢查"));
     QCOMPARE(seen_icon, box_icon);
     QCOMPARE(seen_format, Qt::PlainText);
+}
+
+void TestMessageBoxSink::buttons_read_chinese_with_qt_translations() {
+    QVERIFY2(ui::Install_Qt_Translations(*QCoreApplication::instance()),
+             "qtbase_zh_TW.qm (Debian's qt6-translations-l10n) is installed");
+    const MessageSink previous = ui::Install_Message_Box_Sink();
+    QString ok_text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        ok_text = box->button(QMessageBox::Ok)->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Show_Message(QStringLiteral("無資料！"), QStringLiteral("檢查"), MessageIcon::Exclamation);
+    Set_Message_Sink(previous);
+    QCOMPARE(ok_text, QStringLiteral("確定"));
 }
 
 QTEST_MAIN(TestMessageBoxSink)

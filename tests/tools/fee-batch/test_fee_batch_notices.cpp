@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
@@ -192,6 +193,21 @@ TEST_P(FeeBatchForms, PrintsTheNoticesIntoThePdf) {
                               .value(0);
     const auto words = kp::test::Pdf_Words(pdf);
     EXPECT_FALSE(kp::test::Find_Words(words, first, 0).empty()) << first.toStdString();
+    // Every name and class of the notices is in the PDF's text as printed, 大象班 and 長頸鹿班
+    // as well (not with the radicals ⼤ and ⻑ that share the glyphs of 大 and 長).
+    auto without_blanks = [](QString text) { return text.remove(QRegularExpression("\\s+")); };
+    const QString text = without_blanks(kp::test::Pdf_Page_Texts(pdf).join(QString()));
+    SqliteReader work(Work_Database());
+    for (const QString& column :
+         work.Column(QStringLiteral("SELECT name FROM pragma_table_info('%1') "
+                                    "WHERE name LIKE 'NAME_CHI%' OR name LIKE 'CLASS_NAME_CHI%'")
+                         .arg(table))) {
+        for (const QString& value : work.Column(
+                 QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(column, table))) {
+            EXPECT_TRUE(text.contains(without_blanks(value)))
+                << column.toStdString() << " " << value.toStdString();
+        }
+    }
     if (QLatin1String(c.form) == QLatin1String("special-envelope")) {
         EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("O'Neil"), 0).empty());
         EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("113/03/15"), 0).empty());
@@ -219,10 +235,57 @@ TEST_F(FeeBatchNotices, MarginsOfTheOptionMoveTheNotices) {
         return found.empty() ? kp::test::PdfWord{} : found[0];
     };
     const auto own = first_name({});
-    const auto moved = first_name({"--margins", "1.5,2,2,1.5"});
+    // Margins that keep the sheet's three notices on the paper (at 2 cm on the left the third
+    // would pass its right edge).
+    const auto moved = first_name({"--margins", "0.8,1,1,0.8"});
     // The A4 template's own margins: 400 twips on top, 420 at the left.
-    EXPECT_NEAR(moved.x_min - own.x_min, (1134 - 420) / 20.0, 0.2);
-    EXPECT_NEAR(moved.y_min - own.y_min, (850 - 400) / 20.0, 0.2);
+    EXPECT_NEAR(moved.x_min - own.x_min, (567 - 420) / 20.0, 0.2);
+    EXPECT_NEAR(moved.y_min - own.y_min, (454 - 400) / 20.0, 0.2);
+}
+
+// The last A4 sheet of one student: its second and third notices are empty and print nothing,
+// not even their totals.
+TEST_F(FeeBatchNotices, EmptyNoticesOfTheLastA4SheetPrintNothing) {
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
+    const QString pdf = tree_.Root() + QStringLiteral("/a4.pdf");
+    const Outcome run = Fee_Batch(Args({"--form", "a4", "--stud-no", "1", "--pdf", pdf}));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const auto pages = kp::test::Pdf_Pages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto words = kp::test::Pdf_Words(pdf);
+    EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("A00001"), 0).empty());
+    // The first notice ends at the first cut line, a third of the sheet in.
+    for (const auto& w : words) EXPECT_LT(w.x_max, pages[0].width / 3) << w.text.toStdString();
+}
+
+// Every ticked student left out: the message names them, the run ends as done and no PDF
+// stands at the path, not even one of an earlier run.
+TEST_F(FeeBatchNotices, WhenEveryStudentIsLeftOutThereIsNoPdf) {
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
+    const QString special = QStringLiteral("禾穗幼稚園");
+    const Outcome all = Fee_Batch(Args({"--form", "special-receipt"}, special));
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    static const QRegularExpression left_out(QStringLiteral("不予列印：\\s*(A\\d{5}) "));
+    const QRegularExpressionMatch first = left_out.match(all.err);
+    ASSERT_TRUE(first.hasMatch()) << "the demo data has a student whose items do not fit\n"
+                                  << all.err.toStdString();
+
+    const QString pdf = tree_.Root() + QStringLiteral("/receipts.pdf");
+    QFile earlier(pdf);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    const Outcome run = Fee_Batch(
+        Args({"--form", "special-receipt", "--stud-no", first.captured(1), "--pdf", pdf}, special));
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("以下學生收費項目過多不予列印："))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(first.captured(1)));
+    EXPECT_FALSE(run.err.contains(QStringLiteral("沒有資料"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(FeeBatchNotices, CriteriaAndOptionsReachTheBuilder) {
@@ -323,6 +386,10 @@ TEST_P(FeeBatchStatus, EndsWithItsStatusAndSaysWhy) {
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
     }
+    // The forms' templates, for the checks of the page against the paper.
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
     const Outcome run = Fee_Batch(args);
     EXPECT_EQ(run.status, c.status) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
@@ -343,19 +410,33 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"unknown_option", {"--form", "a4", "--colour", "red"}, 2, "usage: fee-batch notices"},
         StatusCase{"special_elsewhere", {"--form", "special-receipt"}, 2, "only for the campus 禾穗幼稚園"},
         StatusCase{"bad_month", {"--form", "a4", "--month", "113/13"}, 2, "--month must be"},
+        StatusCase{"month_with_a_hyphen", {"--form", "a4", "--month", "115-12"}, 2, "--month must be"},
         StatusCase{"bad_due_date", {"--form", "a4", "--due-date", "1130230"}, 2, "繳費期限格式錯誤(YYMMDD)"},
         StatusCase{"bad_fee_way", {"--form", "a4", "--fee-way", "weekly"}, 2, "--fee-way must be"},
         StatusCase{"margins_refused", {"--form", "a4", "--pdf", "out.pdf", "--margins", "27.01,0,0,0"},
                    2, "上邊界過大"},
         StatusCase{"margins_left_negative", {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,-1,1,1"},
                    2, "左邊界過小"},
+        StatusCase{"margins_beyond_a_number",
+                   {"--form", "a4", "--pdf", "out.pdf", "--margins",
+                    "1" + QString(320, QLatin1Char('0')) + ",0,0,0"},
+                   2, "上邊界過大"},
+        StatusCase{"margins_leave_the_paper",
+                   {"--form", "three-part-plain", "--pdf", "out.pdf", "--margins", "1.5,2,2,1.5"},
+                   2, "版面超出紙張：右側超出 0.94 公分，下側超出 0.40 公分"},
+        StatusCase{"margins_leave_the_paper_on_the_right",
+                   {"--form", "three-part", "--pdf", "out.pdf", "--margins", "1.5,2,2,1.5"},
+                   2, "版面超出紙張：右側超出 0.24 公分；"},
         StatusCase{"margins_malformed", {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,2"},
                    2, "--margins 要寫成"},
         StatusCase{"margins_without_pdf", {"--form", "a4", "--margins", "1,1,1,1"}, 2,
                    "--margins needs --pdf"},
         StatusCase{"nothing_to_print", {"--form", "a4", "--stud-no", "NOBODY"}, 3, "請先選取要列印的學生！"},
+        StatusCase{"nothing_to_print_outside_bmp", {"--form", "a4", "--name", "𠀋😀"}, 3,
+                   "請先選取要列印的學生！"},
         StatusCase{"connection_failed", {"--form", "a4"}, 4, "連線失敗！"},
         StatusCase{"refused", {"--form", "a4", "--user", "GUEST"}, 5, "您沒有使用本程式的權限！"},
+        StatusCase{"refused_outside_bmp", {"--form", "a4", "--user", "😀"}, 5, "您沒有使用本程式的權限！"},
         StatusCase{"work_database_unusable", {"--form", "a4"}, 1,
                    "起始暫存檔時發生錯誤： file is not a database"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -103,6 +103,7 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
                      QStringLiteral("A"), QStringLiteral("--month"), QStringLiteral("113/03")},
          5, "您沒有使用本程式的權限！"},
         {"a mistyped month", Criteria(QStringLiteral("113/3")), 2, "--month"},
+        {"a month with a hyphen", Criteria(QStringLiteral("115-12")), 2, "--month"},
         {"no campus", Criteria().mid(0, 2) + Criteria().mid(4), 2, "--branch is required"},
         {"an unknown option", Criteria() + QStringList{QStringLiteral("--open")}, 2, "'open'"},
         {"an output folder that cannot be made",
@@ -118,6 +119,16 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
         EXPECT_TRUE(run.out.isEmpty()) << c.why;
     }
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("blocker")});
+}
+
+// A permission query that fails is a failed connection, as for notices; 5 is only a refusal.
+TEST_P(FeeBatchReceivables, APermissionQueryThatFailsIsAFailedConnection) {
+    ASSERT_TRUE(db_->Execute(QStringLiteral("DROP TABLE PMT01")));
+    const BatchRun run = Start(Criteria());
+    EXPECT_EQ(run.exit_code, 4) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("連線失敗！"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("您沒有使用本程式的權限！")));
+    EXPECT_TRUE(run.out.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FeeBatchReceivables, kp::test::All_Backends_And_Remote(),

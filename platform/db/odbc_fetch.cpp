@@ -1,0 +1,135 @@
+#include "odbc_fetch.h"
+
+#include "platform/db/secret_mask.h"
+
+#include <QString>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace kp::platform {
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
+
+// Wide enough for the codes, names and amounts of this system's tables, so a second read is
+// rare; small enough that the buffers of a wide row stay in the cache.
+constexpr SQLLEN kBoundChars = 128;
+
+QString Statement_Error(SQLHSTMT statement) {
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[1024] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, message,
+                                      SQLSMALLINT(std::size(message)), &length)))
+        return QStringLiteral("無法讀取資料庫欄位");
+    return Mask_Secrets(QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
+                                           std::min<qsizetype>(length, std::size(message) - 1)));
+}
+
+// The whole field through SQLGetData, in pieces so that long texts arrive whole; false with
+// *null for Null.
+Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, bool& null) {
+    text.clear();
+    null = false;
+    SQLWCHAR buffer[2048];
+    constexpr SQLLEN kBufferBytes = sizeof(buffer);
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r =
+            SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
+        if (r == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(r)) return Error{Statement_Error(statement)};
+        if (indicator == SQL_NULL_DATA) {
+            null = true;
+            return {};
+        }
+        const bool whole = indicator != SQL_NO_TOTAL && indicator < kBufferBytes;
+        const qsizetype chars = whole ? qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))
+                                      : qsizetype(std::size(buffer) - 1);  // less its NUL
+        text.append(QStringView(reinterpret_cast<const char16_t*>(buffer), chars));
+        if (whole) break;
+    }
+    return {};
+}
+
+bool Is_Space(QChar c) { return c.isSpace(); }
+
+// "1500.00" -> "1500", "12.50" -> "12.5": exact decimals as the database's own number. A
+// value that is all zeros after the point keeps one digit before it ("-.0" -> "-0").
+QStringView Number_Text(QStringView text) {
+    while (!text.isEmpty() && Is_Space(text.front())) text = text.sliced(1);
+    while (!text.isEmpty() && Is_Space(text.back())) text.chop(1);
+    if (!text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive)) return text;
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    static const QString zero = QStringLiteral("0");
+    static const QString minus_zero = QStringLiteral("-0");
+    if (text.isEmpty()) return zero;
+    if (text == u"-") return minus_zero;
+    return text;
+}
+
+// Unbinds the columns however the reading ends, so QODBC finds the statement as it left it.
+class BoundColumns {
+public:
+    explicit BoundColumns(SQLHSTMT statement) : statement_(statement) {}
+    ~BoundColumns() { SQLFreeStmt(statement_, SQL_UNBIND); }
+    BoundColumns(const BoundColumns&) = delete;
+    BoundColumns& operator=(const BoundColumns&) = delete;
+
+private:
+    SQLHSTMT statement_;
+};
+
+}  // namespace
+
+Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool rereads_bound,
+                  const RowSink& take) {
+    const auto statement = static_cast<SQLHSTMT>(handle);
+    const std::size_t columns = numeric_columns.size();
+    std::vector<SQLWCHAR> buffers(rereads_bound ? columns * kBoundChars : 0);
+    std::vector<SQLLEN> indicators(columns);
+    std::vector<QString> whole_texts(columns);  // fields read again whole
+    std::vector<FieldView> fields(columns);
+
+    BoundColumns bound(statement);
+    if (rereads_bound) {
+        for (std::size_t c = 0; c < columns; ++c)
+            if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(c + 1), SQL_C_WCHAR,
+                                          &buffers[c * kBoundChars],
+                                          kBoundChars * SQLLEN(sizeof(SQLWCHAR)), &indicators[c])))
+                return Error{Statement_Error(statement)};
+    }
+    for (;;) {
+        const SQLRETURN fetched = SQLFetch(statement);
+        if (fetched == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(fetched)) return Error{Statement_Error(statement)};
+        for (std::size_t c = 0; c < columns; ++c) {
+            FieldView& field = fields[c];
+            const SQLLEN indicator = rereads_bound ? indicators[c] : SQL_NO_TOTAL;
+            if (indicator == SQL_NULL_DATA) {
+                field = FieldView{{}, true};
+                continue;
+            }
+            if (indicator != SQL_NO_TOTAL &&
+                indicator < kBoundChars * SQLLEN(sizeof(SQLWCHAR))) {
+                field = FieldView{QStringView(reinterpret_cast<const char16_t*>(&buffers[c * kBoundChars]),
+                                              qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))),
+                                  false};
+            } else {
+                bool null = false;
+                if (Status read = Read_Whole_Field(statement, SQLUSMALLINT(c + 1), whole_texts[c], null);
+                    !read)
+                    return read;
+                field = FieldView{null ? QStringView() : QStringView(whole_texts[c]), null};
+            }
+            if (!field.null && numeric_columns[c]) field.text = Number_Text(field.text);
+        }
+        if (Status taken = take(fields); !taken) return taken;
+    }
+    return {};
+}
+
+}  // namespace kp::platform

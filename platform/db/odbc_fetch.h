@@ -1,0 +1,22 @@
+#pragma once
+// Reading the rows of an executed ODBC statement without a call per field: every column is
+// bound to a text buffer, so one fetch fills the whole row; a field longer than its buffer is
+// read again whole. Shared by the held and the streamed reads of the direct connection.
+
+#include "platform/core/expected.h"
+#include "platform/db/row_view.h"
+
+#include <vector>
+
+namespace kp::platform {
+
+// Hands every row of the statement (an SQLHSTMT with a result) to take, fields as text:
+// Null as a null field, numbers (numeric_columns, by the type the driver describes) as the
+// database's decimal text without trailing zeros ("1500", "12.5"), everything else as the
+// driver's text. rereads_bound: the driver can read a bound column again with SQLGetData
+// (SQL_GD_BOUND); without it every field is read with SQLGetData. Fails with the driver's
+// words (masked) or take's error; the columns are unbound again either way.
+Status Fetch_Rows(void* statement, const std::vector<bool>& numeric_columns, bool rereads_bound,
+                  const RowSink& take);
+
+}  // namespace kp::platform

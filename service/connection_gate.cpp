@@ -1,0 +1,415 @@
+#include "connection_gate.h"
+
+#include "service/access_log.h"
+#include "service/request_framing.h"
+
+#include <QDateTime>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace kp::service {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Deep enough that a burst of clients reconnecting at once is queued, not dropped (a dropped
+// SYN is retried only after a second). The kernel caps it at net.core.somaxconn.
+constexpr int kListenBacklog = 1024;
+
+void Address_Of(const sockaddr_storage& address, std::string& ip, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    ip = text;
+}
+
+const char* Reason(int status) { return status == 413 ? "Payload Too Large" : "Bad Request"; }
+
+// Waits until fd is ready for the direction the channel asked for, or the deadline passes.
+bool Wait_Until(int fd, SocketChannel::Io wanted, Clock::time_point deadline) {
+    pollfd p{fd, static_cast<short>(wanted == SocketChannel::Io::Wait_Write ? POLLOUT : POLLIN), 0};
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+struct Connection {
+    Connection(std::unique_ptr<SocketChannel> c, std::atomic<int>& open_count)
+        : channel(std::move(c)), open(open_count) {}
+    ~Connection() { --open; }
+
+    std::unique_ptr<SocketChannel> channel;
+    std::atomic<int>& open;
+    std::string received;       // bytes not yet handed to a worker
+    Clock::time_point since;    // when the present wait began
+    bool gathering = false;     // a handshake or request under way (else idle)
+    bool handshaken = false;
+    bool continue_sent = false;
+    bool wants_write = false;   // TLS needs the socket writable to go on
+    std::size_t answered = 0;
+    std::string remote_ip, local_ip;
+    int remote_port = -1, local_port = -1;
+
+    QString Client() const {
+        return QStringLiteral("%1:%2").arg(QString::fromStdString(remote_ip)).arg(remote_port);
+    }
+};
+
+namespace {
+
+// A gathered request for cpp-httplib to parse, and the channel its answer goes out on.
+class GatheredStream : public httplib::Stream {
+public:
+    GatheredStream(std::string request, Connection& c, Clock::time_point deadline)
+        : request_(std::move(request)), c_(c), deadline_(deadline) {}
+
+    bool Failed() const { return failed_; }
+
+    bool is_readable() const override { return position_ < request_.size(); }
+    bool is_writable() const override { return !failed_; }
+
+    ssize_t read(char* ptr, size_t size) override {
+        const size_t n = std::min(size, request_.size() - position_);
+        std::copy_n(request_.data() + position_, n, ptr);
+        position_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (failed_) return -1;
+        for (;;) {
+            const auto r = c_.channel->Write(ptr, size);
+            if (r.io == SocketChannel::Io::Done) return static_cast<ssize_t>(r.bytes);
+            if (r.io == SocketChannel::Io::Closed || !Wait_Until(c_.channel->Fd(), r.io, deadline_)) {
+                failed_ = true;
+                return -1;
+            }
+        }
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = c_.remote_ip;
+        port = c_.remote_port;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = c_.local_ip;
+        port = c_.local_port;
+    }
+    socket_t socket() const override { return c_.channel->Fd(); }
+
+private:
+    std::string request_;
+    size_t position_ = 0;
+    Connection& c_;
+    Clock::time_point deadline_;
+    bool failed_ = false;
+};
+
+// Appends what has come on c without waiting; false when the connection has ended.
+bool Read_Available(Connection& c, std::size_t most) {
+    char buffer[16 * 1024];
+    while (c.received.size() <= most) {  // more is refused by the framing anyway
+        const auto r = c.channel->Read(buffer, sizeof buffer);
+        if (r.io == SocketChannel::Io::Closed) return false;
+        c.wants_write = r.io == SocketChannel::Io::Wait_Write;
+        if (r.io != SocketChannel::Io::Done) break;
+        if (!c.gathering) {
+            c.gathering = true;
+            c.since = Clock::now();
+        }
+        c.received.append(buffer, r.bytes);
+    }
+    return true;
+}
+
+// How long a worker waits for a client's next request before handing its connection back to
+// the gate: long enough for a client that sends its queries back to back, too short for an
+// idle one to matter.
+constexpr auto kLinger = std::chrono::milliseconds(2);
+
+}  // namespace
+
+ConnectionGate::ConnectionGate(RequestServer& server, httplib::TaskQueue& workers,
+                               std::shared_ptr<TlsContext> tls, GateLimits limits)
+    : server_(server), workers_(workers), tls_(std::move(tls)), limits_(limits) {
+    int ends[2];
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wake_read_ = ends[0];
+        wake_write_ = ends[1];
+    }
+}
+
+ConnectionGate::~ConnectionGate() {
+    held_.clear();
+    returned_.clear();
+    if (listen_fd_ >= 0) ::close(listen_fd_);
+    if (wake_read_ >= 0) ::close(wake_read_);
+    if (wake_write_ >= 0) ::close(wake_write_);
+}
+
+Expected<int> ConnectionGate::Bind(const QString& host, int port) {
+    const Error failed{QStringLiteral("無法在 %1:%2 接受連線").arg(host).arg(port)};
+    if (wake_read_ < 0) return failed;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string port_text = std::to_string(port);
+    if (::getaddrinfo(host.toStdString().c_str(), port_text.c_str(), &hints, &found) != 0)
+        return failed;
+    for (addrinfo* a = found; a && listen_fd_ < 0; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                                a->ai_protocol);
+        if (fd < 0) continue;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0)
+            listen_fd_ = fd;
+        else
+            ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    if (listen_fd_ < 0) return failed;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &length);
+    std::string ip;
+    int taken = -1;
+    Address_Of(bound, ip, taken);
+    return taken;
+}
+
+void ConnectionGate::Stop() {
+    stopping_ = true;
+    Wake();
+}
+
+void ConnectionGate::Wake() {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(wake_write_, &byte, 1);  // full pipe: awake anyway
+}
+
+void ConnectionGate::Run() {
+    std::vector<pollfd> polled;
+    while (!stopping_) {
+        Take_Returned();
+        polled.clear();
+        polled.push_back({wake_read_, POLLIN, 0});
+        const bool may_accept = open_ < limits_.max_connections || !held_.empty();
+        polled.push_back({may_accept ? listen_fd_ : -1, POLLIN, 0});
+        auto next_deadline = Clock::time_point::max();
+        for (const auto& c : held_) {
+            polled.push_back({c->channel->Fd(), static_cast<short>(c->wants_write ? POLLOUT : POLLIN), 0});
+            next_deadline = std::min(
+                next_deadline, c->since + (c->gathering ? limits_.request_timeout : limits_.idle_timeout));
+        }
+        // A connection ended on a worker frees room without waking the gate: look again soon.
+        int wait_ms = may_accept ? -1 : 100;
+        if (next_deadline != Clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_deadline - Clock::now());
+            wait_ms = static_cast<int>(std::clamp<long long>(left.count(), 0, wait_ms < 0 ? 60'000 : wait_ms));
+        }
+        if (::poll(polled.data(), polled.size(), wait_ms) < 0 && errno != EINTR) break;
+
+        if (polled[0].revents) {
+            char drain[256];
+            while (::read(wake_read_, drain, sizeof drain) > 0) {
+            }
+        }
+        // held_ is unchanged since polled was built: entry i + 2 is held_[i].
+        std::vector<std::shared_ptr<Connection>> kept;
+        kept.reserve(held_.size());
+        for (std::size_t i = 0; i < held_.size(); ++i) {
+            auto& c = held_[i];
+            if (polled[i + 2].revents == 0) {
+                kept.push_back(std::move(c));
+                continue;
+            }
+            Advance(c);
+            if (c) kept.push_back(std::move(c));
+        }
+        held_ = std::move(kept);
+        Close_Expired();
+        if (polled[1].revents) Accept_All();
+    }
+    held_.clear();
+    ::close(listen_fd_);
+    listen_fd_ = -1;
+}
+
+void ConnectionGate::Accept_All() {
+    for (;;) {
+        if (open_ >= limits_.max_connections && !Make_Room()) return;
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if ((errno == EMFILE || errno == ENFILE) && Make_Room()) continue;
+            return;  // EAGAIN: none waiting
+        }
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // answers go out at once
+        SSL* session = nullptr;
+        if (tls_ && !(session = tls_->New_Session(fd))) {
+            ::close(fd);
+            continue;
+        }
+        ++open_;
+        auto c = std::make_shared<Connection>(std::make_unique<SocketChannel>(fd, session), open_);
+        Address_Of(peer, c->remote_ip, c->remote_port);
+        sockaddr_storage local{};
+        length = sizeof local;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+        Address_Of(local, c->local_ip, c->local_port);
+        c->since = Clock::now();
+        c->gathering = tls_ != nullptr;  // the handshake is bounded like a request
+        held_.push_back(std::move(c));
+    }
+}
+
+bool ConnectionGate::Make_Room() {
+    if (held_.empty()) return false;
+    const auto oldest = std::min_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) {
+        return a->since < b->since;
+    });
+    held_.erase(oldest);
+    return true;
+}
+
+void ConnectionGate::Close_Expired() {
+    const auto now = Clock::now();
+    std::erase_if(held_, [&](const std::shared_ptr<Connection>& c) {
+        return now >= c->since + (c->gathering ? limits_.request_timeout : limits_.idle_timeout);
+    });
+}
+
+void ConnectionGate::Advance(std::shared_ptr<Connection>& c) {
+    if (!c->handshaken) {
+        const auto r = c->channel->Handshake();
+        if (r.io == SocketChannel::Io::Closed) {
+            c.reset();
+            return;
+        }
+        c->wants_write = r.io == SocketChannel::Io::Wait_Write;
+        if (r.io != SocketChannel::Io::Done) return;
+        c->handshaken = true;
+        c->gathering = false;
+        c->since = Clock::now();
+    }
+    if (!Read_Available(*c, kMaxHeaderBytes + limits_.max_body)) {
+        c.reset();
+        return;
+    }
+    Frame(c);
+}
+
+void ConnectionGate::Frame(std::shared_ptr<Connection>& c) {
+    if (c->received.empty()) return;
+    const Framing f = Frame_Request(c->received, limits_.max_body);
+    switch (f.kind) {
+        case Framing::Kind::Incomplete:
+            if (f.expects_continue && !c->continue_sent) {
+                static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                c->channel->Write(kContinue, sizeof kContinue - 1);
+                c->continue_sent = true;
+            }
+            return;
+        case Framing::Kind::Refused:
+            Refuse(*c, f.refusal);
+            c.reset();
+            return;
+        case Framing::Kind::Complete: {
+            std::string request = c->received.substr(0, f.length);
+            c->received.erase(0, f.length);
+            c->continue_sent = false;
+            auto taken = std::move(c);
+            workers_.enqueue([this, taken, request = std::move(request)]() mutable {
+                Answer_In_Worker(taken, std::move(request));
+            });
+            return;
+        }
+    }
+}
+
+void ConnectionGate::Refuse(Connection& c, const platform::Refusal& refusal) {
+    const int status = platform::Http_Status(refusal.error);
+    const QByteArray body = platform::Encode_Error(refusal.error, refusal.message);
+    const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+                               "\r\nContent-Type: application/json; charset=utf-8\r\n"
+                               "Content-Length: " + std::to_string(body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body.toStdString();
+    c.channel->Write(answer.data(), answer.size());  // small: fits the socket's buffer
+    Write_Log_Line(Access_Log_Line(QDateTime::currentDateTimeUtc(), c.Client(),
+                                   platform::Error_Code(refusal.error), 0, 0));
+}
+
+void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std::string request) {
+    for (;;) {
+        GatheredStream stream(std::move(request), *c, Clock::now() + limits_.request_timeout);
+        ++c->answered;
+        const bool last = stopping_ || c->answered >= limits_.keep_alive_requests;
+        bool closed = false;
+        const bool answered = server_.Process(stream, last, closed);
+        if (!answered || closed || last || stream.Failed()) return;
+
+        // The next request of a client that sends back to back is taken here, without a trip
+        // through the gate; anything slower goes back to the gate, which gathers it.
+        c->gathering = !c->received.empty();
+        c->since = Clock::now();
+        if (!c->gathering && !Wait_Until(c->channel->Fd(), SocketChannel::Io::Wait_Read,
+                                         Clock::now() + kLinger))
+            break;
+        if (!Read_Available(*c, kMaxHeaderBytes + limits_.max_body)) return;
+        const Framing f = Frame_Request(c->received, limits_.max_body);
+        if (f.kind != Framing::Kind::Complete) break;
+        request = c->received.substr(0, f.length);
+        c->received.erase(0, f.length);
+    }
+    std::lock_guard lock(returned_mutex_);
+    if (stopping_) return;
+    returned_.push_back(c);
+    Wake();
+}
+
+void ConnectionGate::Take_Returned() {
+    std::vector<std::shared_ptr<Connection>> back;
+    {
+        std::lock_guard lock(returned_mutex_);
+        back.swap(returned_);
+    }
+    for (auto& c : back) {
+        Frame(c);  // a request begun while its worker still held it
+        if (c) held_.push_back(std::move(c));
+    }
+}
+
+}  // namespace kp::service

@@ -1,0 +1,226 @@
+#include "sqlite_session.h"
+
+#include "platform/db/odbc_values.h"
+#include "service/statement_allow_list.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace kp::service {
+namespace {
+
+using platform::Refusal;
+using platform::WireError;
+
+constexpr std::size_t kKeptStatements = 64;
+constexpr int kLongestValue = 1 << 20;  // bytes of one text or blob, also inside a statement
+constexpr int kProgressSteps = 1000;    // virtual machine steps between two looks at the clock
+
+Refusal Not_Admitted(const QString& why) {
+    return Refusal{WireError::RefusedStatement, QStringLiteral("不接受的查詢：") + why};
+}
+
+Refusal Engine_Error(sqlite3* db) {
+    return Refusal{WireError::DatabaseError, QString::fromUtf8(sqlite3_errmsg(db))};
+}
+
+// Numbers by the declared type, as the ODBC driver describes a column; an expression by the
+// value of its first row.
+bool Is_Numeric_Column(sqlite3_stmt* statement, int column) {
+    if (const char* declared = sqlite3_column_decltype(statement, column)) {
+        const QString type = QString::fromUtf8(declared).toUpper();
+        for (const char* word : {"INT", "REAL", "FLOA", "DOUB", "NUM", "DEC"})
+            if (type.contains(QLatin1String(word))) return true;
+        return false;
+    }
+    const int type = sqlite3_column_type(statement, column);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// One value as the ODBC driver gives it as text; numbers of numeric columns without trailing
+// zeros, as the direct connection reads them.
+platform::FieldValue Value_Text(sqlite3_stmt* statement, int column, bool numeric) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_NULL: return std::nullopt;
+        case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT: {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.15g", sqlite3_column_double(statement, column));
+            return QString::fromLatin1(buffer);
+        }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const QString value = QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+            return numeric ? platform::Without_Trailing_Zeros(value.trimmed()) : value;
+        }
+    }
+}
+
+}  // namespace
+
+void SqliteSession::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+std::variant<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
+    const QString& path, std::chrono::seconds timeout, StopSignal* stop) {
+    static std::once_flag configured;
+    // A global mutex in every allocation otherwise; must come before SQLite starts.
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+
+    if (path.isEmpty())
+        return Refusal{WireError::DatabaseError, QStringLiteral("連線字串沒有 Database=（SQLite 資料庫檔）")};
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        const QString words = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        return Refusal{WireError::DatabaseError,
+                       QStringLiteral("無法唯讀開啟 SQLite 資料庫 %1：%2").arg(path, words)};
+    }
+    std::unique_ptr<SqliteSession> session(new SqliteSession(db, timeout, stop));
+    // Reading the schema proves the file is a database now, not at the first clerk's query.
+    session->deadline_ = std::chrono::steady_clock::now() + timeout;
+    sqlite3_stmt* probe = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+    const int stepped = prepared == SQLITE_OK ? sqlite3_step(probe) : prepared;
+    sqlite3_finalize(probe);
+    if (stepped != SQLITE_ROW)
+        return Refusal{WireError::DatabaseError,
+                       QStringLiteral("無法讀取 SQLite 資料庫 %1：%2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)))};
+    sqlite3_set_authorizer(db, &SqliteSession::Authorize, session.get());
+    return session;
+}
+
+SqliteSession::SqliteSession(sqlite3* db, std::chrono::seconds timeout, StopSignal* stop)
+    : db_(db), timeout_(timeout), stop_(stop) {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kLongestValue);
+    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_busy_timeout(db_, int(std::chrono::milliseconds(timeout_).count()));
+    sqlite3_progress_handler(db_, kProgressSteps, &SqliteSession::Progress, this);
+    if (stop_) stop_->Add(this);
+}
+
+SqliteSession::~SqliteSession() {
+    if (stop_) stop_->Remove(this);
+    by_text_.clear();
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+void SqliteSession::Interrupt() { sqlite3_interrupt(db_); }
+
+int SqliteSession::Progress(void* self) {
+    const auto* session = static_cast<SqliteSession*>(self);
+    if (session->stop_ && session->stop_->Raised()) return 1;
+    return std::chrono::steady_clock::now() > session->deadline_ ? 1 : 0;
+}
+
+// Allows reading the schema's tables with the allowed functions, and nothing else: no write,
+// no PRAGMA, no ATTACH, no catalog, no recursive query, no other function.
+int SqliteSession::Authorize(void* self, int action, const char* a, const char* b, const char*,
+                             const char*) {
+    auto* session = static_cast<SqliteSession*>(self);
+    const QString first = QString::fromUtf8(a ? a : "");
+    const QString second = QString::fromUtf8(b ? b : "");
+    switch (action) {
+        case SQLITE_SELECT: return SQLITE_OK;
+        case SQLITE_READ:
+            if (Is_Schema_Table(first)) return SQLITE_OK;
+            session->denied_ = QStringLiteral("不允許讀取「%1」").arg(first);
+            return SQLITE_DENY;
+        case SQLITE_FUNCTION:
+            if (Is_Allowed_Function(second)) return SQLITE_OK;
+            session->denied_ = QStringLiteral("不允許的函式「%1」").arg(second);
+            return SQLITE_DENY;
+        default:
+            session->denied_ = QStringLiteral("只接受讀取資料表的 SELECT（動作 %1）").arg(action);
+            return SQLITE_DENY;
+    }
+}
+
+std::variant<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql) {
+    if (const auto found = by_text_.find(sql); found != by_text_.end()) {
+        statements_.splice(statements_.begin(), statements_, found->second);
+        return statements_.front().second.get();
+    }
+    const QByteArray text = sql.toUtf8();
+    denied_.clear();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int prepared = sqlite3_prepare_v3(db_, text.constData(), int(text.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+    Statement statement(raw);
+    if (prepared != SQLITE_OK) {
+        if (!denied_.isEmpty()) return Not_Admitted(denied_);
+        return Engine_Error(db_);
+    }
+    if (!statement) return Not_Admitted(QStringLiteral("沒有敘述"));
+    // What follows the statement may only be blanks and comments: the engine prepares nothing
+    // from those.
+    sqlite3_stmt* second = nullptr;
+    const int rest = sqlite3_prepare_v2(db_, tail, int(text.constData() + text.size() - tail), &second, nullptr);
+    sqlite3_finalize(second);
+    if (rest != SQLITE_OK || second) return Not_Admitted(QStringLiteral("只接受一個敘述"));
+    if (!sqlite3_stmt_readonly(statement.get())) return Not_Admitted(QStringLiteral("只接受 SELECT 查詢"));
+
+    if (statements_.size() >= kKeptStatements) {
+        by_text_.erase(statements_.back().first);
+        statements_.pop_back();
+    }
+    statements_.emplace_front(sql, std::move(statement));
+    by_text_[sql] = statements_.begin();
+    return statements_.front().second.get();
+}
+
+RunOutcome SqliteSession::Run(const QString& sql, int max_rows) {
+    if (stop_ && stop_->Raised())
+        return Refusal{WireError::DatabaseError, QStringLiteral("資料服務正在停止")};
+    // SQLite would end the text at a NUL, leaving what follows unread rather than refused.
+    const auto translated = sql.contains(QChar(0)) ? std::nullopt : Without_Odbc_Escapes(sql);
+    if (!translated) return Not_Admitted(QStringLiteral("只接受 ODBC 的 {fn ...}，不接受 NUL 字元"));
+    const auto prepared = Prepared(*translated);
+    if (const auto* refusal = std::get_if<Refusal>(&prepared)) return *refusal;
+    sqlite3_stmt* statement = std::get<sqlite3_stmt*>(prepared);
+
+    deadline_ = std::chrono::steady_clock::now() + timeout_;
+    const int columns = sqlite3_column_count(statement);
+    QStringList names;
+    for (int c = 0; c < columns; ++c) names.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+    std::vector<bool> numeric;
+    std::vector<platform::Row> rows;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (static_cast<int>(rows.size()) >= max_rows) break;
+        if (numeric.empty())
+            for (int c = 0; c < columns; ++c) numeric.push_back(Is_Numeric_Column(statement, c));
+        platform::Row row;
+        row.reserve(std::size_t(columns));
+        for (int c = 0; c < columns; ++c) row.push_back(Value_Text(statement, c, numeric[std::size_t(c)]));
+        rows.push_back(std::move(row));
+    }
+    RunOutcome outcome;
+    if (stepped == SQLITE_ROW) {
+        outcome = Refusal{WireError::TooLarge, QStringLiteral("查詢結果超過 %1 筆的上限").arg(max_rows)};
+    } else if (stepped == SQLITE_INTERRUPT) {
+        outcome = Refusal{WireError::DatabaseError,
+                          stop_ && stop_->Raised()
+                              ? QStringLiteral("資料服務正在停止")
+                              : QStringLiteral("查詢超過 %1 秒的時間上限").arg(timeout_.count())};
+    } else if (stepped != SQLITE_DONE) {
+        outcome = Engine_Error(db_);
+    } else {
+        outcome = platform::ResultSet(std::move(names), std::move(rows));
+    }
+    // Ends the statement's read transaction; the statement stays prepared for the next time.
+    sqlite3_reset(statement);
+    return outcome;
+}
+
+}  // namespace kp::service

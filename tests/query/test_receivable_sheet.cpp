@@ -1,0 +1,87 @@
+// The sheet the export makes from its table in memory against what the spreadsheet's import
+// of the text file gives: the file written, read back in code page 950 and imported with the
+// first four columns as text, then laid out the same way.
+
+#include "platform/workbook/text_import.h"
+#include "query/engine/receivable_sheet.h"
+#include "query/engine/receivable_text.h"
+#include "shared/base/text_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace kp;
+using namespace kp::query;
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// Texts that a file and its import treat in their own ways: tabs and line breaks in names,
+// numbers and signs in text columns and in descriptions, characters code page 950 cannot
+// hold, blanks at the ends, empty fields, amounts at the thousands boundary, beyond 64 bits
+// and beyond a double.
+ReceivableTable Awkward_Table() {
+    ReceivableTable table;
+    table.students = {
+        {U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華"), U("6,500"), U("6,500"), U("")},
+        {U("001"), U("123"), U("00123"), U("-1,500"), U("100"), U(""), U("-100")},
+        {U("C02"), U("丼😀班"), U("0003"), U("王 "), U("1,234,567"), U("#NUM!"), U("-1,234,567")},
+        {U("C03"), U(""), U("0004"), U(""), U(""), U(""), U("")},
+        {U(" C04"), U("=1+1"), U("1e3"), U("\n"), U("999"), U("1,000"), U("1")},
+    };
+    table.kinds = {{U("01"), U("學費")}, {U("02"), U("1,500")}, {U("03"), U("")},
+                   {U("04"), U("１２")}, {U("05"), U("餐\r費")}};
+    table.amounts.Assign(table.students.size(), table.kinds.size());
+    const double amounts[][5] = {
+        {999, 1000, -999, -1000, 0},
+        {1e20, 0, 0, 0, 0},
+        {std::numeric_limits<double>::infinity(), 9007199254740993.0, -0.0, 12345678901234567.0, 0},
+        {0, 0, 0, 0, 0},
+        {1, -1, 0, 0, 536870912},
+    };
+    for (std::size_t n = 0; n < table.students.size(); ++n)
+        for (std::size_t m = 0; m < table.kinds.size(); ++m) table.amounts.Set(n, m, amounts[n][m]);
+    return table;
+}
+
+workbook::Sheet Imported(const ReceivableTable& table, const QString& month_text) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kTextFileName);
+    EXPECT_TRUE(Write_Receivable_Text(path, table, month_text).ok());
+    const auto lines = Read_Text_Lines(path);
+    EXPECT_TRUE(lines);
+    workbook::Sheet sheet =
+        workbook::Import_Tab_Text(lines.value_or(QStringList{}), kTextColumns, QStringLiteral("KP64480"));
+    Lay_Out_Receivable_Sheet(sheet, static_cast<int>(table.kinds.size()));
+    return sheet;
+}
+
+TEST(ReceivableSheet, HoldsWhatTheImportOfTheTextFileGives) {
+    const ReceivableTable table = Awkward_Table();
+    // The month text is used as typed, so a tab or a line break in it splits the title.
+    for (const QString& month : {U("115/12"), U("115\t12"), U("115/12\r\n甲"), U("")}) {
+        const workbook::Sheet made = Receivable_Sheet(table, month);
+        const workbook::Sheet imported = Imported(table, month);
+        ASSERT_EQ(made.rows.size(), imported.rows.size()) << month.toStdString();
+        for (std::size_t r = 0; r < made.rows.size(); ++r)
+            EXPECT_EQ(made.rows[r], imported.rows[r]) << month.toStdString() << " row " << r;
+        EXPECT_EQ(made.name, imported.name);
+        EXPECT_EQ(made.column_widths, imported.column_widths) << month.toStdString();
+        ASSERT_EQ(made.merged.size(), imported.merged.size());
+        EXPECT_EQ(made.print, imported.print);
+    }
+}
+
+TEST(ReceivableSheet, PrintsLandscapeOnePageWideWithTheTitleAndHeadingsOnEveryPage) {
+    const workbook::Sheet sheet = Receivable_Sheet(Awkward_Table(), U("115/12"));
+    EXPECT_TRUE(sheet.print.landscape);
+    EXPECT_TRUE(sheet.print.fit_to_page_width);
+    EXPECT_EQ(sheet.print.title_rows, (workbook::PrintSetup::Rows{0, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// What a client without a key can make the data service spend, tried on the built program on
+// loopback: memory through a compressed body, workers through idle and trickling connections,
+// and answers over the byte limit. After each, a clerk's query must be answered.
+
+#include "platform/remote/remote_settings.h"
+#include "platform/remote/remote_source.h"
+#include "platform/remote/signature.h"
+#include "platform/remote/wire_protocol.h"
+#include "tests/service/support/data_service_process.h"
+#include "tests/support/test_database.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace kp;
+using namespace kp::platform;
+using kp::test::Backend;
+
+namespace {
+
+QString Fnc01_Rows() {
+    QString sql;
+    for (int i = 0; i < 60; ++i)
+        sql += QStringLiteral("INSERT INTO FNC01 (FUNC_ID, FUNC_NAME) VALUES ('F%1', '%2');")
+                   .arg(i, 3, 10, QLatin1Char('0'))
+                   .arg(QString(50, QChar(0x540d)));
+    return sql;
+}
+
+QString Signed(const QString& sql) {
+    return Sign_Text(sql, Make_Sign_Key(test::kTestSignKey), Default_Sign_Rule());
+}
+
+const QString kClerkQuery = QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE FUNC_ID='F007'");
+
+// A plain socket to the service; closed with the object.
+class RawConnection {
+public:
+    explicit RawConnection(quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~RawConnection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Connected() const { return connected_; }
+    bool Send(const QByteArray& bytes) {
+        return ::send(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
+               bytes.size();
+    }
+    // Everything the service sends until it closes the connection or the guard runs out.
+    QByteArray Read_To_End(std::chrono::milliseconds guard = std::chrono::seconds(20)) {
+        QByteArray got;
+        const auto until = std::chrono::steady_clock::now() + guard;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, n);
+        }
+        return got;
+    }
+    // Whether the service has closed its end (waits up to wait for it).
+    bool Closed_By_Service(std::chrono::milliseconds wait) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+        char byte;
+        return ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+QByteArray Post_Head(qsizetype body_size, const QByteArray& more_headers = {}) {
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+           more_headers + "Content-Length: " + QByteArray::number(body_size) + "\r\n\r\n";
+}
+
+class ServiceBounds : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        auto db = test::TestDatabase::Create(GetParam(), Fnc01_Rows());
+        if (!db) GTEST_SKIP() << db.error().message.toStdString();
+        db_ = std::move(db).value();
+    }
+
+    void Start(const QStringList& settings) {
+        auto service = test::DataServiceProcess::Start(
+            {db_->Connect_String(), {test::kTestSignKey, test::kTestAccessKey}, settings});
+        ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
+        service_ = std::move(service).value();
+    }
+
+    // The clerk's query, with a timeout that only guards against a hang.
+    void Expect_Clerk_Answered() {
+        auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(20), QString()});
+        const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey)
+                           .Run(Signed(kClerkQuery));
+        ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+        ASSERT_EQ(r->RecordCount(), 1);
+        EXPECT_EQ(r->Field(0), QStringLiteral("F007"));
+    }
+
+    std::unique_ptr<test::TestDatabase> db_;
+    std::unique_ptr<test::DataServiceProcess> service_;
+};
+
+// A deflated body inflates to far more than max_body; it must be refused as it is sent,
+// whatever it would inflate to, and never reach the handler.
+TEST_P(ServiceBounds, CompressedBodiesAreRefusedBeforeTheyInflate) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_body = 4096")}));
+    QByteArray inflated = Encode_Request({Signed(kClerkQuery), test::kTestAccessKey});
+    inflated.append(QByteArray(200'000, ' '));
+    const QByteArray deflated = qCompress(inflated, 9).mid(4);  // zlib stream without Qt's prefix
+    ASSERT_LT(deflated.size(), 4096);
+    for (const QByteArray& encoding : {QByteArray("deflate"), QByteArray("gzip")}) {
+        RawConnection c(service_->Port());
+        ASSERT_TRUE(c.Connected());
+        ASSERT_TRUE(c.Send(Post_Head(deflated.size(), "Content-Encoding: " + encoding + "\r\n") + deflated));
+        const QByteArray answer = c.Read_To_End();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << encoding.constData() << ": " << answer.left(200).constData();
+        EXPECT_TRUE(answer.contains("\"malformed\"")) << answer.constData();
+    }
+    // Chunked bodies have no length to check in advance either.
+    RawConnection chunked(service_->Port());
+    ASSERT_TRUE(chunked.Connected());
+    ASSERT_TRUE(chunked.Send("POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "5\r\nhello\r\n0\r\n\r\n"));
+    EXPECT_TRUE(chunked.Read_To_End().startsWith("HTTP/1.1 400"));
+    // A stated length over the limit is refused before the body is sent.
+    RawConnection huge(service_->Port());
+    ASSERT_TRUE(huge.Connected());
+    ASSERT_TRUE(huge.Send(Post_Head(1'000'000'000)));
+    EXPECT_TRUE(huge.Read_To_End().startsWith("HTTP/1.1 413"));
+    Expect_Clerk_Answered();
+}
+
+// Hundreds of connections that send nothing, or half a request, on a service with two workers.
+TEST_P(ServiceBounds, IdleAndHalfSentConnectionsKeepNoClerkOut) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("workers = 2")}));
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(service_->Port()));
+        ASSERT_TRUE(idle.back()->Connected());
+        if (i % 10 == 0) {
+            ASSERT_TRUE(idle.back()->Send(Post_Head(100) + "{\"version\":"));
+        }
+    }
+    Expect_Clerk_Answered();
+    Expect_Clerk_Answered();
+}
+
+// At the connection cap the connections that have waited longest make room for new ones.
+TEST_P(ServiceBounds, AtTheConnectionCapTheOldestIdleConnectionsMakeRoom) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_connections = 50"), QStringLiteral("workers = 2")}));
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(service_->Port()));
+        ASSERT_TRUE(idle.back()->Connected());
+    }
+    Expect_Clerk_Answered();
+    int closed = 0;
+    for (int i = 0; i < 100; ++i) closed += idle[i]->Closed_By_Service(std::chrono::seconds(5));
+    EXPECT_EQ(closed, 100);  // the first half was the oldest: all of it had to go
+}
+
+// The timeout bounds the whole request, not the wait for each byte.
+TEST_P(ServiceBounds, ARequestTricklingInIsCutOffAtTheTimeout) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("timeout = 2")}));
+    RawConnection c(service_->Port());
+    ASSERT_TRUE(c.Connected());
+    const QByteArray request = Post_Head(4000) + QByteArray(4000, ' ');
+    bool cut_off = false;
+    for (qsizetype i = 0; i < 60 && !cut_off; ++i) {  // one byte each 250 ms: 15 s in all
+        cut_off = !c.Send(request.mid(i, 1)) || c.Closed_By_Service(std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(cut_off);
+    Expect_Clerk_Answered();
+}
+
+// max_answer bounds the bytes of an answer as max_rows bounds its rows: refused, never cut.
+TEST_P(ServiceBounds, AnAnswerOverMaxAnswerIsRefusedNotCut) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_answer = 2048")}));
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(20), QString()});
+    const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey)
+                       .Run(Signed(QStringLiteral("SELECT FUNC_ID, FUNC_NAME FROM FNC01")));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("too_large"))) << r.error().message.toStdString();
+    Expect_Clerk_Answered();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServiceBounds, test::All_Backends(), test::Backend_Name);
+
+}  // namespace
