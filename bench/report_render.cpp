@@ -2,19 +2,25 @@
 // forms: writes a work database with `count` sample notices in each work table, then the
 // eight templates to PDF through the report engine, timing each. With --html it also writes,
 // per form, one HTML page holding the same pages, for a browser to print for comparison.
+// With --preview it opens the preview's page view instead of exporting: the time until the
+// first page is shown, then a jump to the last page. With --reuse it prints from the work
+// database an earlier run left in --out, so that its peak memory is the engine's alone.
 //
 //   kp_report_render --report-dir DIR --out DIR [--count N] [--form KP63370_1] [--html]
+//                    [--preview] [--reuse]
 //
-// Prints one line per form: name, notices, pages, seconds (render and export), pages/s.
+// Prints one line per form: name, notices, pages, seconds (render and export, or until the
+// first page is shown), pages/s.
 
 #include "platform/report/formula.h"
+#include "platform/report/page_view.h"
 #include "platform/report/report_engine.h"
 #include "work_table_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -43,9 +49,11 @@ void Write_Html(const kp::report::Document& doc, const QString& path) {
         << ";height:" << in(doc.page_height) << ";page-break-after:always;overflow:hidden}"
         << ".t{position:absolute;white-space:nowrap;display:flex;align-items:center}"
         << ".b{position:absolute;box-sizing:border-box}</style></head><body>\n";
-    for (const auto& page : doc.pages) {
+    for (int index = 0; index < doc.Page_Count(); ++index) {
+        const auto page = doc.Page_At(index);
+        if (!page) return;
         out << "<div class=\"p\">";
-        for (const auto& item : page.items) {
+        for (const auto& item : page->items) {
             using kp::report::ElementKind;
             if (item.kind == ElementKind::Text) {
                 const char* justify = item.align == kp::report::Align::Left    ? "flex-start"
@@ -79,10 +87,12 @@ void Write_Html(const kp::report::Document& doc, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QString report_dir, out_dir;
     int count = 8;
     bool html = false;
+    bool preview = false;
+    bool reuse = false;
     QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -91,24 +101,28 @@ int main(int argc, char** argv) {
         else if (args[i] == "--count" && i + 1 < args.size()) count = args[++i].toInt();
         else if (args[i] == "--form" && i + 1 < args.size()) only = args[++i];
         else if (args[i] == "--html") html = true;
+        else if (args[i] == "--preview") preview = true;
+        else if (args[i] == "--reuse") reuse = true;
         else {
             std::fprintf(stderr, "usage: kp_report_render --report-dir DIR --out DIR "
-                                 "[--count N] [--form NAME] [--html]\n");
+                                 "[--count N] [--form NAME] [--html] [--preview] [--reuse]\n");
             return 2;
         }
     }
     if (report_dir.isEmpty() || out_dir.isEmpty() || count < 1) return 2;
     QDir().mkpath(out_dir);
     const QString db = QDir(out_dir).filePath("notices.db");
-    QFile::remove(db);
     // The special edition prints from the same table as the envelopes, from its own records.
     const QString special_db = QDir(out_dir).filePath("special.db");
-    QFile::remove(special_db);
-    for (const char* table : {"WK_KP63370_2", "WK_KP63370_3", "WK_KP63370_4"}) {
-        kp::test::Write_Work_Table(db, table, kp::test::Sample_Records(table, count));
+    if (!reuse) {
+        QFile::remove(db);
+        QFile::remove(special_db);
+        for (const char* table : {"WK_KP63370_2", "WK_KP63370_3", "WK_KP63370_4"}) {
+            kp::test::Write_Work_Table(db, table, kp::test::Sample_Records(table, count));
+        }
+        kp::test::Write_Work_Table(special_db, "WK_KP63370_2",
+                                   kp::test::Sample_Records("WK_KP63370_2", count, true));
     }
-    kp::test::Write_Work_Table(special_db, "WK_KP63370_2",
-                               kp::test::Sample_Records("WK_KP63370_2", count, true));
     using kp::report::Formula_Text;
     const std::vector<Form> forms = {
         {"KP63370_1.Rpt", false, {}},
@@ -141,19 +155,43 @@ int main(int argc, char** argv) {
         (void)engine.Set_Export("pdf", pdf);
         QElapsedTimer timer;
         timer.start();
-        auto doc = engine.Render();
-        kp::Status status = doc ? engine.Exporters().Find("pdf")->Export(*doc, pdf)
-                                : kp::Status(doc.error());
+        if (preview) {
+            // What the clerk waits for after 確定: the document, then the first page drawn.
+            auto doc = engine.Render();
+            if (!doc) {
+                std::fprintf(stderr, "%s: %s\n", form.file, qPrintable(doc.error().message));
+                ++failures;
+                continue;
+            }
+            kp::report::PageView view(*doc);
+            view.resize(900, 1200);
+            view.show();
+            view.viewport()->grab();
+            const double first = timer.nsecsElapsed() / 1e9;
+            view.Go_To_Page(doc->Page_Count() - 1);
+            view.viewport()->grab();
+            std::printf("%-12s %8d %8d %8.3f %10s  first page shown, then the last\n",
+                        qPrintable(name), count, doc->Page_Count(), first, "-");
+            std::fflush(stdout);
+            continue;
+        }
+        const kp::Status status = engine.Run();
         const double seconds = timer.nsecsElapsed() / 1e9;
+        int pages = 0;
+        if (auto doc = engine.Render()) pages = doc->Page_Count();
         if (!status) {
             std::fprintf(stderr, "%s: %s\n", form.file, qPrintable(status.error().message));
             ++failures;
             continue;
         }
-        std::printf("%-12s %8d %8zu %8.2f %10.1f  %s\n", qPrintable(name), count,
-                    doc->pages.size(), seconds, doc->pages.size() / seconds, qPrintable(pdf));
+        std::printf("%-12s %8d %8d %8.2f %10.1f  %s\n", qPrintable(name), count, pages, seconds,
+                    pages / seconds, qPrintable(pdf));
         std::fflush(stdout);
-        if (html) Write_Html(*doc, QDir(out_dir).filePath(name + ".html"));
+        if (html) {
+            if (auto doc = engine.Render()) {
+                Write_Html(*doc, QDir(out_dir).filePath(name + ".html"));
+            }
+        }
     }
     return failures ? 1 : 0;
 }

@@ -191,7 +191,13 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
     }
     engine.Set_Window_State(report::WindowState::Maximized);
     engine.Set_Export_Name(Export_Base_Path(notice));
+    // An export lays out and writes its pages one at a time, told here as the builders tell
+    // theirs; the preview lays out only the pages the clerk looks at.
+    engine.Set_Progress([&status](int done, int total) {
+        status(QStringLiteral("報表產生中... %1/%2").arg(done).arg(total));
+    });
     const Status ran = engine.Run();
+    engine.Set_Progress({});
     engine.Set_Report_File_Name(QString());
     for (int slot = 0; slot < report::ReportEngine::kFormulaSlots; ++slot) {
         (void)engine.Set_Formula(slot, QString());

@@ -2,11 +2,18 @@
 // The pages of a report as laid out: what to draw where, in twips from the page's top-left
 // corner, margins already applied. The preview, the printer and every exporter paint the
 // same document, so what the clerk sees is what is printed and what is exported.
+//
+// A document holds its records' cursor, not its pages: each page is laid out when it is
+// asked for, so a run of 20,000 notices is painted in the memory of one page.
 
+#include "platform/core/expected.h"
+#include "platform/report/record_cursor.h"
 #include "platform/report/report_template.h"
 
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kp::report {
@@ -27,19 +34,41 @@ struct Page {
     std::vector<PageItem> items;
 };
 
-struct Document {
+// What the elements of a template read from the records, found once before any page is laid
+// out: the column of each field and "when" condition, and each formula's value.
+struct BandColumns {
+    std::optional<int> value;  // Field: its column
+    std::optional<int> when;   // the condition's column
+    QString formula;           // Formula: its value
+};
+
+class Document {
+public:
     QString title;            // the template's file name, for the preview and the PDF
     ReportTemplate layout;    // owns the fonts the items point to
     int page_width = 0;       // as printed, twips
     int page_height = 0;
     Margins margins;          // in effect: the template's or those set by the caller
-    std::vector<Page> pages;
 
-    Document() = default;
+    // The pages of the cursor's records, from its first; `columns` by element of layout.
+    Document(QString title, ReportTemplate layout, const Margins& margins,
+             std::unique_ptr<RecordCursor> records, std::vector<BandColumns> columns);
     Document(const Document&) = delete;  // items point into layout
     Document& operator=(const Document&) = delete;
     Document(Document&&) = default;
     Document& operator=(Document&&) = default;
+
+    int Page_Count() const { return page_count_; }
+    // Lays out one page (0 is the first). The page after the one laid out last comes
+    // straight from the cursor; any other is found by its first record's position. Fails
+    // with the reader's message.
+    Expected<Page> Page_At(int index) const;
+
+private:
+    std::unique_ptr<RecordCursor> records_;
+    std::vector<BandColumns> columns_;
+    int page_count_ = 0;
+    mutable int next_page_ = 0;  // the page the cursor stands on
 };
 
 }  // namespace kp::report

@@ -9,10 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kp::report {
+
+// Told as pages are done: how many, and the document's page count.
+using PageProgress = std::function<void(int done, int total)>;
 
 class PageExporter {
 public:
@@ -21,8 +25,10 @@ public:
     virtual QString Format() const = 0;
     // The description shown in a file dialog, e.g. "PDF 檔 (*.pdf)".
     virtual QString Filter() const = 0;
-    // Writes every page of the document to the file; fails with a message naming the file.
-    virtual Status Export(const Document& doc, const QString& path) const = 0;
+    // Writes every page of the document to the file, laying out and painting one page at a
+    // time; fails with a message naming the file. `progress` may be empty.
+    virtual Status Export(const Document& doc, const QString& path,
+                          const PageProgress& progress) const = 0;
 };
 
 class ExporterRegistry {

@@ -45,7 +45,8 @@ QString Format_Value(const QVariant& value, NumberFormat format) {
     return Thousands(*n);
 }
 
-Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCursor& records,
+Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
+                           std::unique_ptr<RecordCursor> records,
                            const std::vector<Formula>& formulas, const Margins& margins) {
     const QStringList known_formulas = layout.Formula_Names();
     for (const Formula& f : formulas) {
@@ -55,19 +56,15 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCu
     }
     // Every column is looked up once, before any record is read, so a template that names
     // a field the table lacks fails at once instead of printing blanks.
-    struct Columns {
-        std::optional<int> value;
-        std::optional<int> when;
-    };
-    std::vector<Columns> columns;
+    std::vector<BandColumns> columns;
     for (const Element& e : layout.elements) {
-        Columns c;
+        BandColumns c;
         for (const auto& [name, slot] : {std::pair{e.kind == ElementKind::Field ? e.name
                                                                                 : QString(),
                                                    &c.value},
                                          std::pair{e.when, &c.when}}) {
             if (name.isEmpty()) continue;
-            *slot = records.Field_Index(name);
+            *slot = records->Field_Index(name);
             if (!*slot) {
                 return Error{QStringLiteral("報表範本 %1 第 %2 行的欄位 %3 不在資料表 %4 中")
                                  .arg(title)
@@ -75,38 +72,47 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCu
                                  .arg(name, layout.table)};
             }
         }
+        if (e.kind == ElementKind::Formula) {
+            for (const Formula& f : formulas) {
+                if (f.name.compare(e.name, Qt::CaseInsensitive) == 0) c.formula = f.value;
+            }
+        }
         columns.push_back(c);
     }
-    auto formula_value = [&](const QString& name) {
-        QString value;
-        for (const Formula& f : formulas) {
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0) value = f.value;
-        }
-        return value;
-    };
+    if (records->Count() == 0) {
+        return Error{QStringLiteral("資料表 %1 沒有資料，沒有通知單可列印。").arg(layout.table)};
+    }
+    return Document(title, std::move(layout), margins, std::move(records), std::move(columns));
+}
 
-    Document doc;
-    doc.title = title;
-    doc.layout = std::move(layout);
-    doc.page_width = doc.layout.Printed_Width();
-    doc.page_height = doc.layout.Printed_Height();
-    doc.margins = margins;
-    const ReportTemplate& t = doc.layout;
+Document::Document(QString report_title, ReportTemplate report_layout,
+                   const Margins& margins_in_effect, std::unique_ptr<RecordCursor> records,
+                   std::vector<BandColumns> columns)
+    : title(std::move(report_title)),
+      layout(std::move(report_layout)),
+      page_width(layout.Printed_Width()),
+      page_height(layout.Printed_Height()),
+      margins(margins_in_effect),
+      records_(std::move(records)),
+      columns_(std::move(columns)),
+      page_count_(int((records_->Count() + layout.records_per_page - 1) /
+                      layout.records_per_page)) {}
+
+Expected<Page> Document::Page_At(int index) const {
+    const ReportTemplate& t = layout;
+    if (index != next_page_) {
+        if (auto s = records_->Seek(qint64(index) * t.records_per_page); !s) return s.error();
+    }
+    next_page_ = -1;  // until this page is complete
     const FontSpec* body = &t.fonts.at(QStringLiteral("body"));
-
-    int record = 0;
-    for (; !records.End(); ++record) {
-        const int slot = record % t.records_per_page;
-        if (slot == 0) doc.pages.emplace_back();
-        Page& page = doc.pages.back();
+    Page page;
+    for (int slot = 0; slot < t.records_per_page && !records_->End(); ++slot) {
         const int dx = margins.left + slot * t.record_dx;
         const int dy = margins.top + slot * t.record_dy;
         for (size_t i = 0; i < t.elements.size(); ++i) {
             const Element& e = t.elements[i];
-            if (columns[i].when &&
-                records.Value(*columns[i].when).toString().trimmed().isEmpty()) {
-                continue;
-            }
+            const BandColumns& c = columns_[i];
+            if (c.when && records_->Value(*c.when).toString().trimmed().isEmpty()) continue;
             PageItem item;
             item.kind = e.kind == ElementKind::Line || e.kind == ElementKind::Box
                             ? e.kind
@@ -126,10 +132,10 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCu
                     item.text = e.text;
                     break;
                 case ElementKind::Field:
-                    item.text = Format_Value(records.Value(*columns[i].value), e.format);
+                    item.text = Format_Value(records_->Value(*c.value), e.format);
                     break;
                 case ElementKind::Formula:
-                    item.text = formula_value(e.name);
+                    item.text = c.formula;
                     break;
                 case ElementKind::Line:
                 case ElementKind::Box:
@@ -138,12 +144,10 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCu
             if (item.kind == ElementKind::Text && item.text.isEmpty()) continue;
             page.items.push_back(std::move(item));
         }
-        if (auto s = records.Next(); !s) return s.error();
+        if (auto s = records_->Next(); !s) return s.error();
     }
-    if (record == 0) {
-        return Error{QStringLiteral("資料表 %1 沒有資料，沒有通知單可列印。").arg(t.table)};
-    }
-    return doc;
+    next_page_ = index + 1;
+    return page;
 }
 
 }  // namespace kp::report

@@ -1,7 +1,7 @@
 #pragma once
-// Lays out the records of a cursor on the pages of a template: each record's band at its
-// place on the page, fields formatted, formula values filled in, everything shifted by the
-// margins in effect.
+// Lays out the records of a cursor on the pages of a template, a page at a time: each
+// record's band at its place on the page, fields formatted, formula values filled in,
+// everything shifted by the margins in effect.
 
 #include "platform/core/expected.h"
 #include "platform/report/document.h"
@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 #include <vector>
 
 namespace kp::report {
@@ -20,11 +22,12 @@ namespace kp::report {
 // for zero, "#,##0" keeps the zero; a text is shown as it is, Null as empty.
 QString Format_Value(const QVariant& value, NumberFormat format);
 
-// The document for all records of the cursor. Fails, naming the template by `title`, when
-// the template reads a field the records do not have, when a formula is given that the
-// template does not know, when reading a record fails, and when there is no record at all
-// (so an empty run never passes for a printed one).
-Expected<Document> Lay_Out(ReportTemplate layout, const QString& title, RecordCursor& records,
+// The document for all records of the cursor, which it keeps to lay out each page when it is
+// asked for. Fails, naming the template by `title`, when the template reads a field the
+// records do not have, when a formula is given that the template does not know, and when
+// there is no record at all (so an empty run never passes for a printed one).
+Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
+                           std::unique_ptr<RecordCursor> records,
                            const std::vector<Formula>& formulas, const Margins& margins);
 
 }  // namespace kp::report

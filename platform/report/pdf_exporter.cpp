@@ -23,7 +23,8 @@ QPageLayout Layout_Of(const Document& doc) {
 }
 }  // namespace
 
-Status PdfExporter::Export(const Document& doc, const QString& path) const {
+Status PdfExporter::Export(const Document& doc, const QString& path,
+                           const PageProgress& progress) const {
     // Written beside the target and moved over it at the end, so a failed export never
     // leaves a half-written file under the name the clerk asked for.
     QSaveFile file(path);
@@ -42,9 +43,16 @@ Status PdfExporter::Export(const Document& doc, const QString& path) const {
             return Error{QStringLiteral("無法產生 PDF 檔 %1").arg(path)};
         }
         PagePainter pages;
-        for (size_t i = 0; i < doc.pages.size(); ++i) {
+        for (int i = 0; i < doc.Page_Count(); ++i) {
+            const auto page = doc.Page_At(i);
+            if (!page) {
+                painter.end();
+                file.cancelWriting();
+                return Error{QStringLiteral("無法產生 PDF 檔 %1：%2").arg(path, page.error().message)};
+            }
             if (i > 0) writer.newPage();
-            pages.Paint(painter, doc.pages[i]);
+            pages.Paint(painter, *page);
+            if (progress) progress(i + 1, doc.Page_Count());
         }
         painter.end();
     }

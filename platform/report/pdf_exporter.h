@@ -10,7 +10,8 @@ class PdfExporter final : public PageExporter {
 public:
     QString Format() const override { return QStringLiteral("pdf"); }
     QString Filter() const override { return QStringLiteral("PDF 檔 (*.pdf)"); }
-    Status Export(const Document& doc, const QString& path) const override;
+    Status Export(const Document& doc, const QString& path,
+                  const PageProgress& progress) const override;
 };
 
 }  // namespace kp::report

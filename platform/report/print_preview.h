@@ -1,10 +1,12 @@
 #pragma once
-// The print preview: a QPrintPreviewDialog over the document's pages, from which the clerk
-// prints or exports (its toolbar gains one button per registered exporter).
+// The print preview: the document's pages in a window of their own, laid out and painted only
+// as they come into sight, with zoom, page navigation, printing and one export button per
+// registered exporter. Printing and exporting page through the document one page at a time.
 
 #include "platform/report/document.h"
 #include "platform/report/exporter.h"
 
+class QPrinter;
 class QWidget;
 
 namespace kp::report {
@@ -21,5 +23,10 @@ void Show_Print_Preview(const Document& doc, WindowState state,
 // The file an export of the preview proposes: export_name (else the title) and the format.
 QString Proposed_Export_Path(const QString& export_name, const QString& title,
                              const QString& format);
+
+// Paints the pages of the document on the printer (its page ranges, when it has any), one
+// page at a time; `progress` may be empty. False when the printer could not start or was
+// aborted.
+bool Print_Document(QPrinter& printer, const Document& doc, const PageProgress& progress);
 
 }  // namespace kp::report

@@ -1,6 +1,7 @@
 #pragma once
-// How the report engine sees records: a forward cursor with its current record, the end
-// flag, and fields found by name without regard to case.
+// How the report engine sees records: a cursor with its current record, the end flag, the
+// number of records, a jump to any record by its position, and fields found by name without
+// regard to case.
 
 #include "platform/core/expected.h"
 
@@ -22,6 +23,11 @@ public:
     virtual bool End() const = 0;
     // Moves to the next record; fails with the reader's message.
     virtual Status Next() = 0;
+    // How many records there are in all.
+    virtual qint64 Count() const = 0;
+    // Makes the record at this position (0 is the first) the current one; past the last
+    // record the cursor is at its end. Fails with the reader's message.
+    virtual Status Seek(qint64 position) = 0;
     // The field at a position of Field_Names() in the current record; a null QVariant for
     // a Null field. Only while !End().
     virtual QVariant Value(int index) const = 0;

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kp::report {
 
 ReportEngine::ReportEngine(QString database_path) : database_path_(std::move(database_path)) {
@@ -58,7 +60,7 @@ Expected<Document> ReportEngine::Render() const {
     auto records = SqliteTableCursor::Open(database_path_, layout->table);
     if (!records) return records.error();
     const QString title = QFileInfo(file_name_).completeBaseName();
-    return Lay_Out(std::move(*layout), title, **records, formulas, margins);
+    return Lay_Out(std::move(*layout), title, std::move(*records), formulas, margins);
 }
 
 Margins ReportEngine::Margins_In_Effect(const Margins& own) const {
@@ -80,7 +82,16 @@ Expected<PageOverflow> ReportEngine::Page_Overflow() const {
 Status ReportEngine::Run() {
     auto doc = Render();
     if (!doc) return doc.error();
-    if (export_to_) return export_to_->Export(*doc, export_path_);
+    if (export_to_) {
+        // Told about a hundred times in a run, so a status bar costs nothing beside the pages.
+        PageProgress told;
+        if (progress_) {
+            told = [this, step = std::max(1, doc->Page_Count() / 100)](int done, int total) {
+                if (done % step == 0 || done == total) progress_(done, total);
+            };
+        }
+        return export_to_->Export(*doc, export_path_, told);
+    }
     Show_Print_Preview(*doc, window_state_, exporters_, export_name_);
     return {};
 }

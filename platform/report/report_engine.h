@@ -45,6 +45,8 @@ public:
     // Instead of the preview, Run writes the pages to this file in the exporter's format,
     // from now on. Fails when no exporter of the format is registered.
     Status Set_Export(const QString& format, const QString& path);
+    // Told while an export writes its pages; stays, as the destination does.
+    void Set_Progress(PageProgress progress) { progress_ = std::move(progress); }
 
     const QString& Report_File_Name() const { return file_name_; }
     const QString& Formula(int slot) const { return formulas_.at(size_t(slot)); }
@@ -76,6 +78,7 @@ private:
     QString export_name_;
     const PageExporter* export_to_ = nullptr;
     QString export_path_;
+    PageProgress progress_;
 };
 
 }  // namespace kp::report

@@ -61,8 +61,23 @@ Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QStri
                          .arg(database_path, Sqlite_Message(cursor->db_))};
     }
 
-    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + Quoted_Identifier(stored_name) +
-                            QStringLiteral(" ORDER BY SORT_NO"))
+    const QString quoted = Quoted_Identifier(stored_name);
+    sqlite3_stmt* count = nullptr;
+    const QByteArray count_sql = (QStringLiteral("SELECT COUNT(*) FROM ") + quoted).toUtf8();
+    if (sqlite3_prepare_v2(cursor->db_, count_sql.constData(), -1, &count, nullptr) !=
+        SQLITE_OK) {
+        return Error{QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
+    }
+    const int counted = sqlite3_step(count);
+    if (counted == SQLITE_ROW) cursor->count_ = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    if (counted != SQLITE_ROW) {
+        return Error{QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
+    }
+
+    // The offset walks the primary key's index, so a jump to a far page reads no records.
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + quoted +
+                            QStringLiteral(" ORDER BY SORT_NO LIMIT -1 OFFSET ?1"))
                                .toUtf8();
     if (sqlite3_prepare_v2(cursor->db_, sql.constData(), -1, &cursor->statement_, nullptr) !=
         SQLITE_OK) {
@@ -72,8 +87,7 @@ Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QStri
     for (int i = 0; i < columns; ++i) {
         cursor->names_ << QString::fromUtf8(sqlite3_column_name(cursor->statement_, i));
     }
-    cursor->end_ = false;
-    if (auto s = cursor->Next(); !s) return s.error();
+    if (auto s = cursor->Seek(0); !s) return s.error();
     return cursor;
 }
 
@@ -89,6 +103,13 @@ Status SqliteTableCursor::Next() {
     end_ = true;
     if (rc == SQLITE_DONE) return {};
     return Error{QStringLiteral("讀取資料表 %1 時發生錯誤：%2").arg(table_, Sqlite_Message(db_))};
+}
+
+Status SqliteTableCursor::Seek(qint64 position) {
+    sqlite3_reset(statement_);
+    sqlite3_bind_int64(statement_, 1, position);
+    end_ = false;
+    return Next();
 }
 
 QVariant SqliteTableCursor::Value(int index) const {

@@ -1,6 +1,8 @@
 #pragma once
 // A record cursor over one table of the work database (an SQLite file), read-only, in
 // SORT_NO order: the order of the table's primary key, in which the notices were numbered.
+// Only the current record is held, so a preview can page back and forth through any number
+// of notices in the same memory.
 
 #include "platform/core/expected.h"
 #include "platform/report/record_cursor.h"
@@ -25,6 +27,8 @@ public:
     const QStringList& Field_Names() const override { return names_; }
     bool End() const override { return end_; }
     Status Next() override;
+    qint64 Count() const override { return count_; }
+    Status Seek(qint64 position) override;
     QVariant Value(int index) const override;
 
 private:
@@ -34,6 +38,7 @@ private:
     sqlite3_stmt* statement_ = nullptr;
     QStringList names_;
     bool end_ = true;
+    qint64 count_ = 0;
     QString table_;
 };
 

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace kp::notice {
@@ -162,6 +164,8 @@ TEST_F(PrintRunTest, APrintSavesTheDueDateAndPrintsEveryTickedStudent) {
     EXPECT_EQ(test::Pdf_Pages(Pdf()).size(), 2u);
     EXPECT_FALSE(test::Find_Words(words, "王小明", 0).empty());
     EXPECT_FALSE(test::Find_Words(words, "林怡君", 1).empty());
+    // The pages written are told in the status bar, which is cleared at the end.
+    EXPECT_NE(std::find(statuses_.begin(), statuses_.end(), "報表產生中... 2/2"), statuses_.end());
     EXPECT_EQ(statuses_.back(), "");
 }
 

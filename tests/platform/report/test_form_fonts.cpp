@@ -2,8 +2,11 @@
 // each of their faces; and they sit right before the face they come from.
 
 #include "platform/report/form_fonts.h"
+#include "platform/report/layout.h"
 #include "platform/report/pdf_exporter.h"
+#include "platform/report/sqlite_table_cursor.h"
 #include "pdf_reader.h"
+#include "work_table_fixture.h"
 
 #include <QRawFont>
 #include <QRegularExpression>
@@ -44,26 +47,30 @@ TEST_P(FormFontFace, EveryCharacterItDrawsIsInThePdfAsItself) {
     }
     ASSERT_GT(characters.size(), 400);  // the radicals and their ideographs at least
 
-    Document doc;
-    doc.page_width = 11906;
-    doc.page_height = 16838;
-    doc.layout.fonts[QStringLiteral("body")] =
-        FontSpec{{QString::fromLatin1(face.source_family)}, 10, face.bold};
-    Page page;
-    for (qsizetype at = 0; at < characters.size(); at += 40) {
-        PageItem item;
-        item.x = 300;
-        item.y = 300 + int(at / 40) * 280;
-        item.width = 11000;
-        item.height = 260;
-        item.text = characters.mid(at, 40);
-        item.font = &doc.layout.fonts.at(QStringLiteral("body"));
-        page.items.push_back(item);
-    }
-    doc.pages.push_back(page);
+    // One page of the characters, 40 to a line, laid out from a one-record work table.
     QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("Data.db"));
+    test::Write_Work_Table(db, QStringLiteral("WK_KP63370_2"), {{{"SORT_NO", 1}}});
+    ReportTemplate layout;
+    layout.table = QStringLiteral("WK_KP63370_2");
+    layout.fonts[QStringLiteral("body")] =
+        FontSpec{{QString::fromLatin1(face.source_family)}, 10, face.bold};
+    for (qsizetype at = 0; at < characters.size(); at += 40) {
+        Element text;
+        text.x = 300;
+        text.y = 300 + int(at / 40) * 280;
+        text.width = 11000;
+        text.height = 260;
+        text.text = characters.mid(at, 40);
+        layout.elements.push_back(text);
+    }
+    auto records = SqliteTableCursor::Open(db, layout.table);
+    ASSERT_TRUE(records) << records.error().message.toStdString();
+    const auto doc = Lay_Out(std::move(layout), QStringLiteral("characters"),
+                             std::move(*records), {}, Margins{});
+    ASSERT_TRUE(doc) << doc.error().message.toStdString();
     const QString pdf = dir.filePath(QStringLiteral("characters.pdf"));
-    ASSERT_TRUE(PdfExporter().Export(doc, pdf));
+    ASSERT_TRUE(PdfExporter().Export(*doc, pdf, {}));
 
     const QStringList pages = test::Pdf_Page_Texts(pdf);
     ASSERT_EQ(pages.size(), 1);

@@ -1,19 +1,24 @@
 // The engine as the print run drives it: its settings, every failure a clerk can meet told
-// in a clear message, the margins moving the whole page, the maximised preview, PDF export.
+// in a clear message, the margins moving the whole page, pages laid out in any order, the
+// maximised preview drawing only the pages in sight, printing, PDF export.
 
 #include "platform/report/formula.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/page_view.h"
 #include "platform/report/report_engine.h"
 #include "pdf_reader.h"
 #include "work_table_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
-#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -196,21 +201,22 @@ TEST_F(ReportEngineTest, UnknownExportFormatIsRefused) {
     EXPECT_EQ(engine.Exporters().Formats(), QStringList({"pdf"}));
 }
 
-TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
+TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithPrintAndExportButtons) {
     ReportEngine engine(db_);
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     engine.Set_Window_State(WindowState::Maximized);
     const QString export_name = dir_.filePath(QStringLiteral("繳費通知單_115-12_三聯單(套)"));
     engine.Set_Export_Name(export_name);
     bool seen = false, maximised = false, has_export = false;
-    QString print_text, proposed;
+    QString print_text, proposed, page_count;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
-            if (!preview || !preview->isVisible()) continue;
+            auto* preview = qobject_cast<QDialog*>(w);
+            if (!preview || !preview->isVisible() || w->objectName() != "print_preview") continue;
             seen = true;
             maximised = preview->windowState().testFlag(Qt::WindowMaximized);
             if (const auto* print = preview->findChild<QAction*>("print")) print_text = print->text();
+            if (auto* label = preview->findChild<QLabel*>("page_count")) page_count = label->text();
             auto* export_pdf = preview->findChild<QAction*>("export_pdf");
             has_export = export_pdf != nullptr;
             if (export_pdf) {
@@ -231,8 +237,113 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithTheExportButton) {
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(has_export);
     EXPECT_EQ(print_text, QStringLiteral("列印"));
+    EXPECT_EQ(page_count.trimmed(), "/ 2 頁");
     // Where the print run says and under its name, never the current folder.
     EXPECT_EQ(proposed, export_name + QStringLiteral(".pdf"));
+}
+
+// Records sharing a page, an odd number of them: the last page is half full.
+class PagedEngineTest : public ReportEngineTest {
+protected:
+    void SetUp() override {
+        ReportEngineTest::SetUp();
+        std::vector<test::Record> records;
+        for (int i = records_; i >= 1; --i) {  // written out of order
+            records.push_back({{"SORT_NO", i}, {"NAME_CHI", QStringLiteral("學生%1").arg(i)},
+                               {"AMT_1", i * 100}});
+        }
+        test::Write_Work_Table(db_, "WK_KP63370_2", records);
+        Write("paged.Rpt", "report table=WK_KP63370_2 paper=A5\n"
+                           "records per-page=2 step=0,4000\n"
+                           "field at=0,0 size=4000,400 name=NAME_CHI\n"
+                           "field at=4000,0 size=2000,400 format=#,### name=AMT_1\n");
+    }
+    Expected<Document> Paged() {
+        ReportEngine engine(db_);
+        engine.Set_Report_File_Name(dir_.filePath("paged.Rpt"));
+        return engine.Render();
+    }
+    static QStringList Texts(const Page& page) {
+        QStringList texts;
+        for (const PageItem& item : page.items) {
+            texts << QStringLiteral("%1@%2,%3").arg(item.text).arg(item.x).arg(item.y);
+        }
+        return texts;
+    }
+
+    static constexpr int records_ = 7;
+};
+
+TEST_F(PagedEngineTest, PagesAskedForInAnyOrderAreThoseOfTheRunInOrder) {
+    auto doc = Paged();
+    ASSERT_TRUE(doc) << doc.error().message.toStdString();
+    ASSERT_EQ(doc->Page_Count(), 4);
+    std::vector<QStringList> in_order;
+    for (int i = 0; i < doc->Page_Count(); ++i) {
+        auto page = doc->Page_At(i);
+        ASSERT_TRUE(page);
+        in_order.push_back(Texts(*page));
+    }
+    EXPECT_EQ(in_order[0], QStringList({"學生1@0,0", "100@4000,0", "學生2@0,4000", "200@4000,4000"}));
+    EXPECT_EQ(in_order[3], QStringList({"學生7@0,0", "700@4000,0"}));
+    for (int i : {3, 0, 2, 2, 1, 0, 3}) {
+        auto page = doc->Page_At(i);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(Texts(*page), in_order[size_t(i)]) << "page " << i;
+    }
+}
+
+TEST_F(PagedEngineTest, PrintingPagesThroughTheChosenRange) {
+    auto doc = Paged();
+    ASSERT_TRUE(doc);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Pdf());
+    QPageRanges ranges;
+    ranges.addRange(2, 3);
+    printer.setPageRanges(ranges);
+    std::vector<int> told;
+    ASSERT_TRUE(Print_Document(printer, *doc, [&](int done, int total) {
+        EXPECT_EQ(total, 4);
+        told.push_back(done);
+    }));
+    EXPECT_EQ(told, std::vector<int>({2, 3}));
+    ASSERT_EQ(test::Pdf_Pages(Pdf()).size(), 2u);
+    const auto words = test::Pdf_Words(Pdf());
+    EXPECT_EQ(test::Find_Words(words, "學生3", 0).size(), 1u);
+    EXPECT_EQ(test::Find_Words(words, "學生6", 1).size(), 1u);
+    EXPECT_TRUE(test::Find_Words(words, "學生1", 0).empty());
+}
+
+TEST_F(ReportEngineTest, ThePreviewLaysOutOnlyThePagesInSight) {
+    std::vector<test::Record> records;
+    for (int i = 1; i <= 500; ++i) records.push_back({{"SORT_NO", i}, {"NAME_CHI", "王小明"}});
+    test::Write_Work_Table(db_, "WK_KP63370_2", records);
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    engine.Set_Window_State(WindowState::Maximized);
+    int shown_first = -1, shown_last = -1, laid_out = -1;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "print_preview" || !w->isVisible()) continue;
+            auto* view = w->findChild<PageView*>();
+            auto* number = w->findChild<QSpinBox*>("page_number");
+            auto* last = w->findChild<QAction*>("last_page");
+            if (!view || !number || !last) continue;
+            view->viewport()->grab();
+            shown_first = number->value();
+            last->trigger();
+            view->viewport()->grab();
+            shown_last = number->value();
+            laid_out = view->Pages_Laid_Out();
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    ASSERT_TRUE(engine.Run());
+    EXPECT_EQ(shown_first, 1);
+    EXPECT_EQ(shown_last, 500);
+    EXPECT_GT(laid_out, 0);
+    EXPECT_LT(laid_out, 10);
 }
 
 // The lowest inked pixel row within columns [left, right) of the image.
@@ -280,8 +391,8 @@ TEST_F(ReportEngineTest, ThePreviewExportsThePdfWithThePrintedText) {
     bool exported = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
-            if (!preview || !preview->isVisible()) continue;
+            auto* preview = qobject_cast<QDialog*>(w);
+            if (!preview || !preview->isVisible() || w->objectName() != "print_preview") continue;
             QTimer::singleShot(0, [&] {
                 auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 ASSERT_TRUE(files);

@@ -220,11 +220,13 @@ TEST_P(PrintedForm, TheTextLayerIsThePrintedText) {
         return text.remove(blanks);
     };
     const QStringList pdf_pages = test::Pdf_Page_Texts(pdf);
-    ASSERT_EQ(pdf_pages.size(), qsizetype(doc->pages.size()));
-    for (size_t i = 0; i < doc->pages.size(); ++i) {
+    ASSERT_EQ(pdf_pages.size(), qsizetype(doc->Page_Count()));
+    for (int i = 0; i < doc->Page_Count(); ++i) {
+        const auto page = doc->Page_At(i);
+        ASSERT_TRUE(page) << page.error().message.toStdString();
         QString painted;
-        for (const PageItem& item : doc->pages[i].items) painted += item.text;
-        EXPECT_EQ(without_blanks(pdf_pages[qsizetype(i)]).toStdString(),
+        for (const PageItem& item : page->items) painted += item.text;
+        EXPECT_EQ(without_blanks(pdf_pages[i]).toStdString(),
                   without_blanks(painted).toStdString())
             << "page " << i + 1;
     }
