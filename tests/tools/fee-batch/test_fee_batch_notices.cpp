@@ -299,8 +299,9 @@ TEST_F(FeeBatchNotices, TheDueDateComesFromDueDateTxtWhenNotGiven) {
               QStringList{QStringLiteral("113/04/10")});
 }
 
-// On a terminal the builder's running count goes on one line of standard error, rewritten in
-// place and ended at the last student, before the print run's count of printed students;
+// On a terminal the builder's running count, then the print run's count of pages laid out, go
+// on one line of standard error, rewritten in place and ended at the last one, before the print
+// run's count of printed students;
 // through a pipe, as every other test here reads it, nothing of it.
 TEST_F(FeeBatchNotices, ProgressShowsOnATerminalOnly) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -309,7 +310,7 @@ TEST_F(FeeBatchNotices, ProgressShowsOnATerminalOnly) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString pdf = tree_.Root() + QStringLiteral("/notices.pdf");
-    static const QRegularExpression count(QStringLiteral(R"(\r資料查詢中\.\.\. (\d+)/(\d+))"));
+    static const QRegularExpression count(QStringLiteral(R"(\r(?:資料查詢中|報表產生中)\.\.\. (\d+)/(\d+))"));
     const struct {
         QStringList more;
         QRegularExpression after;  // what follows the last count
@@ -326,7 +327,7 @@ TEST_F(FeeBatchNotices, ProgressShowsOnATerminalOnly) {
         QRegularExpressionMatch last;
         for (auto it = count.globalMatch(terminal); it.hasNext();) last = it.next();
         ASSERT_TRUE(last.hasMatch()) << terminal.toStdString();
-        EXPECT_EQ(last.captured(1), last.captured(2)) << "the line ends at the last student";
+        EXPECT_EQ(last.captured(1), last.captured(2)) << "the line ends at the last count";
         EXPECT_GT(last.captured(2).toInt(), 0);
         EXPECT_TRUE(after.match(terminal.mid(last.capturedEnd())).hasMatch())
             << "blanks and the newline after it: " << terminal.mid(last.capturedEnd()).toStdString();
