@@ -28,7 +28,7 @@ public:
     SqliteSession(const SqliteSession&) = delete;
     SqliteSession& operator=(const SqliteSession&) = delete;
 
-    RunOutcome Run(const QString& sql, int max_rows) override;
+    RunOutcome Run(const QString& sql, const AnswerBounds& bounds) override;
     bool Broken() const override { return false; }
     void Interrupt() override;
 

@@ -400,6 +400,23 @@ TEST_P(DataService, ABackslashBeforeAQuoteIsReadAsTheEngineReadsIt) {
     EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
 }
 
+// Characters outside the BMP (an emoji, a CJK extension B ideograph) reach the engine whole,
+// as characters and not as halves or question marks, and come back whole.
+TEST_P(DataService, TextOutsideTheBmpReachesTheEngineWholeAndComesBack) {
+    const QString text = QStringLiteral("😀𠀋x");
+    const auto before = Row_Counts(db_->Connect_String());
+    const auto r = Query(Signed(QStringLiteral(
+        "SELECT '%1', SUBSTR('%1', 2, 1), FUNC_ID FROM FNC01 WHERE FUNC_NAME = '學生繳費通知單列印' "
+        "AND '%1' LIKE '%😀%' AND FUNC_NAME <> '%1' -- 𠀋 in a comment")
+                                .arg(text)));
+    ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+    ASSERT_EQ(r->RecordCount(), 1);
+    EXPECT_EQ(r->Field(0), text);
+    EXPECT_EQ(r->Field(1), QStringLiteral("𠀋"));
+    EXPECT_EQ(r->Field(2), QStringLiteral("KP63370"));
+    EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DataService, test::All_Backends(), test::Backend_Name);
 
 namespace {

@@ -1,7 +1,9 @@
-// What a client without a key can make the data service spend, tried on the built program on
-// loopback: memory through a compressed body, workers through idle and trickling connections,
-// and answers over the byte limit. After each, a clerk's query must be answered.
+// What a client can make the data service spend, tried on the built program on loopback:
+// without a key, memory through a compressed body and workers through idle and trickling
+// connections; with one, memory through answers far over the byte limit. After each, a clerk's
+// query must be answered.
 
+#include "platform/db/odbc_connection.h"
 #include "platform/remote/remote_settings.h"
 #include "platform/remote/remote_source.h"
 #include "platform/remote/signature.h"
@@ -196,6 +198,32 @@ TEST_P(ServiceBounds, ARequestTricklingInIsCutOffAtTheTimeout) {
         cut_off = !c.Send(request.mid(i, 1)) || c.Closed_By_Service(std::chrono::milliseconds(250));
     }
     EXPECT_TRUE(cut_off);
+    Expect_Clerk_Answered();
+}
+
+// An answer is measured while its rows are read, so that one far over max_answer is refused
+// before it is held: 60 rows of four 600 KB texts (144 MB) against a limit of 4 MB.
+TEST_P(ServiceBounds, AnAnswerFarOverMaxAnswerIsRefusedBeforeItIsHeld) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_answer = 4194304"),
+                                   QStringLiteral("max_body = 16777216")}));
+    const auto count_rows = [&] {
+        auto direct = OdbcConnection::Open(db_->Connect_String());
+        if (!direct) return direct.error().message;
+        const auto r = (*direct)->Run(QStringLiteral("SELECT COUNT(*) FROM FNC01"));
+        return r ? r->Field(0).value_or(QString()) : r.error().message;
+    };
+    const QString before = count_rows();
+    const QString text = QLatin1Char('\'') + QString(200'000, QChar(0x540d)) + QLatin1Char('\'');
+    const QString sql = QStringLiteral("SELECT %1, %1, %1, %1, FUNC_ID FROM FNC01").arg(text);
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey).Run(Signed(sql));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("too_large"))) << r.error().message.toStdString();
+    // A few copies of the request and of the rows within the limit; not the answer's 144 MB.
+    const qint64 peak = service_->Peak_Memory_Kib();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 128 * 1024) << "peak resident size of the service: " << peak << " KiB";
+    EXPECT_EQ(count_rows(), before);
     Expect_Clerk_Answered();
 }
 
