@@ -227,6 +227,25 @@ TEST_P(ServiceBounds, AnAnswerFarOverMaxAnswerIsRefusedBeforeItIsHeld) {
     Expect_Clerk_Answered();
 }
 
+// SQLite holds a whole row of values before the service sees it: a select list of more columns
+// than the programs ever ask for (here 101 copies of a 600 KB text) is refused by the engine.
+// PostgreSQL sends a row as one message; the answer's bound above applies to it.
+TEST_P(ServiceBounds, ARowOfMoreColumnsThanTheProgramsAskForIsRefusedOnSqlite) {
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "SQLite's own limit";
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_body = 16777216")}));
+    QStringList columns;
+    for (int i = 0; i < 101; ++i) columns << QStringLiteral("A");
+    const QString sql = QStringLiteral("SELECT %1 FROM (SELECT '%2' AS A) X")
+                            .arg(columns.join(QLatin1Char(',')), QString(200'000, QChar(0x540d)));
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey).Run(Signed(sql));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error"))) << r.error().message.toStdString();
+    const qint64 peak = service_->Peak_Memory_Kib();
+    EXPECT_LT(peak, 128 * 1024) << "peak resident size of the service: " << peak << " KiB";
+    Expect_Clerk_Answered();
+}
+
 // max_answer bounds the bytes of an answer as max_rows bounds its rows: refused, never cut.
 TEST_P(ServiceBounds, AnAnswerOverMaxAnswerIsRefusedNotCut) {
     ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_answer = 2048")}));
