@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -170,6 +171,33 @@ TEST_P(ServiceBounds, IdleAndHalfSentConnectionsKeepNoClerkOut) {
         }
     }
     Expect_Clerk_Answered();
+    Expect_Clerk_Answered();
+}
+
+// Bodies sent all but their last bytes, on hundreds of connections: what the service gathers
+// for requests not yet whole is bounded in all, not by connections times max_body.
+TEST_P(ServiceBounds, PartlySentBodiesHoldBoundedMemoryInAll) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("workers = 2")}));
+    const QByteArray almost = Post_Head(1 << 20) + QByteArray((1 << 20) - 1, ' ');
+    std::vector<std::unique_ptr<RawConnection>> senders;
+    for (int i = 0; i < 300; ++i) {
+        senders.push_back(std::make_unique<RawConnection>(service_->Port()));
+        ASSERT_TRUE(senders.back()->Connected());
+        ASSERT_TRUE(senders.back()->Send(almost));
+    }
+    Expect_Clerk_Answered();
+    const qint64 peak = service_->Peak_Memory_Kib();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 160 * 1024) << "peak resident size of the service: " << peak << " KiB";
+    // The service reads on and closes the largest until what it holds is within the bound.
+    std::vector<bool> closed(senders.size(), false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::count(closed.begin(), closed.end(), true) < 200 && std::chrono::steady_clock::now() < until) {
+        for (std::size_t i = 0; i < senders.size(); ++i)
+            closed[i] = closed[i] || senders[i]->Closed_By_Service(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(std::count(closed.begin(), closed.end(), true), 200);
+    EXPECT_LT(service_->Peak_Memory_Kib(), 160 * 1024);
     Expect_Clerk_Answered();
 }
 
