@@ -105,6 +105,9 @@ SqliteSession::SqliteSession(sqlite3* db, std::chrono::seconds timeout, StopSign
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kLongestValue);
     sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, kMostColumns);
+    // Sorts and temporary tables stay in memory, within the limit above, instead of growing
+    // temporary files on the host's disk.
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_busy_timeout(db_, int(std::chrono::milliseconds(timeout_).count()));
     sqlite3_progress_handler(db_, kProgressSteps, &SqliteSession::Progress, this);

@@ -12,6 +12,8 @@
 #include "tests/support/test_database.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,34 @@ TEST_P(ServiceBounds, ARowOfMoreColumnsThanTheProgramsAskForIsRefusedOnSqlite) {
     EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error"))) << r.error().message.toStdString();
     const qint64 peak = service_->Peak_Memory_Kib();
     EXPECT_LT(peak, 128 * 1024) << "peak resident size of the service: " << peak << " KiB";
+    Expect_Clerk_Answered();
+}
+
+// What the service writes to the host's disk (temporary files included), from /proc.
+qint64 Written_Bytes(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression written(QStringLiteral("write_bytes:\\s*(\\d+)"));
+    const auto match = written.match(QString::fromLatin1(io.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// A sort of 13 million rows of 600 bytes once grew SQLite's temporary files on the host's disk
+// by a gigabyte every two seconds, on each worker; now it stays in SQLite's bounded memory.
+TEST_P(ServiceBounds, AHugeSortFillsNoDisk) {
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "PostgreSQL's own temporary files (README)";
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("timeout = 5")}));
+    const qint64 before = Written_Bytes(service_->Pid());
+    ASSERT_GE(before, 0);
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey)
+                       .Run(Signed(QStringLiteral(
+                           "SELECT a.FUNC_ID FROM FNC01 a, FNC01 b, FNC01 c, FNC01 d "
+                           "ORDER BY a.FUNC_NAME || b.FUNC_NAME || c.FUNC_NAME || d.FUNC_NAME")));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error"))) << r.error().message.toStdString();
+    EXPECT_LT(Written_Bytes(service_->Pid()) - before, 16 << 20);
+    EXPECT_LT(service_->Peak_Memory_Kib(), 1024 * 1024);
     Expect_Clerk_Answered();
 }
 

@@ -42,6 +42,7 @@ public:
 
     QString Address() const { return address_; }  // "<scheme>://127.0.0.1:<port>/"
     quint16 Port() const { return port_; }
+    qint64 Pid() const { return process_.processId(); }
     QString Folder() const { return folder_.path(); }  // also holds service.log
 
     // Everything the service printed so far; waits up to timeout until at least request_lines
