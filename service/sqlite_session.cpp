@@ -15,6 +15,7 @@ using platform::Refusal;
 using platform::WireError;
 
 constexpr std::size_t kKeptStatements = 64;
+constexpr sqlite3_int64 kKeptStatementBytes = 256 << 10;  // of one kept statement
 constexpr int kLongestValue = 1 << 20;  // bytes of one text or blob, also inside a statement
 constexpr int kMostColumns = 100;       // of a select list (the programs ask for at most ten)
 // All the memory SQLite may take in the service, every worker together: a statement that
@@ -186,6 +187,13 @@ std::variant<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql)
     return statements_.front().second.get();
 }
 
+void SqliteSession::Forget(const QString& sql) {
+    const auto found = by_text_.find(sql);
+    if (found == by_text_.end()) return;
+    statements_.erase(found->second);
+    by_text_.erase(found);
+}
+
 RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
     if (stop_ && stop_->Raised())
         return Refusal{WireError::DatabaseError, QStringLiteral("資料服務正在停止")};
@@ -232,8 +240,12 @@ RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
     } else {
         outcome = platform::ResultSet(std::move(names), std::move(rows));
     }
-    // Ends the statement's read transaction; the statement stays prepared for the next time.
+    // Ends the statement's read transaction; the statement stays prepared for the next time,
+    // unless it kept large values of its last row (it would hold them, against the limit of
+    // all workers, until it is run again or forgotten).
     sqlite3_reset(statement);
+    if (sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0) > kKeptStatementBytes)
+        Forget(*translated);
     return outcome;
 }
 

@@ -39,6 +39,7 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     std::variant<sqlite3_stmt*, platform::Refusal> Prepared(const QString& sql);
+    void Forget(const QString& sql);  // finalizes the kept statement of sql
     static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
                          const char* d);
     static int Progress(void* self);

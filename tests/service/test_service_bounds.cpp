@@ -276,6 +276,32 @@ TEST_P(ServiceBounds, ARowOfMoreColumnsThanTheProgramsAskForIsRefusedOnSqlite) {
     Expect_Clerk_Answered();
 }
 
+// A prepared statement kept for its next run once kept the values of its last row too, against
+// the memory limit of all SQLite connections: after a few dozen different rows of large values
+// every such statement failed (out of memory) until the kept ones were forgotten. (The
+// answers are over max_answer here, which SQLite's row is not: it is read all the same.)
+TEST_P(ServiceBounds, KeptStatementsHoldNoLargeValuesAfterTheirAnswer) {
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "SQLite's kept statements";
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("workers = 1"), QStringLiteral("max_answer = 1048576")}));
+    // A text of 600 KB doubled up from one name, 40 times in one row: 24 MB of values.
+    QString doubled = QStringLiteral("SELECT FUNC_NAME AS A0 FROM FNC01 WHERE FUNC_ID = 'F001'");
+    for (int k = 1; k <= 12; ++k)
+        doubled = QStringLiteral("SELECT A%1 || A%1 AS A%2 FROM (%3) T%2").arg(k - 1).arg(k).arg(doubled);
+    QStringList columns;
+    for (int i = 0; i < 40; ++i) columns << QStringLiteral("A12");
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    RemoteSource source(client, service_->Address(), test::kTestAccessKey);
+    for (int i = 0; i < 40; ++i) {
+        const QString sql = QStringLiteral("SELECT %1 FROM (%2) Z WHERE %3 = %3")
+                                .arg(columns.join(QLatin1Char(',')), doubled).arg(i);
+        const auto r = source.Run(Signed(sql));
+        ASSERT_FALSE(r.ok());
+        ASSERT_TRUE(r.error().message.contains(QStringLiteral("too_large")))
+            << "answer " << i << ": " << r.error().message.toStdString();
+    }
+    Expect_Clerk_Answered();
+}
+
 // What the service writes to the host's disk (temporary files included), from /proc.
 qint64 Written_Bytes(qint64 pid) {
     QFile io(QStringLiteral("/proc/%1/io").arg(pid));
