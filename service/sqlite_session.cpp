@@ -1,6 +1,7 @@
 #include "sqlite_session.h"
 
 #include "platform/db/odbc_values.h"
+#include "service/sqlite_heap.h"
 #include "service/statement_allow_list.h"
 
 #include <sqlite3.h>
@@ -20,7 +21,7 @@ constexpr int kLongestValue = 1 << 20;  // bytes of one text or blob, also insid
 constexpr int kMostColumns = 100;       // of a select list (the programs ask for at most ten)
 // All the memory SQLite may take in the service, every worker together: a statement that
 // would need more fails (out of memory) instead of the host.
-constexpr sqlite3_int64 kMostHeap = sqlite3_int64(512) << 20;
+constexpr std::int64_t kMostHeap = std::int64_t(512) << 20;
 constexpr int kProgressSteps = 1000;    // virtual machine steps between two looks at the clock
 
 Refusal Not_Admitted(const QString& why) {
@@ -72,7 +73,7 @@ void SqliteSession::StatementDeleter::operator()(sqlite3_stmt* statement) const 
 std::variant<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
     const QString& path, std::chrono::seconds timeout, StopSignal* stop) {
     static std::once_flag configured;
-    std::call_once(configured, [] { sqlite3_hard_heap_limit64(kMostHeap); });
+    std::call_once(configured, [] { Limit_Sqlite_Heap(kMostHeap); });
 
     if (path.isEmpty())
         return Refusal{WireError::DatabaseError, QStringLiteral("連線字串沒有 Database=（SQLite 資料庫檔）")};
