@@ -203,7 +203,7 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, const AnswerBounds& 
         for (int i = 0; i < PQntuples(r.get()) && !over; ++i) {
             platform::Row row;
             row.reserve(types.size());
-            for (int c = 0; c < int(types.size()) && !over; ++c) {
+            for (int c = 0; c < int(types.size()); ++c) {
                 if (PQgetisnull(r.get(), i, c)) {
                     row.push_back(std::nullopt);
                     continue;
