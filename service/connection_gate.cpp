@@ -131,10 +131,13 @@ private:
     bool failed_ = false;
 };
 
-// Appends what has come on c without waiting; false when the connection has ended.
+// Appends what has come on c without waiting, up to a turn's share, so that the gate bounds
+// what it gathers between two looks at the total; false when the connection has ended.
 bool Read_Available(Connection& c, std::size_t most) {
+    constexpr std::size_t kTurn = 64 * 1024;
     char buffer[16 * 1024];
-    while (c.received.size() <= most) {  // more is refused by the framing anyway
+    const std::size_t until = std::min(most, c.received.size() + kTurn);
+    while (c.received.size() <= until) {  // more is refused by the framing anyway
         const auto r = c.channel->Read(buffer, sizeof buffer);
         if (r.io == SocketChannel::Io::Closed) return false;
         c.wants_write = r.io == SocketChannel::Io::Wait_Write;
@@ -257,6 +260,7 @@ void ConnectionGate::Run() {
         }
         held_ = std::move(kept);
         Close_Expired();
+        Close_Largest_While_Over();
         if (polled[1].revents) Accept_All();
     }
     held_.clear();
@@ -312,6 +316,19 @@ void ConnectionGate::Close_Expired() {
     });
 }
 
+void ConnectionGate::Close_Largest_While_Over() {
+    // What the buffers hold in memory, not only what they are filled with.
+    std::size_t gathered = 0;
+    for (const auto& c : held_) gathered += c->received.capacity();
+    while (gathered > limits_.max_gathering) {
+        const auto largest = std::max_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) {
+            return a->received.capacity() < b->received.capacity();
+        });
+        gathered -= (*largest)->received.capacity();
+        held_.erase(largest);
+    }
+}
+
 void ConnectionGate::Advance(std::shared_ptr<Connection>& c) {
     if (!c->handshaken) {
         const auto r = c->channel->Handshake();
@@ -350,6 +367,7 @@ void ConnectionGate::Frame(std::shared_ptr<Connection>& c) {
         case Framing::Kind::Complete: {
             std::string request = c->received.substr(0, f.length);
             c->received.erase(0, f.length);
+            if (c->received.empty()) std::string().swap(c->received);  // a large buffer goes
             c->continue_sent = false;
             auto taken = std::move(c);
             workers_.enqueue([this, taken, request = std::move(request)]() mutable {

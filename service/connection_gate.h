@@ -7,7 +7,9 @@
 //
 // Bounds: a whole request (handshake, header and body) must arrive within request_timeout of
 // its first byte; a connection idle for idle_timeout is closed; at max_connections the
-// connection that has waited longest without a whole request is closed to let a new one in.
+// connection that has waited longest without a whole request is closed to let a new one in;
+// when the requests not yet whole hold more than max_gathering bytes together, the connection
+// holding most is closed (a clerk's request is small and comes at once).
 
 #include "platform/core/expected.h"
 #include "platform/remote/wire_protocol.h"
@@ -32,6 +34,7 @@ struct GateLimits {
     std::chrono::seconds request_timeout{30};  // also bounds writing one answer
     std::chrono::seconds idle_timeout{15};
     std::size_t max_body = 1 << 20;
+    std::size_t max_gathering = 64 << 20;  // bytes of requests not yet whole, all together
     std::size_t keep_alive_requests = 100000;  // per connection, then it is closed
 };
 
@@ -65,6 +68,7 @@ private:
     void Accept_All();
     bool Make_Room();  // closes the connection that has waited longest; false when none is held
     void Close_Expired();
+    void Close_Largest_While_Over();
     // Reads what came and frames it; c is reset when the connection ends or goes to a worker.
     void Advance(std::shared_ptr<Connection>& c);
     void Frame(std::shared_ptr<Connection>& c);

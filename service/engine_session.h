@@ -7,6 +7,7 @@
 
 #include "platform/db/result_set.h"
 #include "platform/remote/wire_protocol.h"
+#include "service/answer_meter.h"
 #include "service/stop_signal.h"
 
 #include <QString>
@@ -22,8 +23,9 @@ public:
     virtual ~EngineSession() = default;
 
     // RefusedStatement when the text is not admitted, DatabaseError when the engine fails it
-    // (or it runs past the timeout, or the service stops), TooLarge beyond max_rows rows.
-    virtual RunOutcome Run(const QString& sql, int max_rows) = 0;
+    // (or it runs past the timeout, or the service stops), TooLarge as soon as the rows read
+    // pass either bound (counted by an AnswerMeter).
+    virtual RunOutcome Run(const QString& sql, const AnswerBounds& bounds) = 0;
 
     // Whether the connection is still usable after a failure; a broken one is opened anew.
     virtual bool Broken() const = 0;

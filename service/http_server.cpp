@@ -3,11 +3,13 @@
 #include "platform/remote/wire_protocol.h"
 #include "service/access_log.h"
 #include "service/connection_gate.h"
+#include "service/request_framing.h"
 #include "service/stop_signal.h"
 #include "service/worker_pool.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -44,6 +46,8 @@ GateLimits Limits_Of(const ServiceConfig& config) {
     limits.request_timeout = config.timeout;
     limits.idle_timeout = config.idle_timeout;
     limits.max_body = static_cast<std::size_t>(config.max_body);
+    // Room for a few requests of the largest size whatever the default.
+    limits.max_gathering = std::max(limits.max_gathering, 4 * (limits.max_body + kMaxHeaderBytes));
     return limits;
 }
 

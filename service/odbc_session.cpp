@@ -66,7 +66,7 @@ OdbcSession::~OdbcSession() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-RunOutcome OdbcSession::Run(const QString& sql, int max_rows) {
+RunOutcome OdbcSession::Run(const QString& sql, const AnswerBounds& bounds) {
     if (const Status check = Check_Read_Only_Select(sql); !check)
         return Refusal{WireError::RefusedStatement, check.error().message};
     QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -88,24 +88,21 @@ RunOutcome OdbcSession::Run(const QString& sql, int max_rows) {
             QStringList columns;
             for (int i = 0; i < record.count(); ++i) columns.append(record.fieldName(i));
             const std::vector<bool> numeric_columns = platform::Numeric_Columns(record);
+            AnswerMeter meter(bounds, columns);
             std::vector<platform::Row> rows;
-            bool too_many = false;
+            bool over = !meter.Fits();
             std::optional<Error> read_error;
-            while (q.next()) {
-                if (static_cast<int>(rows.size()) >= max_rows) {
-                    too_many = true;
-                    break;
-                }
+            while (!over && q.next()) {
                 Expected<platform::Row> row = platform::Fetch_Row_Text(q, numeric_columns);
                 if (!row) {
                     read_error = row.error();
                     break;
                 }
-                rows.push_back(std::move(*row));
+                over = !meter.Add_Row(*row);
+                if (!over) rows.push_back(std::move(*row));
             }
-            if (too_many) {
-                outcome = Refusal{WireError::TooLarge,
-                                  QStringLiteral("查詢結果超過 %1 筆的上限").arg(max_rows)};
+            if (over) {
+                outcome = meter.Refusal();
             } else if (read_error) {
                 outcome = Refusal{WireError::DatabaseError, read_error->message};
             } else if (q.lastError().isValid()) {

@@ -22,7 +22,7 @@ public:
     OdbcSession(const OdbcSession&) = delete;
     OdbcSession& operator=(const OdbcSession&) = delete;
 
-    RunOutcome Run(const QString& sql, int max_rows) override;
+    RunOutcome Run(const QString& sql, const AnswerBounds& bounds) override;
     bool Broken() const override { return broken_; }
     void Interrupt() override {}
 

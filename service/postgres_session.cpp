@@ -145,7 +145,7 @@ void PostgresSession::Interrupt() {
     if (cancel_) PQcancel(cancel_, words, int(sizeof words));
 }
 
-RunOutcome PostgresSession::Run(const QString& sql, int max_rows) {
+RunOutcome PostgresSession::Run(const QString& sql, const AnswerBounds& bounds) {
     if (stop_ && stop_->Raised())
         return Refusal{WireError::DatabaseError, QStringLiteral("資料服務正在停止")};
     // libpq would end the text at a NUL.
@@ -159,48 +159,48 @@ RunOutcome PostgresSession::Run(const QString& sql, int max_rows) {
     if (Broken()) {
         if (auto failed = Connect()) return *failed;
     }
-    RunOutcome outcome = Run_Once(text, max_rows);
+    RunOutcome outcome = Run_Once(text, bounds);
     if (Broken() && !(stop_ && stop_->Raised())) {
         // The server went away since the last request (restarted): once more, anew.
         if (auto failed = Connect()) return *failed;
-        outcome = Run_Once(text, max_rows);
+        outcome = Run_Once(text, bounds);
     }
     return outcome;
 }
 
-RunOutcome PostgresSession::Run_Once(const QByteArray& sql, int max_rows) {
+RunOutcome PostgresSession::Run_Once(const QByteArray& sql, const AnswerBounds& bounds) {
     if (!Send(conn_, "BEGIN READ ONLY") || !Send(conn_, sql.constData()) ||
         !Send(conn_, "ROLLBACK") || !PQpipelineSync(conn_))
         return Refusal{WireError::DatabaseError, Server_Words(conn_)};
     const Result begun = Next_Result(conn_);
 
-    // Row by row, so that a result beyond max_rows is never held: the rest is read and dropped
-    // (a cancel could reach the next statement instead; the statement timeout bounds the time).
+    // Row by row, so that a result over a bound is never held: a value is measured before it is
+    // copied, and after the first bound passed the rest is read and dropped (a cancel could
+    // reach the next statement instead; the statement timeout bounds the time).
     const bool single_rows = PQsetSingleRowMode(conn_) == 1;
     QStringList names;
     std::vector<Oid> types;
     std::vector<platform::Row> rows;
+    std::optional<AnswerMeter> meter;
     std::optional<Refusal> failed;
-    bool too_many = false;
+    bool over = false;
     while (PGresult* raw = PQgetResult(conn_)) {
         const Result r(raw);
         const ExecStatusType status = PQresultStatus(r.get());
         if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
-            if (!failed && !too_many)
+            if (!failed && !over)
                 failed = Refusal{WireError::DatabaseError, Result_Words(r.get())};
             continue;
         }
-        if (names.isEmpty() && types.empty()) {
+        if (!meter) {
             for (int c = 0; c < PQnfields(r.get()); ++c) {
                 names.append(QString::fromUtf8(PQfname(r.get(), c)));
                 types.push_back(PQftype(r.get(), c));
             }
+            meter.emplace(bounds, names);
+            over = !meter->Fits();
         }
-        for (int i = 0; i < PQntuples(r.get()) && !too_many; ++i) {
-            if (static_cast<int>(rows.size()) >= max_rows) {
-                too_many = true;
-                break;
-            }
+        for (int i = 0; i < PQntuples(r.get()) && !over; ++i) {
             platform::Row row;
             row.reserve(types.size());
             for (int c = 0; c < int(types.size()); ++c) {
@@ -208,14 +208,20 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, int max_rows) {
                     row.push_back(std::nullopt);
                     continue;
                 }
-                QString value = QString::fromUtf8(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c));
                 const Oid type = types[std::size_t(c)];
+                const bool number = Is_Numeric_Type(type);
+                if (!number && type != kBoolType && !meter->Has_Room_For_Text(PQgetlength(r.get(), i, c))) {
+                    over = true;
+                    break;
+                }
+                QString value = QString::fromUtf8(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c));
                 // As psqlODBC reads them: numbers without trailing zeros, booleans as 1 and 0.
-                if (Is_Numeric_Type(type)) value = platform::Without_Trailing_Zeros(value.trimmed());
+                if (number) value = platform::Without_Trailing_Zeros(value.trimmed());
                 else if (type == kBoolType) value = value == QLatin1String("t") ? QStringLiteral("1") : QStringLiteral("0");
                 row.push_back(std::move(value));
             }
-            rows.push_back(std::move(row));
+            over = over || !meter->Add_Row(row);
+            if (!over) rows.push_back(std::move(row));
         }
     }
     const Result rolled_back = Next_Result(conn_);
@@ -230,8 +236,7 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, int max_rows) {
     }
     if (PQresultStatus(begun.get()) != PGRES_COMMAND_OK)
         return Refusal{WireError::DatabaseError, Result_Words(begun.get())};
-    if (too_many)
-        return Refusal{WireError::TooLarge, QStringLiteral("查詢結果超過 %1 筆的上限").arg(max_rows)};
+    if (over) return meter->Refusal();
     if (failed) return *failed;
     if (!single_rows) return Refusal{WireError::DatabaseError, QStringLiteral("無法逐筆讀取查詢結果")};
     return platform::ResultSet(std::move(names), std::move(rows));

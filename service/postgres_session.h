@@ -31,7 +31,7 @@ public:
     PostgresSession(const PostgresSession&) = delete;
     PostgresSession& operator=(const PostgresSession&) = delete;
 
-    RunOutcome Run(const QString& sql, int max_rows) override;
+    RunOutcome Run(const QString& sql, const AnswerBounds& bounds) override;
     bool Broken() const override;
     void Interrupt() override;
 
@@ -39,7 +39,7 @@ private:
     PostgresSession(PostgresLogin login, std::chrono::seconds timeout, StopSignal* stop);
     std::optional<platform::Refusal> Connect();
     void Disconnect();
-    RunOutcome Run_Once(const QByteArray& sql, int max_rows);
+    RunOutcome Run_Once(const QByteArray& sql, const AnswerBounds& bounds);
 
     PostgresLogin login_;
     std::chrono::seconds timeout_;

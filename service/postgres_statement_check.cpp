@@ -36,6 +36,26 @@ const QSet<QString>& Keywords() {
     return words;
 }
 
+// The types a CAST may name: the programs' own.
+bool Is_Cast_Type(const QString& word) {
+    return word == QLatin1String("INTEGER") || word == QLatin1String("BIGINT") ||
+           word == QLatin1String("DECIMAL") || word == QLatin1String("NUMERIC") ||
+           word == QLatin1String("VARCHAR");
+}
+
+// Words PostgreSQL reads as a value of the session wherever a name may stand, even where the
+// text has made them an alias.
+bool Is_Session_Value(const QString& word) {
+    static const QSet<QString> words{
+        QStringLiteral("CURRENT_CATALOG"), QStringLiteral("CURRENT_DATE"),
+        QStringLiteral("CURRENT_ROLE"),    QStringLiteral("CURRENT_SCHEMA"),
+        QStringLiteral("CURRENT_TIME"),    QStringLiteral("CURRENT_TIMESTAMP"),
+        QStringLiteral("CURRENT_USER"),    QStringLiteral("LOCALTIME"),
+        QStringLiteral("LOCALTIMESTAMP"),  QStringLiteral("SESSION_USER"),
+        QStringLiteral("SYSTEM_USER"),     QStringLiteral("USER")};
+    return words.contains(word);
+}
+
 // Words after which a FROM list or a select list ends.
 bool Ends_From_List(const QString& word) {
     return word == QLatin1String("WHERE") || word == QLatin1String("GROUP") ||
@@ -149,6 +169,24 @@ bool Is_Keyword_Token(const std::vector<Token>& tokens, std::size_t k, const cha
     return k < tokens.size() && tokens[k].kind == Kind::Word && tokens[k].text == QLatin1String(word);
 }
 
+// Every CAST ( ... AS type ) names one of the programs' types: any other would run that
+// type's reading of the text (a catalog lookup for regclass, a parser for xml).
+Status Check_Casts(const std::vector<Token>& tokens) {
+    std::vector<bool> in_cast{false};  // one per open parenthesis
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (Is_Symbol(tokens, k, "(")) {
+            in_cast.push_back(k > 0 && Is_Keyword_Token(tokens, k - 1, "CAST"));
+        } else if (Is_Symbol(tokens, k, ")")) {
+            if (in_cast.size() > 1) in_cast.pop_back();
+        } else if (in_cast.back() && Is_Keyword_Token(tokens, k, "AS")) {
+            if (k + 1 >= tokens.size() || tokens[k + 1].kind != Kind::Word ||
+                !Is_Cast_Type(tokens[k + 1].text))
+                return Refused(QStringLiteral("CAST 只接受 INTEGER、BIGINT、DECIMAL、NUMERIC、VARCHAR"));
+        }
+    }
+    return {};
+}
+
 // The FROM lists: each item is a schema table or a parenthesised SELECT, optionally followed by
 // an alias; the aliases so defined (and those after AS) are collected.
 Expected<QSet<QString>> Check_From_Lists(const std::vector<Token>& tokens) {
@@ -216,6 +254,7 @@ Status Check_Postgres_Select(const QString& sql) {
     }
     const auto aliases = Check_From_Lists(t);
     if (!aliases) return aliases.error();
+    if (const Status casts = Check_Casts(t); !casts) return casts;
 
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != Kind::Word) continue;
@@ -235,6 +274,11 @@ Status Check_Postgres_Select(const QString& sql) {
             if (Is_Allowed_Function(word) || Keywords().contains(word)) continue;
             return Refused(QStringLiteral("不允許的函式「%1」").arg(word));
         }
+        // A name before a literal is a cast to the type of that name ("xml '<a/>'").
+        if (k + 1 < t.size() && t[k + 1].kind == Kind::String && !Keywords().contains(word))
+            return Refused(QStringLiteral("「%1」後不允許字串（PostgreSQL 讀成型別轉換）").arg(word));
+        if (Is_Session_Value(word))
+            return Refused(QStringLiteral("不允許的字「%1」").arg(word));
         if (Keywords().contains(word) || Is_Schema_Table(word) || Is_Schema_Column(word) ||
             aliases->contains(word))
             continue;

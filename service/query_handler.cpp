@@ -44,14 +44,11 @@ Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
     const auto sql = platform::Verify_Signed_Text(request.signed_sql, secrets.sign_key, secrets.rule);
     if (!sql) return Refuse({WireError::BadSignature, QStringLiteral("查詢的簽章不對或缺少簽章")});
 
-    auto result = db.Run(*sql, bounds.max_rows);
+    // The session has counted the answer's bytes as it read the rows: it fits.
+    auto result = db.Run(*sql, bounds);
     if (const auto* refusal = std::get_if<Refusal>(&result)) return Refuse(*refusal);
     const auto& rows = std::get<platform::ResultSet>(result);
-    QByteArray encoded = platform::Encode_Result(rows);
-    if (encoded.size() > bounds.max_bytes)
-        return Refuse({WireError::TooLarge,
-                       QStringLiteral("查詢結果超過 %1 位元組的上限").arg(bounds.max_bytes)});
-    return Answer{200, std::move(encoded), QStringLiteral("ok"), rows.RecordCount()};
+    return Answer{200, platform::Encode_Result(rows), QStringLiteral("ok"), rows.RecordCount()};
 }
 
 }  // namespace kp::service

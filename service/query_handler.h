@@ -25,12 +25,6 @@ struct Answer {
     int rows = 0;
 };
 
-// The most an answer may hold; a larger one is refused as too_large, never cut.
-struct AnswerBounds {
-    int max_rows = 200000;
-    qsizetype max_bytes = 64 << 20;  // of the encoded answer
-};
-
 // The answer to one request body; never throws, never lets an unchecked text reach db.
 Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
                     const AnswerBounds& bounds, ReadOnlyDatabase& db);

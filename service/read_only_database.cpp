@@ -55,11 +55,11 @@ std::variant<Engine, platform::Refusal> ReadOnlyDatabase::Open() {
     return engine_;
 }
 
-std::variant<platform::ResultSet, platform::Refusal> ReadOnlyDatabase::Run(const QString& sql,
-                                                                           int max_rows) {
+std::variant<platform::ResultSet, platform::Refusal> ReadOnlyDatabase::Run(
+    const QString& sql, const AnswerBounds& bounds) {
     if (const auto opened = Open(); std::holds_alternative<platform::Refusal>(opened))
         return std::get<platform::Refusal>(opened);
-    return session_->Run(sql, max_rows);
+    return session_->Run(sql, bounds);
 }
 
 }  // namespace kp::service

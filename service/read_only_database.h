@@ -8,6 +8,7 @@
 
 #include "platform/db/result_set.h"
 #include "platform/remote/wire_protocol.h"
+#include "service/answer_meter.h"
 #include "service/connect_string.h"
 #include "service/stop_signal.h"
 
@@ -34,9 +35,10 @@ public:
     std::variant<Engine, platform::Refusal> Open();
 
     // Admits and runs sql and returns its rows: RefusedStatement when it is not admitted,
-    // DatabaseError when the engine refuses it, TooLarge when it has more than max_rows rows.
-    // A connection found broken is opened anew on the next request.
-    std::variant<platform::ResultSet, platform::Refusal> Run(const QString& sql, int max_rows);
+    // DatabaseError when the engine refuses it, TooLarge as soon as its rows pass a bound
+    // (the rest is never read). A connection found broken is opened anew on the next request.
+    std::variant<platform::ResultSet, platform::Refusal> Run(const QString& sql,
+                                                             const AnswerBounds& bounds);
 
 private:
     QString connect_string_;

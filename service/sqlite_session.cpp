@@ -1,6 +1,7 @@
 #include "sqlite_session.h"
 
 #include "platform/db/odbc_values.h"
+#include "service/sqlite_heap.h"
 #include "service/statement_allow_list.h"
 
 #include <sqlite3.h>
@@ -15,7 +16,12 @@ using platform::Refusal;
 using platform::WireError;
 
 constexpr std::size_t kKeptStatements = 64;
+constexpr sqlite3_int64 kKeptStatementBytes = 256 << 10;  // of one kept statement
 constexpr int kLongestValue = 1 << 20;  // bytes of one text or blob, also inside a statement
+constexpr int kMostColumns = 100;       // of a select list (the programs ask for at most ten)
+// All the memory SQLite may take in the service, every worker together: a statement that
+// would need more fails (out of memory) instead of the host.
+constexpr std::int64_t kMostHeap = std::int64_t(512) << 20;
 constexpr int kProgressSteps = 1000;    // virtual machine steps between two looks at the clock
 
 Refusal Not_Admitted(const QString& why) {
@@ -67,8 +73,7 @@ void SqliteSession::StatementDeleter::operator()(sqlite3_stmt* statement) const 
 std::variant<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
     const QString& path, std::chrono::seconds timeout, StopSignal* stop) {
     static std::once_flag configured;
-    // A global mutex in every allocation otherwise; must come before SQLite starts.
-    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    std::call_once(configured, [] { Limit_Sqlite_Heap(kMostHeap); });
 
     if (path.isEmpty())
         return Refusal{WireError::DatabaseError, QStringLiteral("連線字串沒有 Database=（SQLite 資料庫檔）")};
@@ -101,6 +106,10 @@ SqliteSession::SqliteSession(sqlite3* db, std::chrono::seconds timeout, StopSign
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kLongestValue);
+    sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, kMostColumns);
+    // Sorts and temporary tables stay in memory, within the limit above, instead of growing
+    // temporary files on the host's disk.
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_busy_timeout(db_, int(std::chrono::milliseconds(timeout_).count()));
     sqlite3_progress_handler(db_, kProgressSteps, &SqliteSession::Progress, this);
@@ -179,7 +188,14 @@ std::variant<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql)
     return statements_.front().second.get();
 }
 
-RunOutcome SqliteSession::Run(const QString& sql, int max_rows) {
+void SqliteSession::Forget(const QString& sql) {
+    const auto found = by_text_.find(sql);
+    if (found == by_text_.end()) return;
+    statements_.erase(found->second);
+    by_text_.erase(found);
+}
+
+RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
     if (stop_ && stop_->Raised())
         return Refusal{WireError::DatabaseError, QStringLiteral("資料服務正在停止")};
     // SQLite would end the text at a NUL, leaving what follows unread rather than refused.
@@ -193,21 +209,28 @@ RunOutcome SqliteSession::Run(const QString& sql, int max_rows) {
     const int columns = sqlite3_column_count(statement);
     QStringList names;
     for (int c = 0; c < columns; ++c) names.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+    AnswerMeter meter(bounds, names);
     std::vector<bool> numeric;
     std::vector<platform::Row> rows;
-    int stepped = SQLITE_ROW;
-    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (static_cast<int>(rows.size()) >= max_rows) break;
+    bool over = !meter.Fits();
+    int stepped = SQLITE_DONE;
+    while (!over && (stepped = sqlite3_step(statement)) == SQLITE_ROW) {
         if (numeric.empty())
             for (int c = 0; c < columns; ++c) numeric.push_back(Is_Numeric_Column(statement, c));
         platform::Row row;
         row.reserve(std::size_t(columns));
-        for (int c = 0; c < columns; ++c) row.push_back(Value_Text(statement, c, numeric[std::size_t(c)]));
-        rows.push_back(std::move(row));
+        for (int c = 0; c < columns && !over; ++c) {
+            const int type = sqlite3_column_type(statement, c);
+            if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && !numeric[std::size_t(c)])
+                over = !meter.Has_Room_For_Text(sqlite3_column_bytes(statement, c));
+            if (!over) row.push_back(Value_Text(statement, c, numeric[std::size_t(c)]));
+        }
+        over = over || !meter.Add_Row(row);
+        if (!over) rows.push_back(std::move(row));
     }
     RunOutcome outcome;
-    if (stepped == SQLITE_ROW) {
-        outcome = Refusal{WireError::TooLarge, QStringLiteral("查詢結果超過 %1 筆的上限").arg(max_rows)};
+    if (over) {
+        outcome = meter.Refusal();
     } else if (stepped == SQLITE_INTERRUPT) {
         outcome = Refusal{WireError::DatabaseError,
                           stop_ && stop_->Raised()
@@ -218,8 +241,12 @@ RunOutcome SqliteSession::Run(const QString& sql, int max_rows) {
     } else {
         outcome = platform::ResultSet(std::move(names), std::move(rows));
     }
-    // Ends the statement's read transaction; the statement stays prepared for the next time.
+    // Ends the statement's read transaction; the statement stays prepared for the next time,
+    // unless it kept large values of its last row (it would hold them, against the limit of
+    // all workers, until it is run again or forgotten).
     sqlite3_reset(statement);
+    if (sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0) > kKeptStatementBytes)
+        Forget(*translated);
     return outcome;
 }
 

@@ -28,7 +28,7 @@ public:
     SqliteSession(const SqliteSession&) = delete;
     SqliteSession& operator=(const SqliteSession&) = delete;
 
-    RunOutcome Run(const QString& sql, int max_rows) override;
+    RunOutcome Run(const QString& sql, const AnswerBounds& bounds) override;
     bool Broken() const override { return false; }
     void Interrupt() override;
 
@@ -39,6 +39,7 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     std::variant<sqlite3_stmt*, platform::Refusal> Prepared(const QString& sql);
+    void Forget(const QString& sql);  // finalizes the kept statement of sql
     static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
                          const char* d);
     static int Progress(void* self);

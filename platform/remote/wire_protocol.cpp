@@ -4,8 +4,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace kp::platform {
 namespace {
+
+// The bytes Append_Json_String writes for text.
+qsizetype Json_String_Size(const QString& text) {
+    qsizetype size = 2;
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        size += c == '"' || c == '\\' ? 2 : u < 0x20 ? 6 : 1;
+    }
+    return size;
+}
 
 void Append_Json_String(QByteArray& out, const QString& text) {
     static const char hex[] = "0123456789abcdef";
@@ -114,6 +126,18 @@ QByteArray Encode_Result(const ResultSet& result) {
     }
     out += "]}";
     return out;
+}
+
+qsizetype Encoded_Result_Size(const QStringList& columns) {
+    qsizetype size = Encode_Result(ResultSet(QStringList(), {})).size();
+    for (const QString& column : columns) size += Json_String_Size(column);
+    return size + std::max<qsizetype>(0, columns.size() - 1);
+}
+
+qsizetype Encoded_Row_Size(const Row& row) {
+    qsizetype size = 2 + std::max<qsizetype>(0, qsizetype(row.size()) - 1);
+    for (const FieldValue& field : row) size += field ? Json_String_Size(*field) : 4;
+    return size;
 }
 
 Expected<ResultSet> Decode_Result(const QByteArray& body) {

@@ -47,6 +47,11 @@ QByteArray Encode_Request(const QueryRequest& request);
 std::variant<QueryRequest, Refusal> Decode_Request(const QByteArray& body);
 
 QByteArray Encode_Result(const ResultSet& result);
+// The bytes Encode_Result writes for a result of these columns without rows, and for one row
+// (plus a comma before every row but the first): an answer can so be bounded while its rows
+// are read, before they are all held.
+qsizetype Encoded_Result_Size(const QStringList& columns);
+qsizetype Encoded_Row_Size(const Row& row);
 // The result set of an answer; fails when the answer is not one of this protocol.
 Expected<ResultSet> Decode_Result(const QByteArray& body);
 

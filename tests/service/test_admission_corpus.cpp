@@ -44,7 +44,7 @@ TEST_P(AdmissionCorpus, EveryStatementTheProgramsSendIsAdmitted) {
     ASSERT_TRUE(reader.ok()) << reader.error().message.toStdString();
     service::ReadOnlyDatabase ro(*reader, std::chrono::seconds(30));
     for (const QString& sql : corpus) {
-        const auto r = ro.Run(sql, 1000);
+        const auto r = ro.Run(sql, {1000});
         // The suite's deliberately wrong column names fail (on PostgreSQL already at the
         // admission, as a name outside the schema); everything else runs, none for want of a right.
         const bool wrong_on_purpose = sql.contains(QLatin1String("NO_SUCH"));

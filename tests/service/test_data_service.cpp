@@ -400,6 +400,47 @@ TEST_P(DataService, ABackslashBeforeAQuoteIsReadAsTheEngineReadsIt) {
     EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
 }
 
+// Each was answered by PostgreSQL once: a cast or a typed literal runs the reader of any type
+// (catalog lookups, the XML parser), and an alias named like a session value still reads it.
+// SQLite has no such types or values; its parser and authorizer read these texts themselves.
+TEST_P(DataService, CastsAndSessionValuesBeyondTheProgramsAreRefused) {
+    if (GetParam() != Backend::Postgres) GTEST_SKIP() << "PostgreSQL's reading of the text";
+    const auto before = Row_Counts(db_->Connect_String());
+    const QString texts[] = {
+        QStringLiteral("SELECT CAST('pg_authid' AS regclass) FROM FNC01 WHERE FUNC_ID = 'EMPTY'"),
+        QStringLiteral("SELECT CAST(FUNC_NAME AS xml) FROM FNC01 WHERE FUNC_ID = 'KP63370'"),
+        QStringLiteral("SELECT xml '<a/>' FROM FNC01 AS xml WHERE FUNC_ID = 'EMPTY'"),
+        QStringLiteral("SELECT FUNC_ID AS session_user FROM FNC01 WHERE session_user LIKE '%reader'"),
+    };
+    for (const QString& sql : texts) {
+        const auto r = Query(Signed(sql));
+        ASSERT_FALSE(r.ok()) << sql.toStdString();
+        EXPECT_TRUE(r.error().message.contains(QStringLiteral("refused_statement")))
+            << sql.toStdString() << ": " << r.error().message.toStdString();
+    }
+    EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
+    const auto r = Query(Signed(QStringLiteral("SELECT CAST(COUNT(*) AS INTEGER) FROM FNC01")));
+    ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+    EXPECT_EQ(r->Field(0), QStringLiteral("3"));
+}
+
+// Characters outside the BMP (an emoji, a CJK extension B ideograph) reach the engine whole,
+// as characters and not as halves or question marks, and come back whole.
+TEST_P(DataService, TextOutsideTheBmpReachesTheEngineWholeAndComesBack) {
+    const QString text = QStringLiteral("😀𠀋x");
+    const auto before = Row_Counts(db_->Connect_String());
+    const auto r = Query(Signed(QStringLiteral(
+        "SELECT '%1', SUBSTR('%1', 2, 1), FUNC_ID FROM FNC01 WHERE FUNC_NAME = '學生繳費通知單列印' "
+        "AND '%1' LIKE '%😀%' AND FUNC_NAME <> '%1' -- 𠀋 in a comment")
+                                .arg(text)));
+    ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+    ASSERT_EQ(r->RecordCount(), 1);
+    EXPECT_EQ(r->Field(0), text);
+    EXPECT_EQ(r->Field(1), QStringLiteral("𠀋"));
+    EXPECT_EQ(r->Field(2), QStringLiteral("KP63370"));
+    EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DataService, test::All_Backends(), test::Backend_Name);
 
 namespace {

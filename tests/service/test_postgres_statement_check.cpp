@@ -19,6 +19,8 @@ TEST(PostgresStatementCheck, AdmitsTheProgramsKindOfSelect) {
         "SELECT COUNT(*) FROM KPT08 T WHERE NOT EXISTS (SELECT 1 FROM KPC05 K WHERE "
         "K.BRANCH=T.BRANCH AND K.FEE_KIND=T.FEE_KIND)",
         "SELECT CAST(1500 AS DECIMAL(12,2)), CASE WHEN FEE_KIND='01' THEN 1 ELSE 2.5 END FROM KPT08",
+        "SELECT CAST(SUM(ADJ_AMT) AS BIGINT) AS TOTAL FROM KPT08 X ORDER BY TOTAL",
+        "SELECT COUNT(*) FROM (SELECT CAST(FEE_YM AS INTEGER) AS YM FROM KPT08) X WHERE YM > 1",
         "select NAME_CHI from KPM01 where NAME_ENG LIKE '%''%' and NAME_CHI <> '學費'",
         // Read by PostgreSQL as plain characters of the literals and comments they stand in.
         "select 'a\\' , ' ; DELETE FROM FNC01; --' from FNC01",
@@ -71,6 +73,15 @@ TEST(PostgresStatementCheck, RefusesWhatPostgresqlWouldReadAsMore) {
         "select 學號 from KPM01",
         "select 1e5 from FNC01",
         "select $1 from FNC01",
+        // Casts to types beyond the programs' run those types' readers of the text, and an
+        // alias does not make a session value a name.
+        "select CAST(FUNC_NAME AS xml) from FNC01",
+        "select CAST('pg_authid' AS regclass) from FNC01",
+        "select CAST(CAST(1 AS regclass) AS INTEGER) from FNC01",
+        "select xml '<a/>' from FNC01 AS xml",
+        "select FUNC_ID from FNC01 AS regclass where regclass 'pg_authid' is not null",
+        "select FUNC_ID AS session_user from FNC01 where session_user is not null",
+        "select FUNC_ID AS current_schema from FNC01 order by current_schema",
     };
     for (const char* sql : refused)
         EXPECT_FALSE(Check_Postgres_Select(QString::fromUtf8(sql)).ok()) << sql;

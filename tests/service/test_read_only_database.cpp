@@ -58,10 +58,10 @@ TEST_P(ReadOnlyBackstop, WritesThatSlipPastTheCheckChangeNothing) {
                << QStringLiteral("DELETE FROM KPT08");
     else
         writes << QStringLiteral("PRAGMA query_only = 0") << QStringLiteral("DELETE FROM KPT08");
-    for (const QString& sql : writes) (void)ro.Run(sql, 1000);
+    for (const QString& sql : writes) (void)ro.Run(sql, {1000});
 
     EXPECT_EQ(Counts((*db)->Connect_String()), before);
-    const auto still = ro.Run(QStringLiteral("SELECT COUNT(*) FROM KPT08"), 1000);
+    const auto still = ro.Run(QStringLiteral("SELECT COUNT(*) FROM KPT08"), {1000});
     ASSERT_TRUE(std::holds_alternative<platform::ResultSet>(still));
     EXPECT_EQ(std::get<platform::ResultSet>(still).Field(0), QStringLiteral("1"));
 }
@@ -70,7 +70,7 @@ TEST_P(ReadOnlyBackstop, DirectWritesAreRefusedByTheEngine) {
     auto db = test::TestDatabase::Create(GetParam(), kRows);
     if (!db) GTEST_SKIP() << db.error().message.toStdString();
     ReadOnlyDatabase ro((*db)->Connect_String(), std::chrono::seconds(30));
-    const auto r = ro.Run(QStringLiteral("DELETE FROM KPT08"), 1000);
+    const auto r = ro.Run(QStringLiteral("DELETE FROM KPT08"), {1000});
     ASSERT_TRUE(std::holds_alternative<platform::Refusal>(r));
     EXPECT_EQ(std::get<platform::Refusal>(r).error, platform::WireError::RefusedStatement);
 }

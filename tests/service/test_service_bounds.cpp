@@ -1,7 +1,9 @@
-// What a client without a key can make the data service spend, tried on the built program on
-// loopback: memory through a compressed body, workers through idle and trickling connections,
-// and answers over the byte limit. After each, a clerk's query must be answered.
+// What a client can make the data service spend, tried on the built program on loopback:
+// without a key, memory through a compressed body and workers through idle and trickling
+// connections; with one, memory through answers far over the byte limit. After each, a clerk's
+// query must be answered.
 
+#include "platform/db/odbc_connection.h"
 #include "platform/remote/remote_settings.h"
 #include "platform/remote/remote_source.h"
 #include "platform/remote/signature.h"
@@ -10,6 +12,8 @@
 #include "tests/support/test_database.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -171,6 +176,33 @@ TEST_P(ServiceBounds, IdleAndHalfSentConnectionsKeepNoClerkOut) {
     Expect_Clerk_Answered();
 }
 
+// Bodies sent all but their last bytes, on hundreds of connections: what the service gathers
+// for requests not yet whole is bounded in all, not by connections times max_body.
+TEST_P(ServiceBounds, PartlySentBodiesHoldBoundedMemoryInAll) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("workers = 2")}));
+    const QByteArray almost = Post_Head(1 << 20) + QByteArray((1 << 20) - 1, ' ');
+    std::vector<std::unique_ptr<RawConnection>> senders;
+    for (int i = 0; i < 300; ++i) {
+        senders.push_back(std::make_unique<RawConnection>(service_->Port()));
+        ASSERT_TRUE(senders.back()->Connected());
+        ASSERT_TRUE(senders.back()->Send(almost));
+    }
+    Expect_Clerk_Answered();
+    const qint64 peak = service_->Peak_Memory_Kib();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 160 * 1024) << "peak resident size of the service: " << peak << " KiB";
+    // The service reads on and closes the largest until what it holds is within the bound.
+    std::vector<bool> closed(senders.size(), false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::count(closed.begin(), closed.end(), true) < 200 && std::chrono::steady_clock::now() < until) {
+        for (std::size_t i = 0; i < senders.size(); ++i)
+            closed[i] = closed[i] || senders[i]->Closed_By_Service(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(std::count(closed.begin(), closed.end(), true), 200);
+    EXPECT_LT(service_->Peak_Memory_Kib(), 160 * 1024);
+    Expect_Clerk_Answered();
+}
+
 // At the connection cap the connections that have waited longest make room for new ones.
 TEST_P(ServiceBounds, AtTheConnectionCapTheOldestIdleConnectionsMakeRoom) {
     ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_connections = 50"), QStringLiteral("workers = 2")}));
@@ -196,6 +228,105 @@ TEST_P(ServiceBounds, ARequestTricklingInIsCutOffAtTheTimeout) {
         cut_off = !c.Send(request.mid(i, 1)) || c.Closed_By_Service(std::chrono::milliseconds(250));
     }
     EXPECT_TRUE(cut_off);
+    Expect_Clerk_Answered();
+}
+
+// An answer is measured while its rows are read, so that one far over max_answer is refused
+// before it is held: 60 rows of four 600 KB texts (144 MB) against a limit of 4 MB.
+TEST_P(ServiceBounds, AnAnswerFarOverMaxAnswerIsRefusedBeforeItIsHeld) {
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_answer = 4194304"),
+                                   QStringLiteral("max_body = 16777216")}));
+    const auto count_rows = [&] {
+        auto direct = OdbcConnection::Open(db_->Connect_String());
+        if (!direct) return direct.error().message;
+        const auto r = (*direct)->Run(QStringLiteral("SELECT COUNT(*) FROM FNC01"));
+        return r ? r->Field(0).value_or(QString()) : r.error().message;
+    };
+    const QString before = count_rows();
+    const QString text = QLatin1Char('\'') + QString(200'000, QChar(0x540d)) + QLatin1Char('\'');
+    const QString sql = QStringLiteral("SELECT %1, %1, %1, %1, FUNC_ID FROM FNC01").arg(text);
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey).Run(Signed(sql));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("too_large"))) << r.error().message.toStdString();
+    // A few copies of the request and of the rows within the limit; not the answer's 144 MB.
+    const qint64 peak = service_->Peak_Memory_Kib();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 128 * 1024) << "peak resident size of the service: " << peak << " KiB";
+    EXPECT_EQ(count_rows(), before);
+    Expect_Clerk_Answered();
+}
+
+// SQLite holds a whole row of values before the service sees it: a select list of more columns
+// than the programs ever ask for (here 101 copies of a 600 KB text) is refused by the engine.
+// PostgreSQL sends a row as one message; the answer's bound above applies to it.
+TEST_P(ServiceBounds, ARowOfMoreColumnsThanTheProgramsAskForIsRefusedOnSqlite) {
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "SQLite's own limit";
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_body = 16777216")}));
+    QStringList columns;
+    for (int i = 0; i < 101; ++i) columns << QStringLiteral("A");
+    const QString sql = QStringLiteral("SELECT %1 FROM (SELECT '%2' AS A) X")
+                            .arg(columns.join(QLatin1Char(',')), QString(200'000, QChar(0x540d)));
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey).Run(Signed(sql));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error"))) << r.error().message.toStdString();
+    const qint64 peak = service_->Peak_Memory_Kib();
+    EXPECT_LT(peak, 128 * 1024) << "peak resident size of the service: " << peak << " KiB";
+    Expect_Clerk_Answered();
+}
+
+// A prepared statement kept for its next run once kept the values of its last row too, against
+// the memory limit of all SQLite connections: after a few dozen different rows of large values
+// every such statement failed (out of memory) until the kept ones were forgotten. (The
+// answers are over max_answer here, which SQLite's row is not: it is read all the same.)
+TEST_P(ServiceBounds, KeptStatementsHoldNoLargeValuesAfterTheirAnswer) {
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "SQLite's kept statements";
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("workers = 1"), QStringLiteral("max_answer = 1048576")}));
+    // A text of 600 KB doubled up from one name, 40 times in one row: 24 MB of values.
+    QString doubled = QStringLiteral("SELECT FUNC_NAME AS A0 FROM FNC01 WHERE FUNC_ID = 'F001'");
+    for (int k = 1; k <= 12; ++k)
+        doubled = QStringLiteral("SELECT A%1 || A%1 AS A%2 FROM (%3) T%2").arg(k - 1).arg(k).arg(doubled);
+    QStringList columns;
+    for (int i = 0; i < 40; ++i) columns << QStringLiteral("A12");
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    RemoteSource source(client, service_->Address(), test::kTestAccessKey);
+    for (int i = 0; i < 40; ++i) {
+        const QString sql = QStringLiteral("SELECT %1 FROM (%2) Z WHERE %3 = %3")
+                                .arg(columns.join(QLatin1Char(',')), doubled).arg(i);
+        const auto r = source.Run(Signed(sql));
+        ASSERT_FALSE(r.ok());
+        ASSERT_TRUE(r.error().message.contains(QStringLiteral("too_large")))
+            << "answer " << i << ": " << r.error().message.toStdString();
+    }
+    Expect_Clerk_Answered();
+}
+
+// What the service writes to the host's disk (temporary files included), from /proc.
+qint64 Written_Bytes(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression written(QStringLiteral("write_bytes:\\s*(\\d+)"));
+    const auto match = written.match(QString::fromLatin1(io.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// A sort of 13 million rows of 600 bytes once grew SQLite's temporary files on the host's disk
+// by a gigabyte every two seconds, on each worker; now it stays in SQLite's bounded memory.
+TEST_P(ServiceBounds, AHugeSortFillsNoDisk) {
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "PostgreSQL's own temporary files (README)";
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("timeout = 5")}));
+    const qint64 before = Written_Bytes(service_->Pid());
+    ASSERT_GE(before, 0);
+    auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
+    const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey)
+                       .Run(Signed(QStringLiteral(
+                           "SELECT a.FUNC_ID FROM FNC01 a, FNC01 b, FNC01 c, FNC01 d "
+                           "ORDER BY a.FUNC_NAME || b.FUNC_NAME || c.FUNC_NAME || d.FUNC_NAME")));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error"))) << r.error().message.toStdString();
+    EXPECT_LT(Written_Bytes(service_->Pid()) - before, 16 << 20);
+    EXPECT_LT(service_->Peak_Memory_Kib(), 1024 * 1024);
     Expect_Clerk_Answered();
 }
 

@@ -112,6 +112,14 @@ int DataServiceProcess::Stop() {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+qint64 DataServiceProcess::Peak_Memory_Kib() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (process_.state() == QProcess::NotRunning || !status.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression peak(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
+    const auto match = peak.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 void DataServiceProcess::Freeze() {
     if (process_.state() != QProcess::NotRunning)
         ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);

@@ -42,6 +42,7 @@ public:
 
     QString Address() const { return address_; }  // "<scheme>://127.0.0.1:<port>/"
     quint16 Port() const { return port_; }
+    qint64 Pid() const { return process_.processId(); }
     QString Folder() const { return folder_.path(); }  // also holds service.log
 
     // Everything the service printed so far; waits up to timeout until at least request_lines
@@ -50,6 +51,10 @@ public:
 
     // SIGTERM, then waits for the end. Returns its exit code (-1 when it had to be killed).
     int Stop();
+
+    // The most memory the service has held so far (its peak resident size), in KiB; -1 when
+    // it is not running.
+    qint64 Peak_Memory_Kib() const;
 
     // SIGSTOP: the service keeps its sockets and answers nothing, as a hung server does (the
     // kernel still accepts connections). The destructor ends it all the same.
