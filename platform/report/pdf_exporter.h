@@ -4,7 +4,14 @@
 
 #include "platform/report/exporter.h"
 
+#include <functional>
+
 namespace kp::report {
+
+// Writes `page_count` pages, each from `page_at`, to a PDF of the document's sheet and title,
+// all or nothing (a failure leaves no file under that name); fails with a message naming it.
+Status Write_Pdf(const Document& doc, const QString& path, int page_count,
+                 const std::function<Expected<Page>(int)>& page_at, const PageProgress& progress);
 
 class PdfExporter final : public PageExporter {
 public:
