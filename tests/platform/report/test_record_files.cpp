@@ -7,9 +7,15 @@
 #include "pdf_reader.h"
 #include "work_table_fixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,7 +182,10 @@ TEST_F(RecordFilesTest, AFileThatCannotBeWrittenLeavesTheFolderAsItWas) {
     ASSERT_TRUE(QDir(folder + "/S03_林-怡-君_115-12.pdf").removeRecursively());
     ASSERT_TRUE(Export(folder));
     EXPECT_EQ(files_, 5);
-    EXPECT_NE(Contents(folder)["S01_王小明_115-12.pdf"], QByteArray("last month's"));
+    const auto after = Contents(folder);
+    EXPECT_EQ(after.size(), 7u);  // five PDFs, the list and the clerk's own file
+    ASSERT_TRUE(after.count("S01_王小明_115-12.pdf"));
+    EXPECT_TRUE(after.at("S01_王小明_115-12.pdf").startsWith("%PDF"));
     EXPECT_EQ(Contents(folder)["keep.txt"], QByteArray("the clerk's own"));
 }
 
@@ -191,6 +200,46 @@ TEST_F(RecordFilesTest, AFolderThatCannotBeMadeIsRefusedAndNothingIsWritten) {
     engine.Set_Record_Folder(dir_.filePath("out"));
     EXPECT_FALSE(engine.Run());  // no plan: the form does not split
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath("out")));
+}
+
+// 匯出個別 PDF in the preview writes the same files into the folder the clerk picks.
+TEST_F(RecordFilesTest, ThePreviewExportsOnePdfPerStudentIntoTheChosenFolder) {
+    const QString picked = dir_.filePath("picked");
+    ASSERT_TRUE(QDir().mkpath(picked));
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("a4.Rpt"));
+    engine.Set_Record_Files(A4_Plan());
+    QString told;
+    // The folder dialog, then the message that tells what was written.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* folders = qobject_cast<QFileDialog*>(modal)) {
+            folders->setDirectory(picked);  // what the dialog answers when nothing is selected
+            static_cast<QDialog*>(folders)->accept();  // QFileDialog keeps it protected
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QDialog*>(w);
+            if (!preview || !preview->isVisible() || w->objectName() != "print_preview") continue;
+            auto* action = preview->findChild<QAction*>("export_students");
+            ASSERT_TRUE(action);
+            EXPECT_EQ(action->text(), "匯出個別 PDF");
+            action->trigger();
+            preview->reject();
+        }
+    });
+    ASSERT_TRUE(engine.Run());
+    EXPECT_TRUE(told.contains("5 個 PDF")) << told.toStdString();
+    EXPECT_EQ(QDir(picked).entryList(QDir::Files).size(), 6);
+    EXPECT_TRUE(test::Pdf_Page_Texts(picked + "/S02_=HYPERLINK(-x-)_115-12.pdf")
+                    .join(QString())
+                    .contains("=HYPERLINK"));
 }
 
 TEST(SpreadsheetSafe, NeutralisesWhatASpreadsheetWouldRun) {
