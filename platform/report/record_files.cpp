@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -71,14 +72,20 @@ QString Csv_Line(const QStringList& fields) {
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
-// A name not yet used in this run (file systems may not tell case apart).
-QString Unique_Name(const QString& base, QSet<QString>& used) {
-    QString name = base + QStringLiteral(".pdf");
-    for (int n = 2; used.contains(name.toLower()); ++n)
-        name = QStringLiteral("%1_%2.pdf").arg(base).arg(n);
-    used.insert(name.toLower());
-    return name;
-}
+// The names given in a run, kept without regard to case (file systems may not tell it).
+struct UsedNames {
+    QSet<QString> names;
+    QHash<QString, int> next;  // by base: the number its next duplicate tries first
+
+    QString Unique(const QString& base) {
+        QString name = base + QStringLiteral(".pdf");
+        int& n = next[base.toLower()];
+        if (n == 0) n = 2;
+        while (names.contains(name.toLower())) name = QStringLiteral("%1_%2.pdf").arg(base).arg(n++);
+        names.insert(name.toLower());
+        return name;
+    }
+};
 
 Status Write_List(const QString& path, const QString& text) {
     QSaveFile file(path);
@@ -164,7 +171,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
     for (const RecordColumn& c : plan.columns) headings << c.heading;
     headings << QStringLiteral("檔名");
     QString list = Csv_Line(headings);
-    QSet<QString> used;
+    UsedNames used;
     int files = 0;
     qint64 records = 0;
     const qint64 record_count = doc.Record_Count();
@@ -175,7 +182,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
             for (const QString& f : plan.name_fields) parts << Safe_File_Name_Part(Text_Of(student, f));
             if (parts.isEmpty() || parts.front().isEmpty()) continue;
             if (!plan.name_tail.isEmpty()) parts << Safe_File_Name_Part(plan.name_tail);
-            const QString name = Unique_Name(parts.join(QLatin1Char('_')), used);
+            const QString name = used.Unique(parts.join(QLatin1Char('_')));
             auto page = doc.Single_Record_Page(student);
             if (!page) return page.error();
             if (auto s = Write_Pdf(doc, staged.filePath(name), 1,
