@@ -24,7 +24,8 @@ QPageLayout Layout_Of(const Document& doc) {
 }  // namespace
 
 Status Write_Pdf(const Document& doc, const QString& path, int page_count,
-                 const std::function<Expected<Page>(int)>& page_at, const PageProgress& progress) {
+                 const std::function<Expected<Page>(int)>& page_at, const PageProgress& progress,
+                 PagePainter* painter_of_run) {
     // Written beside the target and moved over it at the end, so a failed export never
     // leaves a half-written file under the name the clerk asked for.
     QSaveFile file(path);
@@ -42,7 +43,8 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
             file.cancelWriting();
             return Error{QStringLiteral("無法產生 PDF 檔 %1").arg(path)};
         }
-        PagePainter pages;
+        PagePainter own;
+        PagePainter& pages = painter_of_run ? *painter_of_run : own;
         for (int i = 0; i < page_count; ++i) {
             const auto page = page_at(i);
             if (!page) {

@@ -2,6 +2,7 @@
 
 #include "platform/report/record_files.h"
 
+#include "platform/report/page_painter.h"
 #include "platform/report/pdf_exporter.h"
 
 #include <QDir>
@@ -172,6 +173,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
     headings << QStringLiteral("檔名");
     QString list = Csv_Line(headings);
     UsedNames used;
+    PagePainter painter;
     int files = 0;
     qint64 records = 0;
     const qint64 record_count = doc.Record_Count();
@@ -187,7 +189,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
             if (!page) return page.error();
             if (auto s = Write_Pdf(doc, staged.filePath(name), 1,
                                    [&page](int) -> Expected<Page> { return std::move(*page); },
-                                   {});
+                                   {}, &painter);
                 !s)
                 return s;
             QStringList row;
