@@ -23,7 +23,11 @@ Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     PrintRunInputs run = inputs;
     if (run.notice.work_database.isEmpty()) run.notice.work_database = Work_Database_Path();
     report::ReportEngine engine(run.notice.work_database);
-    if (auto s = engine.Set_Export(QStringLiteral("pdf"), batch.pdf); !s) return s.error();
+    if (!batch.pdf_dir.isEmpty()) {
+        engine.Set_Record_Folder(batch.pdf_dir);
+    } else if (auto s = engine.Set_Export(QStringLiteral("pdf"), batch.pdf); !s) {
+        return s.error();
+    }
 
     // Nobody sees a batch run's pages: a page that would leave the paper is refused as a
     // margin out of range is, before anything is built.
@@ -45,7 +49,7 @@ Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     };
     PrintRunOutcome outcome = Print_Notices(run, seams, engine);
     // This run wrote no PDF; a file of that name from an earlier run must not pass for it.
-    if (outcome.end == PrintRunEnd::AllLeftOut) QFile::remove(batch.pdf);
+    if (outcome.end == PrintRunEnd::AllLeftOut && !batch.pdf.isEmpty()) QFile::remove(batch.pdf);
     return outcome;
 }
 

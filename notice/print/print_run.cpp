@@ -49,13 +49,36 @@ QString Export_Base_Path(const NoticeInputs& notice) {
     QStringList parts{QStringLiteral("繳費通知單")};
     for (const QString& part : {notice.txtFEE_YM_ST.trimmed(), Printed_Form_Name(notice.options)}) {
         if (part.isEmpty()) continue;
-        QString safe = part;
-        for (QChar& c : safe) {
-            if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c)) c = u'-';
-        }
-        parts << safe;
+        parts << report::Safe_File_Name_Part(part);
     }
     return Export_Folder() + QLatin1Char('/') + parts.join(QLatin1Char('_'));
+}
+
+std::optional<report::RecordFilesPlan> Record_Files_Plan_For(const PrintedFormOptions& o,
+                                                             const QString& month) {
+    const QString form = Report_Template_For(o);
+    if (form.isEmpty()) return std::nullopt;
+    const bool a4 = form.endsWith(QStringLiteral("KP63370_2.Rpt"));
+    const bool three_part = form.endsWith(QStringLiteral("KP63370_3.Rpt")) ||
+                            form.endsWith(QStringLiteral("KP63370_4.Rpt"));
+    report::RecordFilesPlan plan;
+    // The A4 sheet's second and third notices carry X and Y (their totals x and y).
+    if (a4) plan.student_suffixes = {QString(), QStringLiteral("X"), QStringLiteral("Y")};
+    plan.name_fields = {QStringLiteral("STUD_NO"), QStringLiteral("NAME_CHI")};
+    QString digits = month.trimmed();
+    digits.remove(QLatin1Char('/'));
+    plan.name_tail = digits.size() == 5 ? digits.left(3) + QLatin1Char('-') + digits.mid(3)
+                                        : month.trimmed();
+    // The total the form prints as what is still to pay: 應繳金額 of the envelopes, the
+    // special edition and the three-part form, 尚應繳金額 of the A4 notice, 實收金額 of the
+    // receipt.
+    const bool net_of_paid = a4 || three_part;
+    plan.columns = {{QStringLiteral("學號"), QStringLiteral("STUD_NO")},
+                    {QStringLiteral("姓名"), QStringLiteral("NAME_CHI")},
+                    {QStringLiteral("班級"), QStringLiteral("CLASS_NAME_CHI")},
+                    {QStringLiteral("應繳金額"),
+                     net_of_paid ? QStringLiteral("PAY_AMT_4") : QStringLiteral("PAY_AMT_1")}};
+    return plan;
 }
 
 QString Print_Date_Digits(const QString& txtPrintDate, const QDate& today) {
@@ -191,6 +214,7 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
     }
     engine.Set_Window_State(report::WindowState::Maximized);
     engine.Set_Export_Name(Export_Base_Path(notice));
+    engine.Set_Record_Files(Record_Files_Plan_For(o, notice.txtFEE_YM_ST));
     // An export lays out and writes its pages one at a time, told here as the builders tell
     // theirs; the preview lays out only the pages the clerk looks at.
     engine.Set_Progress([&status](int done, int total) {
@@ -210,6 +234,7 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         outcome.end = PrintRunEnd::ReportFailed;
         return outcome;
     }
+    outcome.record_files = engine.Record_Files_Written();
     outcome.end = PrintRunEnd::Printed;
     return outcome;
 }

@@ -59,6 +59,7 @@ struct PrintRunOutcome {
     std::optional<std::array<std::int16_t, 4>> margins;  // twips passed, when not default
     std::optional<report::PageOverflow> overflow;  // how far the pages left the paper, if they did
     std::optional<QString> report_error;
+    int record_files = 0;  // the PDFs written into the engine's record folder
 };
 
 // The template of the chosen printed form, tested in the order optTYPE_1, optTYPE_2,
@@ -74,6 +75,12 @@ QString Printed_Form_Name(const PrintedFormOptions& options);
 // folder (as KP64480 uses), "繳費通知單_<month>_<printed form>"; the month's "/" and any other
 // character a file name cannot hold become "-", and a part that is empty is left out.
 QString Export_Base_Path(const NoticeInputs& notice);
+
+// How the chosen form splits into one PDF per student: files named
+// <STUD_NO>_<NAME_CHI>_<YYY-MM>, listed with 學號, 姓名, 班級 and the amount the form prints as
+// due (the three students of an A4 record each on their own); nullopt when nothing is chosen.
+std::optional<report::RecordFilesPlan> Record_Files_Plan_For(const PrintedFormOptions& options,
+                                                             const QString& month);
 
 // The formula texts, by slot, that the chosen form's template takes (see Report_Template_For).
 std::vector<QString> Report_Formulas_For(const PrintedFormOptions& options,

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,12 +60,23 @@ public:
     Document& operator=(Document&&) = default;
 
     int Page_Count() const { return page_count_; }
+    qint64 Record_Count() const { return records_->Count(); }
     // Lays out one page (0 is the first). The page after the one laid out last comes
     // straight from the cursor; any other is found by its first record's position. Fails
     // with the reader's message.
     Expected<Page> Page_At(int index) const;
 
+    // Calls `visit` with the cursor standing on each record in turn, from the first; stops at
+    // the first failure and returns it. The next Page_At finds its place again.
+    Status For_Each_Record(const std::function<Status(const RecordCursor&)>& visit) const;
+    // One page holding only the given record, in the first slot of the page. `record` has
+    // the fields of this document's records, in the same order.
+    Expected<Page> Single_Record_Page(const RecordCursor& record) const;
+
 private:
+    // Lays out up to `bands` records from the cursor's current one, moving past each.
+    Expected<Page> Lay_Out_Records(RecordCursor& records, int bands) const;
+
     std::unique_ptr<RecordCursor> records_;
     std::vector<BandColumns> columns_;
     int page_count_ = 0;

@@ -99,20 +99,63 @@ Document::Document(QString report_title, ReportTemplate report_layout,
                       layout.records_per_page)) {}
 
 Expected<Page> Document::Page_At(int index) const {
-    const ReportTemplate& t = layout;
     if (index != next_page_) {
-        if (auto s = records_->Seek(qint64(index) * t.records_per_page); !s) return s.error();
+        if (auto s = records_->Seek(qint64(index) * layout.records_per_page); !s)
+            return s.error();
     }
     next_page_ = -1;  // until this page is complete
+    auto page = Lay_Out_Records(*records_, layout.records_per_page);
+    if (page) next_page_ = index + 1;
+    return page;
+}
+
+Status Document::For_Each_Record(const std::function<Status(const RecordCursor&)>& visit) const {
+    next_page_ = -1;
+    if (auto s = records_->Seek(0); !s) return s;
+    while (!records_->End()) {
+        if (auto s = visit(*records_); !s) return s;
+        if (auto s = records_->Next(); !s) return s;
+    }
+    return {};
+}
+
+Expected<Page> Document::Single_Record_Page(const RecordCursor& record) const {
+    // Only the current record is read; Next is what a cursor of one record does at its end.
+    class OneRecord final : public RecordCursor {
+    public:
+        explicit OneRecord(const RecordCursor& r) : r_(r) {}
+        const QStringList& Field_Names() const override { return r_.Field_Names(); }
+        bool End() const override { return done_; }
+        Status Next() override {
+            done_ = true;
+            return {};
+        }
+        qint64 Count() const override { return 1; }
+        Status Seek(qint64 position) override {
+            done_ = position != 0;
+            return {};
+        }
+        QVariant Value(int index) const override { return r_.Value(index); }
+
+    private:
+        const RecordCursor& r_;
+        bool done_ = false;
+    };
+    OneRecord one(record);
+    return Lay_Out_Records(one, 1);
+}
+
+Expected<Page> Document::Lay_Out_Records(RecordCursor& records, int bands) const {
+    const ReportTemplate& t = layout;
     const FontSpec* body = &t.fonts.at(QStringLiteral("body"));
     Page page;
-    for (int slot = 0; slot < t.records_per_page && !records_->End(); ++slot) {
+    for (int slot = 0; slot < bands && !records.End(); ++slot) {
         const int dx = margins.left + slot * t.record_dx;
         const int dy = margins.top + slot * t.record_dy;
         for (size_t i = 0; i < t.elements.size(); ++i) {
             const Element& e = t.elements[i];
             const BandColumns& c = columns_[i];
-            if (c.when && records_->Value(*c.when).toString().trimmed().isEmpty()) continue;
+            if (c.when && records.Value(*c.when).toString().trimmed().isEmpty()) continue;
             PageItem item;
             item.kind = e.kind == ElementKind::Line || e.kind == ElementKind::Box
                             ? e.kind
@@ -132,7 +175,7 @@ Expected<Page> Document::Page_At(int index) const {
                     item.text = e.text;
                     break;
                 case ElementKind::Field:
-                    item.text = Format_Value(records_->Value(*c.value), e.format);
+                    item.text = Format_Value(records.Value(*c.value), e.format);
                     break;
                 case ElementKind::Formula:
                     item.text = c.formula;
@@ -144,9 +187,8 @@ Expected<Page> Document::Page_At(int index) const {
             if (item.kind == ElementKind::Text && item.text.isEmpty()) continue;
             page.items.push_back(std::move(item));
         }
-        if (auto s = records_->Next(); !s) return s.error();
+        if (auto s = records.Next(); !s) return s.error();
     }
-    next_page_ = index + 1;
     return page;
 }
 

@@ -23,8 +23,9 @@ QPageLayout Layout_Of(const Document& doc) {
 }
 }  // namespace
 
-Status PdfExporter::Export(const Document& doc, const QString& path,
-                           const PageProgress& progress) const {
+Status Write_Pdf(const Document& doc, const QString& path, int page_count,
+                 const std::function<Expected<Page>(int)>& page_at, const PageProgress& progress,
+                 PagePainter* painter_of_run) {
     // Written beside the target and moved over it at the end, so a failed export never
     // leaves a half-written file under the name the clerk asked for.
     QSaveFile file(path);
@@ -42,9 +43,10 @@ Status PdfExporter::Export(const Document& doc, const QString& path,
             file.cancelWriting();
             return Error{QStringLiteral("無法產生 PDF 檔 %1").arg(path)};
         }
-        PagePainter pages;
-        for (int i = 0; i < doc.Page_Count(); ++i) {
-            const auto page = doc.Page_At(i);
+        PagePainter own;
+        PagePainter& pages = painter_of_run ? *painter_of_run : own;
+        for (int i = 0; i < page_count; ++i) {
+            const auto page = page_at(i);
             if (!page) {
                 painter.end();
                 file.cancelWriting();
@@ -52,7 +54,7 @@ Status PdfExporter::Export(const Document& doc, const QString& path,
             }
             if (i > 0) writer.newPage();
             pages.Paint(painter, *page);
-            if (progress) progress(i + 1, doc.Page_Count());
+            if (progress) progress(i + 1, page_count);
         }
         painter.end();
     }
@@ -60,6 +62,12 @@ Status PdfExporter::Export(const Document& doc, const QString& path,
         return Error{QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
     }
     return {};
+}
+
+Status PdfExporter::Export(const Document& doc, const QString& path,
+                           const PageProgress& progress) const {
+    return Write_Pdf(doc, path, doc.Page_Count(), [&doc](int i) { return doc.Page_At(i); },
+                     progress);
 }
 
 }  // namespace kp::report

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -119,7 +120,7 @@ QString Proposed_Export_Path(const QString& export_name, const QString& title,
 
 void Show_Print_Preview(const Document& doc, WindowState state,
                         const ExporterRegistry& exporters, const QString& export_name,
-                        QWidget* parent) {
+                        const RecordFilesPlan* record_files, QWidget* parent) {
     ArrowCursor arrow;
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("print_preview"));
@@ -213,6 +214,30 @@ void Show_Print_Preview(const Document& doc, WindowState state,
                 QMessageBox::warning(&dialog, QStringLiteral("匯出"), s.error().message);
             }
         });
+    }
+    if (record_files) {
+        add("export_students", "folder-documents", QStringLiteral("匯出個別 PDF"), {},
+            [&dialog, &doc, record_files, export_name] {
+                const QString folder = QFileDialog::getExistingDirectory(
+                    &dialog, QStringLiteral("匯出個別 PDF"),
+                    QFileInfo(Proposed_Export_Path(export_name, doc.title, QString()))
+                        .absolutePath());
+                if (folder.isEmpty()) return;
+                PageProgressDialog progress(&dialog, QStringLiteral("匯出中"),
+                                            int(doc.Record_Count()), false);
+                const auto told = [&progress](int done, int total) { progress.Tell(done, total); };
+                const auto files = Export_Record_Files(doc, *record_files, folder, told);
+                if (!files) {
+                    QMessageBox::warning(&dialog, QStringLiteral("匯出個別 PDF"),
+                                         files.error().message);
+                    return;
+                }
+                QMessageBox::information(
+                    &dialog, QStringLiteral("匯出個別 PDF"),
+                    QStringLiteral("已匯出 %1 個 PDF 檔及 %2 到 %3")
+                        .arg(*files)
+                        .arg(QString::fromLatin1(kRecordListName), folder));
+            });
     }
     toolbar->addSeparator();
     add("close", "window-close", QStringLiteral("關閉"), {}, [&dialog] { dialog.reject(); });

@@ -5,6 +5,7 @@
 
 #include "platform/report/document.h"
 #include "platform/report/exporter.h"
+#include "platform/report/record_files.h"
 
 class QPrinter;
 class QWidget;
@@ -16,8 +17,11 @@ enum class WindowState { Normal, Minimized, Maximized };
 // Shows the preview modally in the given window state; returns when the clerk closes it.
 // An export proposes export_name (a path without extension; empty: the document's title)
 // with the exporter's extension; one that fails is told in a message box of the preview.
+// With `record_files`, "匯出個別 PDF" writes one PDF per student into a folder the clerk
+// picks (proposed: export_name's folder).
 void Show_Print_Preview(const Document& doc, WindowState state,
                         const ExporterRegistry& exporters, const QString& export_name = {},
+                        const RecordFilesPlan* record_files = nullptr,
                         QWidget* parent = nullptr);
 
 // The file an export of the preview proposes: export_name (else the title) and the format.

@@ -23,6 +23,7 @@ void ReportEngine::Reset() {
     margins_ = {};
     window_state_ = WindowState::Normal;
     export_name_.clear();
+    record_files_.reset();
 }
 
 void ReportEngine::Set_Report_File_Name(const QString& path) { file_name_ = path; }
@@ -80,8 +81,25 @@ Expected<PageOverflow> ReportEngine::Page_Overflow() const {
 }
 
 Status ReportEngine::Run() {
+    record_files_written_ = 0;
     auto doc = Render();
     if (!doc) return doc.error();
+    if (!record_folder_.isEmpty()) {
+        if (!record_files_) {
+            return Error{QStringLiteral("報表 %1 不能分成每位學生一個檔").arg(doc->title)};
+        }
+        PageProgress told;
+        if (progress_) {
+            told = [this, step = std::max<qint64>(1, doc->Record_Count() / 100)](int done,
+                                                                                  int total) {
+                if (done % step == 0 || done == total) progress_(done, total);
+            };
+        }
+        auto files = Export_Record_Files(*doc, *record_files_, record_folder_, told);
+        if (!files) return files.error();
+        record_files_written_ = *files;
+        return {};
+    }
     if (export_to_) {
         // Told about a hundred times in a run, so a status bar costs nothing beside the pages.
         PageProgress told;
@@ -92,7 +110,8 @@ Status ReportEngine::Run() {
         }
         return export_to_->Export(*doc, export_path_, told);
     }
-    Show_Print_Preview(*doc, window_state_, exporters_, export_name_);
+    Show_Print_Preview(*doc, window_state_, exporters_, export_name_,
+                       record_files_ ? &*record_files_ : nullptr);
     return {};
 }
 

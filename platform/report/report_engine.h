@@ -10,6 +10,7 @@
 #include "platform/report/exporter.h"
 #include "platform/report/page_fit.h"
 #include "platform/report/print_preview.h"
+#include "platform/report/record_files.h"
 
 #include <QString>
 
@@ -27,7 +28,8 @@ public:
     // exporters.
     explicit ReportEngine(QString database_path);
 
-    // Clears every earlier setting: file name, formulas, margins, window state, export name.
+    // Clears every earlier setting: file name, formulas, margins, window state, export name,
+    // the plan of the record files.
     // Where the pages go (preview or export) belongs to the engine's host and stays.
     void Reset();
     void Set_Report_File_Name(const QString& path);
@@ -45,6 +47,14 @@ public:
     // Instead of the preview, Run writes the pages to this file in the exporter's format,
     // from now on. Fails when no exporter of the format is registered.
     Status Set_Export(const QString& format, const QString& path);
+    // How the document splits into one PDF per student, for the preview's "匯出個別 PDF" and
+    // for Set_Record_Folder; none: the form does not split.
+    void Set_Record_Files(std::optional<RecordFilesPlan> plan) { record_files_ = std::move(plan); }
+    // Instead of the preview, Run writes one PDF per student and their list into this folder,
+    // from now on (see record_files.h); Run fails when no plan is set.
+    void Set_Record_Folder(const QString& folder) { record_folder_ = folder; }
+    // The PDFs the last run wrote into the record folder.
+    int Record_Files_Written() const { return record_files_written_; }
     // Told while an export writes its pages; stays, as the destination does.
     void Set_Progress(PageProgress progress) { progress_ = std::move(progress); }
 
@@ -79,6 +89,9 @@ private:
     const PageExporter* export_to_ = nullptr;
     QString export_path_;
     PageProgress progress_;
+    std::optional<RecordFilesPlan> record_files_;
+    QString record_folder_;
+    int record_files_written_ = 0;
 };
 
 }  // namespace kp::report

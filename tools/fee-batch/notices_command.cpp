@@ -4,7 +4,8 @@
 // builder, and the path of the work database on standard output; with --pdf, the print run
 // instead: the builder, the margins of --margins (checked as the dialog checks them), the due
 // date saved, and the notices rendered through the form's template into the PDF, whose path
-// is printed.
+// is printed; with --pdf-dir, one PDF per student and notices.csv in that folder, whose path
+// is printed and the count of files told.
 
 #include "batch_commands.h"
 #include "notices_options.h"
@@ -46,7 +47,11 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     run.txtPrintDate = r.print_date.value_or(QString());
     run.txtTitle = r.title;
     notice::BatchPrint batch;
-    batch.pdf = QFileInfo(*r.pdf).absoluteFilePath();
+    if (r.pdf_dir) {
+        batch.pdf_dir = QFileInfo(*r.pdf_dir).absoluteFilePath();
+    } else {
+        batch.pdf = QFileInfo(*r.pdf).absoluteFilePath();
+    }
     batch.margins = r.margins.value_or(QString());
     batch.save_due_date = [&] {
         return notice::Save_Due_Date(inputs.App_Dir, inputs.txtFEE_DUE_DATE);
@@ -65,6 +70,12 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     }
     switch (outcome->end) {
         case notice::PrintRunEnd::Printed:
+            if (r.pdf_dir) {
+                std::printf("%s\n", batch.pdf_dir.toUtf8().constData());
+                Print_Error(QStringLiteral("已匯出 %1 個 PDF 檔及 notices.csv。")
+                                .arg(outcome->record_files));
+                return kExitDone;
+            }
             std::printf("%s\n", batch.pdf.toUtf8().constData());
             // For whoever runs it by hand; the path alone stays on standard output.
             Print_Error(QStringLiteral("已列印 %1 位學生的通知單。").arg(printed));
@@ -97,8 +108,8 @@ int Run_Notices(const QStringList& arguments) {
         return kExitDone;
     }
     if (r.margins) {
-        if (!r.pdf) {
-            Print_Error(QStringLiteral("fee-batch notices: --margins needs --pdf"));
+        if (!r.pdf && !r.pdf_dir) {
+            Print_Error(QStringLiteral("fee-batch notices: --margins needs --pdf or --pdf-dir"));
             return kExitUsage;
         }
         // Refused as the dialog refuses, before anything is built.
@@ -157,7 +168,7 @@ int Run_Notices(const QStringList& arguments) {
         return kExitFailed;
     }
 
-    if (r.pdf) return Print_To_Pdf(r, inputs);
+    if (r.pdf || r.pdf_dir) return Print_To_Pdf(r, inputs);
     TerminalProgress progress;
     const notice::NoticeResult result = notice::Run_Notice_Builder(inputs, progress.Reporter());
     if (!result.built) return kExitFailed;

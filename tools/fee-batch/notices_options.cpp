@@ -46,7 +46,7 @@ QString Notices_Usage() {
         "         [--tel TEXT] [--off-roll] [--fee-way semester|monthly|all] [--separate]\n"
         "         [--due-date YYY/MM/DD] [--head TEXT] [--remark-code CODE] [--emp-name TEXT]\n"
         "         [--print-date YYY/MM/DD] [--title TEXT] [--margins TOP,LEFT,RIGHT,BOTTOM]\n"
-        "         [--app-dir DIR] [--workdb FILE] [--pdf FILE]\n"
+        "         [--app-dir DIR] [--workdb FILE] [--pdf FILE | --pdf-dir DIR]\n"
         "FORM: three-part, three-part-plain, envelope-1, envelope-2, envelope-2-upright, a4,\n"
         "      special-envelope, special-receipt (the special forms only for 禾穗幼稚園)\n"
         "exit: 0 done, 2 usage, 3 nothing to print, 4 connection failed, 5 not permitted,\n"
@@ -63,7 +63,7 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
     for (const char* name : {"user", "user-name", "branch", "school", "month", "form", "classes",
                              "name", "stud-no", "tel", "fee-way", "due-date", "head",
                              "remark-code", "emp-name", "print-date", "title", "margins",
-                             "app-dir", "workdb", "pdf"})
+                             "app-dir", "workdb", "pdf", "pdf-dir"})
         valued(name);
     for (const char* name : {"off-roll", "separate", "help"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
@@ -142,6 +142,11 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
     r.title = value("title");
     if (given("margins")) r.margins = value("margins");
     if (given("pdf")) r.pdf = value("pdf");
+    if (given("pdf-dir")) {
+        if (r.pdf) return Usage_Error(QStringLiteral("--pdf and --pdf-dir exclude each other"));
+        if (value("pdf-dir").isEmpty()) return Usage_Error(QStringLiteral("--pdf-dir needs a folder"));
+        r.pdf_dir = value("pdf-dir");
+    }
 
     r.app_dir = QDir(given("app-dir") ? value("app-dir") : own_folder).absolutePath();
     if (!r.app_dir.endsWith(QLatin1Char('/'))) r.app_dir += QLatin1Char('/');

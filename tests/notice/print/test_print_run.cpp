@@ -228,12 +228,12 @@ TEST_F(PrintRunTest, AMissingTemplateIsTheEnginesMessage) {
 
 TEST_F(PrintRunTest, BatchPrintTakesTheMarginsOfTheOptionOrRefusesThem) {
     inputs_.notice.options = Only(&PrintedFormOptions::optTYPE_1);
-    auto refused = Print_Notices_To_Pdf(inputs_, {Pdf(), "1,-1,0,0", {}}, seams_.build);
+    auto refused = Print_Notices_To_Pdf(inputs_, {Pdf(), "1,-1,0,0", {}, {}}, seams_.build);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "左邊界過小");
     EXPECT_TRUE(builder_runs_.empty());  // refused before anything was built
 
-    auto printed = Print_Notices_To_Pdf(inputs_, {Pdf(), "1.5,2,2,1.5", seams_.save_due_date},
+    auto printed = Print_Notices_To_Pdf(inputs_, {Pdf(), "1.5,2,2,1.5", seams_.save_due_date, {}},
                                         seams_.build);
     ASSERT_TRUE(printed) << printed.error().message.toStdString();
     EXPECT_EQ(printed->end, PrintRunEnd::Printed);

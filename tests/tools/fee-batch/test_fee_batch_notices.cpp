@@ -12,11 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using kp::test::InstalledTree;
 using kp::test::SqliteReader;
@@ -206,6 +209,126 @@ TEST_P(FeeBatchForms, PrintsTheNoticesIntoThePdf) {
         EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("美玲"), 0).empty());
         EXPECT_FALSE(kp::test::Find_Words(words, QStringLiteral("15"), 0).empty());
     }
+}
+
+// The rows of a CSV file that quotes its fields, after the UTF-8 byte-order mark.
+std::vector<QStringList> Csv_Rows(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF")) return {};
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    std::vector<QStringList> rows(1);
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') field += text[++i];
+            else if (c == u'"') quoted = false;
+            else field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            rows.back() << field;
+            field.clear();
+        } else if (c == u'\n') {
+            rows.back() << field;
+            field.clear();
+            rows.emplace_back();
+        } else if (c != u'\r') {
+            field += c;
+        }
+    }
+    if (rows.back().isEmpty()) rows.pop_back();
+    return rows;
+}
+
+QString Thousands(const QString& amount) {
+    return QLocale(QLocale::English).toString(amount.toLongLong());
+}
+
+// --pdf-dir: one PDF per student of the form's work table, each holding its student's name
+// and amount due and no other student, and the list for a mail merge.
+TEST_P(FeeBatchForms, WritesOnePdfPerStudentAndTheirList) {
+    const FormCase& c = GetParam();
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
+    const QString folder = tree_.Root() + QStringLiteral("/家長通知");
+    const Outcome run = Fee_Batch(
+        Args({"--form", c.form, "--due-date", "1130331", "--pdf-dir", folder},
+             c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, folder + QLatin1Char('\n'));
+
+    // What each student's notice prints as due, in the order of the notices.
+    const QString table = QString::fromLatin1(c.table);
+    QString sql;
+    if (table == QLatin1String("WK_KP63370_3")) {
+        QStringList parts;
+        for (const auto& [slot, f, t] : {std::tuple{0, "", ""}, {1, "X", "x"}, {2, "Y", "y"}}) {
+            parts << QStringLiteral("SELECT SORT_NO, %1 AS slot, STUD_NO%2, NAME_CHI%2, "
+                                    "CLASS_NAME_CHI%2, PAY_AMT_4%3 FROM WK_KP63370_3 "
+                                    "WHERE STUD_NO%2 <> ''")
+                         .arg(slot)
+                         .arg(QLatin1String(f), QLatin1String(t));
+        }
+        sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
+    } else {
+        sql = QStringLiteral("SELECT SORT_NO, 0, STUD_NO, NAME_CHI, CLASS_NAME_CHI, %1 FROM %2 "
+                             "ORDER BY SORT_NO")
+                  .arg(table == QLatin1String("WK_KP63370_2") ? "PAY_AMT_1" : "PAY_AMT_4", table);
+    }
+    std::vector<QStringList> expected{{"學號", "姓名", "班級", "應繳金額", "檔名"}};
+    for (const auto& row : SqliteReader(Work_Database()).Rows(sql)) {
+        const QString stud_no = row[2].value_or(QString()), name = row[3].value_or(QString());
+        expected.push_back({stud_no, name, row[4].value_or(QString()), row[5].value_or("0"),
+                            stud_no + "_" + name + "_113-03.pdf"});
+    }
+    ASSERT_GT(expected.size(), 4u);
+    const int files = int(expected.size()) - 1;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("已匯出 %1 個 PDF 檔").arg(files)))
+        << run.err.toStdString();
+    EXPECT_EQ(Csv_Rows(folder + QStringLiteral("/notices.csv")), expected);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), files + 1);
+
+    for (size_t i = 1; i < expected.size(); ++i) {
+        const QString pdf = folder + QLatin1Char('/') + expected[i][4];
+        const auto words = kp::test::Pdf_Words(pdf);
+        ASSERT_FALSE(words.empty()) << pdf.toStdString();
+        const QString text = kp::test::Pdf_Page_Texts(pdf).join(QString());
+        EXPECT_TRUE(text.contains(expected[i][1])) << pdf.toStdString();
+        EXPECT_FALSE(kp::test::Find_Words(words, Thousands(expected[i][3])).empty())
+            << pdf.toStdString() << " " << expected[i][3].toStdString();
+        for (size_t j = 1; j < expected.size(); ++j) {
+            if (j == i) continue;
+            EXPECT_TRUE(kp::test::Find_Words(words, expected[j][0]).empty())
+                << pdf.toStdString() << " shows " << expected[j][0].toStdString();
+        }
+    }
+}
+
+// A run that fails part-way (a file of the run cannot be written) leaves the folder as it was.
+TEST_F(FeeBatchNotices, APerStudentRunThatFailsLeavesTheFolderAsItWas) {
+    for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+    }
+    const QString first = tree_.Root() + QStringLiteral("/first");
+    ASSERT_EQ(Fee_Batch(Args({"--form", "envelope-1", "--pdf-dir", first})).status, 0);
+    const QStringList names = QDir(first).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_GT(names.size(), 3);
+
+    const QString folder = tree_.Root() + QStringLiteral("/again");
+    ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + names[2] + QStringLiteral("/in the way")));
+    ASSERT_TRUE(QFile::copy(first + QStringLiteral("/notices.csv"), folder + "/notices.csv"));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Outcome run = Fee_Batch(Args({"--form", "envelope-1", "--pdf-dir", folder}));
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.err.contains(names[2])) << run.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(tree_.Root()).entryList({".again*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(FeeBatchNotices, MarginsOfTheOptionMoveTheNotices) {
