@@ -1,6 +1,6 @@
 #include "odbc_fetch.h"
 
-#include "platform/db/secret_mask.h"
+#include "platform/db/odbc_diagnostics.h"
 
 #include <QString>
 
@@ -16,18 +16,6 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 // rare; small enough that the buffers of a wide row stay in the cache.
 constexpr SQLLEN kBoundChars = 128;
 
-QString Statement_Error(SQLHSTMT statement) {
-    SQLWCHAR state[6] = {};
-    SQLWCHAR message[1024] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, message,
-                                      SQLSMALLINT(std::size(message)), &length)))
-        return QStringLiteral("無法讀取資料庫欄位");
-    return Mask_Secrets(QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
-                                           std::min<qsizetype>(length, std::size(message) - 1)));
-}
-
 // The whole field through SQLGetData, in pieces so that long texts arrive whole; false with
 // *null for Null.
 Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, bool& null) {
@@ -40,7 +28,7 @@ Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, 
         const SQLRETURN r =
             SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
         if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return Error{Statement_Error(statement)};
+        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
         if (indicator == SQL_NULL_DATA) {
             null = true;
             return {};
@@ -100,12 +88,12 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
             if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(c + 1), SQL_C_WCHAR,
                                           &buffers[c * kBoundChars],
                                           kBoundChars * SQLLEN(sizeof(SQLWCHAR)), &indicators[c])))
-                return Error{Statement_Error(statement)};
+                return Error{Statement_Words(statement)};
     }
     for (;;) {
         const SQLRETURN fetched = SQLFetch(statement);
         if (fetched == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(fetched)) return Error{Statement_Error(statement)};
+        if (!SQL_SUCCEEDED(fetched)) return Error{Statement_Words(statement)};
         for (std::size_t c = 0; c < columns; ++c) {
             FieldView& field = fields[c];
             const SQLLEN indicator = rereads_bound ? indicators[c] : SQL_NO_TOTAL;

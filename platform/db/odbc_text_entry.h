@@ -30,4 +30,10 @@ TextEntry Whole_Text_Entry(const QSqlDatabase& db);
 // manager narrows every other text whole. Fails with the driver's words, passwords masked.
 Status Execute_Whole(QSqlQuery& query, const QString& sql, TextEntry entry);
 
+// The same on statement (an SQLHSTMT with no open cursor), for a reader of its own: the
+// statement is then read as after SQLExecDirect. Here with Narrow_Utf8 every text takes the
+// narrow way: it costs nothing more, and the driver gets the same UTF-8 the driver manager
+// would have made of a text inside the BMP, without that conversion.
+Status Execute_Whole(void* statement, const QString& sql, TextEntry entry);
+
 }  // namespace kp::platform

@@ -1,0 +1,90 @@
+#include "odbc_statement.h"
+
+#include "platform/db/odbc_diagnostics.h"
+#include "platform/db/odbc_fetch.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace kp::platform {
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
+
+// The SQL types whose values are numbers, as Qt's ODBC driver types them.
+bool Is_Numeric_Type(SQLSMALLINT type) {
+    switch (type) {
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Closes the cursor when the run ends, whichever way.
+class OpenCursor {
+public:
+    explicit OpenCursor(SQLHSTMT statement) : statement_(statement) {}
+    ~OpenCursor() { SQLFreeStmt(statement_, SQL_CLOSE); }
+    OpenCursor(const OpenCursor&) = delete;
+    OpenCursor& operator=(const OpenCursor&) = delete;
+
+private:
+    SQLHSTMT statement_;
+};
+
+}  // namespace
+
+Expected<std::unique_ptr<OdbcStatement>> OdbcStatement::Allocate(void* connection,
+                                                                 bool rereads_bound) {
+    SQLHSTMT handle = nullptr;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(connection), &handle)))
+        return Error{QStringLiteral("無法準備資料庫指令")};
+    return std::unique_ptr<OdbcStatement>(new OdbcStatement(handle, rereads_bound));
+}
+
+OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(handle_)); }
+
+Status OdbcStatement::Describe(std::vector<bool>& numeric, QStringList* names) {
+    const auto statement = static_cast<SQLHSTMT>(handle_);
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count))) return Error{Statement_Words(statement)};
+    numeric.assign(std::size_t(count), false);
+    for (SQLSMALLINT c = 0; c < count; ++c) {
+        SQLWCHAR name[256];
+        SQLSMALLINT name_length = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(statement, SQLUSMALLINT(c + 1), name,
+                                           SQLSMALLINT(std::size(name)), &name_length, &type,
+                                           &size, &digits, &nullable)))
+            return Error{Statement_Words(statement)};
+        numeric[std::size_t(c)] = Is_Numeric_Type(type);
+        if (names)
+            *names << QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
+                                         std::clamp<qsizetype>(name_length, 0, std::size(name) - 1));
+    }
+    return {};
+}
+
+Status OdbcStatement::Run(const QString& sql, TextEntry entry, const RowSink& take,
+                          QStringList* columns) {
+    const OpenCursor cursor(static_cast<SQLHSTMT>(handle_));
+    if (Status run = Execute_Whole(handle_, sql, entry); !run) return run;
+    if (Status described = Describe(numeric_, columns); !described) return described;
+    if (numeric_.empty()) return {};
+    return Fetch_Rows(handle_, numeric_, rereads_bound_, take);
+}
+
+}  // namespace kp::platform
