@@ -6,9 +6,12 @@
 
 namespace kp::platform {
 
-void Spare_Sqlite_Memory_Statistics() {
+void Configure_In_Process_Sqlite() {
     static std::once_flag configured;
-    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    std::call_once(configured, [] {
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
 }
 
 }  // namespace kp::platform

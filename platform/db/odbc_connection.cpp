@@ -81,7 +81,7 @@ bool Chooses_Step_Mode(const QString& connect_string) {
 }  // namespace
 
 Expected<std::unique_ptr<OdbcConnection>> OdbcConnection::Open(const QString& connect_string) {
-    if (Names_Sqlite_Driver(connect_string)) Spare_Sqlite_Memory_Statistics();
+    if (Names_Sqlite_Driver(connect_string)) Configure_In_Process_Sqlite();
     std::unique_ptr<OdbcConnection> connection(
         new OdbcConnection(New_Connection_Name(), connect_string));
     if (Status opened = Open_Database(connection->name_, connect_string); !opened)
@@ -89,6 +89,8 @@ Expected<std::unique_ptr<OdbcConnection>> OdbcConnection::Open(const QString& co
     const QSqlDatabase db = QSqlDatabase::database(connection->name_, false);
     connection->rereads_bound_ = Rereads_Bound_Columns(db);
     connection->text_entry_ = Whole_Text_Entry(db);
+    if (connection->text_entry_ == TextEntry::Narrow_Utf8 && Reads_Utf8_Narrowly(db))
+        connection->field_encoding_ = FieldEncoding::Utf8;
     Expected<std::unique_ptr<OdbcStatement>> statement = connection->New_Statement(connection->name_);
     if (!statement) return statement.error();
     connection->statement_ = std::move(statement).value();
@@ -105,7 +107,7 @@ Expected<std::unique_ptr<OdbcStatement>> OdbcConnection::New_Statement(const QSt
     const QSqlDatabase db = QSqlDatabase::database(connection_name, false);
     const auto connection = Odbc_Handle<SQLHDBC>(db.driver()->handle());
     if (!connection) return Error{QStringLiteral("無法準備資料庫指令")};
-    return OdbcStatement::Allocate(*connection, rereads_bound_);
+    return OdbcStatement::Allocate(*connection, rereads_bound_, field_encoding_);
 }
 
 Expected<ResultSet> OdbcConnection::Run(const QString& sql) {

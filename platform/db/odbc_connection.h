@@ -53,6 +53,7 @@ private:
     bool stream_tried_ = false;
     bool rereads_bound_ = false;  // the driver reads a bound column again (SQL_GD_BOUND)
     TextEntry text_entry_ = TextEntry::Wide;  // how its driver reads statement text whole
+    FieldEncoding field_encoding_ = FieldEncoding::Utf16;  // how it gives texts back
     std::unique_ptr<OdbcStatement> statement_;  // kept for every Run
 };
 

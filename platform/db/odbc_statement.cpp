@@ -1,7 +1,6 @@
 #include "odbc_statement.h"
 
 #include "platform/db/odbc_diagnostics.h"
-#include "platform/db/odbc_fetch.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -45,11 +44,12 @@ private:
 }  // namespace
 
 Expected<std::unique_ptr<OdbcStatement>> OdbcStatement::Allocate(void* connection,
-                                                                 bool rereads_bound) {
+                                                                 bool rereads_bound,
+                                                                 FieldEncoding encoding) {
     SQLHSTMT handle = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(connection), &handle)))
         return Error{QStringLiteral("無法準備資料庫指令")};
-    return std::unique_ptr<OdbcStatement>(new OdbcStatement(handle, rereads_bound));
+    return std::unique_ptr<OdbcStatement>(new OdbcStatement(handle, rereads_bound, encoding));
 }
 
 OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(handle_)); }
@@ -84,7 +84,7 @@ Status OdbcStatement::Run(const QString& sql, TextEntry entry, const RowSink& ta
     if (Status run = Execute_Whole(handle_, sql, entry); !run) return run;
     if (Status described = Describe(numeric_, columns); !described) return described;
     if (numeric_.empty()) return {};
-    return Fetch_Rows(handle_, numeric_, rereads_bound_, take);
+    return Fetch_Rows(handle_, numeric_, rereads_bound_, encoding_, take);
 }
 
 }  // namespace kp::platform

@@ -5,6 +5,7 @@
 // engine's own work.
 
 #include "platform/core/expected.h"
+#include "platform/db/odbc_fetch.h"
 #include "platform/db/odbc_text_entry.h"
 #include "platform/db/row_view.h"
 
@@ -18,8 +19,9 @@ namespace kp::platform {
 class OdbcStatement {
 public:
     // A statement handle on connection (an SQLHDBC). rereads_bound: the driver can read a
-    // bound column again (SQL_GD_BOUND).
-    static Expected<std::unique_ptr<OdbcStatement>> Allocate(void* connection, bool rereads_bound);
+    // bound column again (SQL_GD_BOUND); encoding: how it gives texts.
+    static Expected<std::unique_ptr<OdbcStatement>> Allocate(void* connection, bool rereads_bound,
+                                                             FieldEncoding encoding);
     ~OdbcStatement();
     OdbcStatement(const OdbcStatement&) = delete;
     OdbcStatement& operator=(const OdbcStatement&) = delete;
@@ -31,13 +33,15 @@ public:
     Status Run(const QString& sql, TextEntry entry, const RowSink& take, QStringList* columns);
 
 private:
-    OdbcStatement(void* handle, bool rereads_bound) : handle_(handle), rereads_bound_(rereads_bound) {}
+    OdbcStatement(void* handle, bool rereads_bound, FieldEncoding encoding)
+        : handle_(handle), rereads_bound_(rereads_bound), encoding_(encoding) {}
     // The numeric flag (by the type the driver describes) and, when names, the name of every
     // column of the executed statement.
     Status Describe(std::vector<bool>& numeric, QStringList* names);
 
     void* handle_;  // SQLHSTMT
     bool rereads_bound_;
+    FieldEncoding encoding_;
     std::vector<bool> numeric_;  // of the current result; kept to spare an allocation a run
 };
 

@@ -71,6 +71,24 @@ bool Reads_Back_Whole(SQLHDBC connection, TextEntry entry) {
                        qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))) == kProbeText;
 }
 
+// Sends SELECT of the probe text the narrow way and reads its field back as SQL_C_CHAR.
+bool Reads_Back_Utf8(SQLHDBC connection) {
+    const ProbeStatement statement(connection);
+    if (!statement.handle()) return false;
+    QByteArray sql = (QStringLiteral("SELECT '") + kProbeText + QLatin1Char('\'')).toUtf8();
+    if (!SQL_SUCCEEDED(SQLExecDirect(statement.handle(), reinterpret_cast<SQLCHAR*>(sql.data()),
+                                     SQLINTEGER(sql.size()))) ||
+        !SQL_SUCCEEDED(SQLFetch(statement.handle())))
+        return false;
+    char buffer[32] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.handle(), 1, SQL_C_CHAR, buffer, sizeof(buffer),
+                                  &indicator)) ||
+        indicator < 0 || indicator >= SQLLEN(sizeof(buffer)))
+        return false;
+    return QByteArrayView(buffer, qsizetype(indicator)) == kProbeText.toUtf8();
+}
+
 // With Narrow_Utf8 only a text holding a character outside the BMP: the driver manager
 // narrows every other text whole.
 bool Takes_Narrow_Way(const QString& sql, TextEntry entry) {
@@ -106,6 +124,11 @@ TextEntry Whole_Text_Entry(const QSqlDatabase& db) {
     if (!connection || Reads_Back_Whole(*connection, TextEntry::Wide)) return TextEntry::Wide;
     return Reads_Back_Whole(*connection, TextEntry::Narrow_Utf8) ? TextEntry::Narrow_Utf8
                                                                  : TextEntry::Wide;
+}
+
+bool Reads_Utf8_Narrowly(const QSqlDatabase& db) {
+    const auto connection = Odbc_Handle<SQLHDBC>(db.driver()->handle());
+    return connection && Reads_Back_Utf8(*connection);
 }
 
 Status Execute_Whole(QSqlQuery& query, const QString& sql, TextEntry entry) {
