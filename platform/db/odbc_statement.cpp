@@ -60,20 +60,33 @@ Status OdbcStatement::Describe(std::vector<bool>& numeric, QStringList* names) {
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count))) return Error{Statement_Words(statement)};
     numeric.assign(std::size_t(count), false);
     for (SQLSMALLINT c = 0; c < count; ++c) {
-        SQLWCHAR name[256];
-        SQLSMALLINT name_length = 0;
         SQLSMALLINT type = 0;
         SQLULEN size = 0;
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeColW(statement, SQLUSMALLINT(c + 1), name,
-                                           SQLSMALLINT(std::size(name)), &name_length, &type,
-                                           &size, &digits, &nullable)))
-            return Error{Statement_Words(statement)};
+        SQLSMALLINT name_length = 0;
+        bool described;
+        QString name;
+        if (encoding_ == FieldEncoding::Utf8) {  // as the fields: no conversion by the manager
+            SQLCHAR bytes[768];
+            described = SQL_SUCCEEDED(SQLDescribeCol(statement, SQLUSMALLINT(c + 1), bytes,
+                                                     SQLSMALLINT(std::size(bytes)), &name_length,
+                                                     &type, &size, &digits, &nullable));
+            if (described && names)
+                name = QString::fromUtf8(reinterpret_cast<const char*>(bytes),
+                                         std::clamp<qsizetype>(name_length, 0, std::size(bytes) - 1));
+        } else {
+            SQLWCHAR wide[256];
+            described = SQL_SUCCEEDED(SQLDescribeColW(statement, SQLUSMALLINT(c + 1), wide,
+                                                      SQLSMALLINT(std::size(wide)), &name_length,
+                                                      &type, &size, &digits, &nullable));
+            if (described && names)
+                name = QString::fromUtf16(reinterpret_cast<const char16_t*>(wide),
+                                          std::clamp<qsizetype>(name_length, 0, std::size(wide) - 1));
+        }
+        if (!described) return Error{Statement_Words(statement)};
         numeric[std::size_t(c)] = Is_Numeric_Type(type);
-        if (names)
-            *names << QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
-                                         std::clamp<qsizetype>(name_length, 0, std::size(name) - 1));
+        if (names) *names << name;
     }
     return {};
 }

@@ -133,6 +133,14 @@ TEST_P(OdbcConnectionTest, HoldsEveryRowAndFieldByPosition) {
     EXPECT_EQ(rows->Field(0), std::nullopt);
 }
 
+TEST_P(OdbcConnectionTest, GivesTheColumnNamesAsTheStatementNamesThem) {
+    auto rows = connection_->Run("SELECT FEE_KIND, ADJ_AMT AS 金額 FROM KPT08 ORDER BY FEE_KIND");
+    ASSERT_TRUE(rows) << rows.error().message.toStdString();
+    ASSERT_EQ(rows->Columns().size(), 2);
+    EXPECT_EQ(rows->Columns()[0].toUpper(), QStringLiteral("FEE_KIND"));
+    EXPECT_EQ(rows->Columns()[1], QStringLiteral("金額"));
+}
+
 TEST_P(OdbcConnectionTest, ConnectionsLiveSideBySideAndCloseCleanly) {
     auto second = OdbcConnection::Open(db_->Connect_String());
     ASSERT_TRUE(second);
