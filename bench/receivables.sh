@@ -4,6 +4,8 @@
 # the sqlite3 shell running the export's three SQL statements on the same file, and xlwt
 # (python3-xlwt) and LibreOffice headless turning the export's own text file into an .xls
 # workbook. Seconds are the best of three runs; peak memory is the largest resident size.
+# KP_BENCH_RECEIVABLE_STUDENTS="5000 20000 60000" adds the largest campus; the last line tells
+# how time and memory grow a student from the first size to the last.
 set -euo pipefail
 build=${KP_BUILD_DIR:?run through scripts/bench}
 root=${KP_ROOT:?run through scripts/bench}
@@ -91,6 +93,8 @@ for students in $sizes; do
   read -r shell_s shell_kb < <(measure sh -c 'sqlite3 "$1" <"$2"' sh "$db" "$work/export.sql")
   echo "$students students × $kinds fee kinds (workbook $(awk -v b="$size" 'BEGIN { printf "%.1f", b / 1048576 }') MB)"
   line "fee-batch receivables" "$ours_s" "$ours_kb"
+  [ -z "${first_students:-}" ] && { first_students=$students first_s=$ours_s first_kb=$ours_kb; }
+  last_students=$students last_s=$ours_s last_kb=$ours_kb
   line "sqlite3 shell, the three statements" "$shell_s" "$shell_kb"
   line "  fee-batch / sqlite3 shell" "$ours_s" "$ours_kb" "$shell_s" "$shell_kb"
 
@@ -110,3 +114,9 @@ for students in $sizes; do
   fi
 done
 echo "ratios: time and peak memory of fee-batch over the anchor's, in this run"
+if [ "$last_students" != "$first_students" ]; then
+  awk -v a="$first_students" -v b="$last_students" -v as="$first_s" -v bs="$last_s" \
+      -v ak="$first_kb" -v bk="$last_kb" \
+    'BEGIN { printf "growth from %d to %d students: %.1f µs and %.2f KB of peak a student\n",
+                    a, b, (bs - as) * 1e6 / (b - a), (bk - ak) / (b - a) }'
+fi

@@ -6,7 +6,26 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+struct UConverter;
+
 namespace kp::codepage {
+
+// One conversion kept for many texts: opening one costs more than converting a line, so a
+// writer of many lines converts them all through one. Converts as To_Cp950 and From_Cp950.
+class Cp950Codec {
+public:
+    Cp950Codec();
+    QByteArray Encode(const QString& text);
+    QString Decode(const QByteArray& bytes);
+
+private:
+    struct Closer {
+        void operator()(UConverter* converter) const;
+    };
+    std::unique_ptr<UConverter, Closer> converter_;  // null when ICU lacks the table
+};
 
 // The bytes of text in code page 950. A character that the code page cannot hold becomes "?",
 // as the Windows conversion does; an unpaired surrogate counts as such a character.

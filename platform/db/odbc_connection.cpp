@@ -1,15 +1,12 @@
 #include "odbc_connection.h"
 
-#include "platform/db/odbc_fetch.h"
+#include "platform/db/in_process_sqlite.h"
 #include "platform/db/odbc_values.h"
 #include "platform/db/secret_mask.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <QUuid>
 
 #include <optional>
@@ -61,13 +58,8 @@ bool Rereads_Bound_Columns(const QSqlDatabase& db) {
            (extensions & SQL_GD_BOUND) != 0;
 }
 
-// The SQLite driver (by the DRIVER= of the string) and whether the string chooses its
-// step mode itself.
+// The SQLite driver, by the DRIVER= of the string.
 bool Names_Sqlite_Driver(const QString& connect_string) {
-    for (const QString& pair : connect_string.split(QLatin1Char(';'))) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
-        if (key.compare(QLatin1String("StepAPI"), Qt::CaseInsensitive) == 0) return false;
-    }
     for (const QString& pair : connect_string.split(QLatin1Char(';'))) {
         const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
         if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
@@ -77,9 +69,19 @@ bool Names_Sqlite_Driver(const QString& connect_string) {
     return false;
 }
 
+// Whether the string chooses the SQLite driver's step mode itself.
+bool Chooses_Step_Mode(const QString& connect_string) {
+    for (const QString& pair : connect_string.split(QLatin1Char(';'))) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        if (key.compare(QLatin1String("StepAPI"), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<OdbcConnection>> OdbcConnection::Open(const QString& connect_string) {
+    if (Names_Sqlite_Driver(connect_string)) Configure_In_Process_Sqlite();
     std::unique_ptr<OdbcConnection> connection(
         new OdbcConnection(New_Connection_Name(), connect_string));
     if (Status opened = Open_Database(connection->name_, connect_string); !opened)
@@ -87,35 +89,32 @@ Expected<std::unique_ptr<OdbcConnection>> OdbcConnection::Open(const QString& co
     const QSqlDatabase db = QSqlDatabase::database(connection->name_, false);
     connection->rereads_bound_ = Rereads_Bound_Columns(db);
     connection->text_entry_ = Whole_Text_Entry(db);
+    if (connection->text_entry_ == TextEntry::Narrow_Utf8 && Reads_Utf8_Narrowly(db))
+        connection->field_encoding_ = FieldEncoding::Utf8;
+    Expected<std::unique_ptr<OdbcStatement>> statement = connection->New_Statement(connection->name_);
+    if (!statement) return statement.error();
+    connection->statement_ = std::move(statement).value();
     return connection;
 }
 
 OdbcConnection::~OdbcConnection() {
+    statement_.reset();  // before the connection it belongs to
     if (!stream_name_.isEmpty()) Close_Database(stream_name_);
     Close_Database(name_);
 }
 
-Status OdbcConnection::Execute(const QString& connection_name, const QString& sql,
-                               const RowSink& take, QStringList* columns) {
-    QSqlDatabase db = QSqlDatabase::database(connection_name, false);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (Status run = Execute_Whole(query, sql, text_entry_); !run) return run.error();
-
-    const QSqlRecord record = query.record();
-    if (columns)
-        for (int c = 0; c < record.count(); ++c) *columns << record.fieldName(c);
-    const auto statement = Odbc_Handle<SQLHSTMT>(query.result()->handle());
-    if (!statement) return Error{QStringLiteral("無法讀取資料庫欄位")};
-    return Fetch_Rows(*statement, Numeric_Columns(record), rereads_bound_, take);
+Expected<std::unique_ptr<OdbcStatement>> OdbcConnection::New_Statement(const QString& connection_name) {
+    const QSqlDatabase db = QSqlDatabase::database(connection_name, false);
+    const auto connection = Odbc_Handle<SQLHDBC>(db.driver()->handle());
+    if (!connection) return Error{QStringLiteral("無法準備資料庫指令")};
+    return OdbcStatement::Allocate(*connection, rereads_bound_, field_encoding_);
 }
 
 Expected<ResultSet> OdbcConnection::Run(const QString& sql) {
     QStringList columns;
     std::vector<Row> rows;
-    const Status read = Execute(
-        name_, sql,
+    const Status read = statement_->Run(
+        sql, text_entry_,
         [&rows](RowView fields) -> Status {
             Row row;
             row.reserve(fields.size());
@@ -132,7 +131,7 @@ Expected<ResultSet> OdbcConnection::Run(const QString& sql) {
 const QString& OdbcConnection::Stream_Connection() {
     if (!stream_tried_) {
         stream_tried_ = true;
-        if (Names_Sqlite_Driver(connect_string_)) {
+        if (Names_Sqlite_Driver(connect_string_) && !Chooses_Step_Mode(connect_string_)) {
             // StepAPI=1: the driver steps the engine row by row instead of collecting the
             // whole result first. Without the twin the streams still run, held by the driver.
             const QString name = New_Connection_Name();
@@ -148,7 +147,12 @@ const QString& OdbcConnection::Stream_Connection() {
 }
 
 Status OdbcConnection::Stream(const QString& sql, const RowSink& take) {
-    return Execute(Stream_Connection(), sql, take, nullptr);
+    // A handle of its own, freed at the end: the SQLite driver's step mode lets go of the
+    // engine's statement, and with it the read lock on the file, only then. It also leaves the
+    // connection's handle free for the queries take may run.
+    Expected<std::unique_ptr<OdbcStatement>> statement = New_Statement(Stream_Connection());
+    if (!statement) return statement.error();
+    return (*statement)->Run(sql, text_entry_, take, nullptr);
 }
 
 }  // namespace kp::platform

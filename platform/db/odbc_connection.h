@@ -5,6 +5,7 @@
 // client-side ResultSet; Stream hands them over one at a time and holds none.
 
 #include "platform/core/expected.h"
+#include "platform/db/odbc_statement.h"
 #include "platform/db/odbc_text_entry.h"
 #include "platform/db/query_source.h"
 
@@ -26,7 +27,8 @@ public:
     OdbcConnection& operator=(const OdbcConnection&) = delete;
 
     // Runs sql and returns every row: numbers as decimal text ("1500", "12.5"), Null as
-    // std::nullopt. Fails with the driver's words (password masked).
+    // std::nullopt. Fails with the driver's words (password masked). Every Run uses one
+    // statement handle kept for the connection.
     Expected<ResultSet> Run(const QString& sql) override;
 
     // Runs sql and hands each row to take as it is fetched. The SQLite driver would otherwise
@@ -40,10 +42,7 @@ private:
     OdbcConnection(QString name, QString connect_string)
         : name_(std::move(name)), connect_string_(std::move(connect_string)) {}
 
-    // Runs sql on the named connection, then reads its rows into take (and its column names
-    // into columns, when given).
-    Status Execute(const QString& connection_name, const QString& sql, const RowSink& take,
-                   QStringList* columns);
+    Expected<std::unique_ptr<OdbcStatement>> New_Statement(const QString& connection_name);
     // The connection the streams run on: the SQLite driver's step-mode twin, opened at the
     // first stream, else this connection.
     const QString& Stream_Connection();
@@ -54,6 +53,8 @@ private:
     bool stream_tried_ = false;
     bool rereads_bound_ = false;  // the driver reads a bound column again (SQL_GD_BOUND)
     TextEntry text_entry_ = TextEntry::Wide;  // how its driver reads statement text whole
+    FieldEncoding field_encoding_ = FieldEncoding::Utf16;  // how it gives texts back
+    std::unique_ptr<OdbcStatement> statement_;  // kept for every Run
 };
 
 }  // namespace kp::platform

@@ -1,6 +1,6 @@
 #include "odbc_fetch.h"
 
-#include "platform/db/secret_mask.h"
+#include "platform/db/odbc_diagnostics.h"
 
 #include <QString>
 
@@ -15,18 +15,7 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 // Wide enough for the codes, names and amounts of this system's tables, so a second read is
 // rare; small enough that the buffers of a wide row stay in the cache.
 constexpr SQLLEN kBoundChars = 128;
-
-QString Statement_Error(SQLHSTMT statement) {
-    SQLWCHAR state[6] = {};
-    SQLWCHAR message[1024] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, message,
-                                      SQLSMALLINT(std::size(message)), &length)))
-        return QStringLiteral("無法讀取資料庫欄位");
-    return Mask_Secrets(QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
-                                           std::min<qsizetype>(length, std::size(message) - 1)));
-}
+constexpr SQLLEN kBoundBytes = 256;  // the same in UTF-8, Chinese taking three bytes
 
 // The whole field through SQLGetData, in pieces so that long texts arrive whole; false with
 // *null for Null.
@@ -40,7 +29,7 @@ Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, 
         const SQLRETURN r =
             SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
         if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return Error{Statement_Error(statement)};
+        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
         if (indicator == SQL_NULL_DATA) {
             null = true;
             return {};
@@ -52,6 +41,47 @@ Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, 
         if (whole) break;
     }
     return {};
+}
+
+// The same in UTF-8: the pieces are joined before they are decoded, as a piece may end
+// inside a character.
+Status Read_Whole_Field_Utf8(SQLHSTMT statement, SQLUSMALLINT column, QString& text, bool& null) {
+    null = false;
+    QByteArray bytes;
+    char buffer[4096];
+    constexpr SQLLEN kBufferBytes = sizeof(buffer);
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r =
+            SQLGetData(statement, column, SQL_C_CHAR, buffer, kBufferBytes, &indicator);
+        if (r == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
+        if (indicator == SQL_NULL_DATA) {
+            null = true;
+            text.clear();
+            return {};
+        }
+        const bool whole = indicator != SQL_NO_TOTAL && indicator < kBufferBytes;
+        bytes.append(buffer, whole ? qsizetype(indicator) : qsizetype(kBufferBytes - 1));
+        if (whole) break;
+    }
+    text = QString::fromUtf8(bytes);
+    return {};
+}
+
+// A bound field's UTF-8 as UTF-16 in text, whose room is kept from row to row: most fields
+// (codes, numbers) are ASCII and are widened in place.
+QStringView Decoded(const char* bytes, qsizetype size, QString& text) {
+    bool ascii = true;
+    for (qsizetype i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (!ascii) {
+        text = QString::fromUtf8(bytes, size);
+        return text;
+    }
+    text.resize(size);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i) out[i] = QLatin1Char(bytes[i]);
+    return text;
 }
 
 bool Is_Space(QChar c) { return c.isSpace(); }
@@ -86,26 +116,29 @@ private:
 }  // namespace
 
 Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool rereads_bound,
-                  const RowSink& take) {
+                  FieldEncoding encoding, const RowSink& take) {
     const auto statement = static_cast<SQLHSTMT>(handle);
+    const bool utf8 = encoding == FieldEncoding::Utf8;
+    const SQLLEN bound_bytes = utf8 ? kBoundBytes : kBoundChars * SQLLEN(sizeof(SQLWCHAR));
     const std::size_t columns = numeric_columns.size();
-    std::vector<SQLWCHAR> buffers(rereads_bound ? columns * kBoundChars : 0);
+    std::vector<char> buffers(rereads_bound ? columns * std::size_t(bound_bytes) : 0);
     std::vector<SQLLEN> indicators(columns);
-    std::vector<QString> whole_texts(columns);  // fields read again whole
+    std::vector<QString> texts(columns);  // fields decoded or read again whole
     std::vector<FieldView> fields(columns);
 
     BoundColumns bound(statement);
     if (rereads_bound) {
         for (std::size_t c = 0; c < columns; ++c)
-            if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(c + 1), SQL_C_WCHAR,
-                                          &buffers[c * kBoundChars],
-                                          kBoundChars * SQLLEN(sizeof(SQLWCHAR)), &indicators[c])))
-                return Error{Statement_Error(statement)};
+            if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(c + 1),
+                                          utf8 ? SQL_C_CHAR : SQL_C_WCHAR,
+                                          &buffers[c * std::size_t(bound_bytes)], bound_bytes,
+                                          &indicators[c])))
+                return Error{Statement_Words(statement)};
     }
     for (;;) {
         const SQLRETURN fetched = SQLFetch(statement);
         if (fetched == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(fetched)) return Error{Statement_Error(statement)};
+        if (!SQL_SUCCEEDED(fetched)) return Error{Statement_Words(statement)};
         for (std::size_t c = 0; c < columns; ++c) {
             FieldView& field = fields[c];
             const SQLLEN indicator = rereads_bound ? indicators[c] : SQL_NO_TOTAL;
@@ -113,17 +146,20 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
                 field = FieldView{{}, true};
                 continue;
             }
-            if (indicator != SQL_NO_TOTAL &&
-                indicator < kBoundChars * SQLLEN(sizeof(SQLWCHAR))) {
-                field = FieldView{QStringView(reinterpret_cast<const char16_t*>(&buffers[c * kBoundChars]),
-                                              qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))),
+            const char* buffer = rereads_bound ? &buffers[c * std::size_t(bound_bytes)] : nullptr;
+            if (indicator != SQL_NO_TOTAL && indicator < bound_bytes) {
+                field = FieldView{utf8 ? Decoded(buffer, qsizetype(indicator), texts[c])
+                                       : QStringView(reinterpret_cast<const char16_t*>(buffer),
+                                                     qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))),
                                   false};
             } else {
                 bool null = false;
-                if (Status read = Read_Whole_Field(statement, SQLUSMALLINT(c + 1), whole_texts[c], null);
+                const SQLUSMALLINT column = SQLUSMALLINT(c + 1);
+                if (Status read = utf8 ? Read_Whole_Field_Utf8(statement, column, texts[c], null)
+                                       : Read_Whole_Field(statement, column, texts[c], null);
                     !read)
                     return read;
-                field = FieldView{null ? QStringView() : QStringView(whole_texts[c]), null};
+                field = FieldView{null ? QStringView() : QStringView(texts[c]), null};
             }
             if (!field.null && numeric_columns[c]) field.text = Number_Text(field.text);
         }

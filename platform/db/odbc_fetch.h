@@ -10,13 +10,18 @@
 
 namespace kp::platform {
 
+// How the driver gives a field's text: UTF-16 (SQL_C_WCHAR), or UTF-8 through the narrow
+// type (SQL_C_CHAR), which spares a driver that holds UTF-8 a conversion of every field.
+enum class FieldEncoding { Utf16, Utf8 };
+
 // Hands every row of the statement (an SQLHSTMT with a result) to take, fields as text:
 // Null as a null field, numbers (numeric_columns, by the type the driver describes) as the
 // database's decimal text without trailing zeros ("1500", "12.5"), everything else as the
 // driver's text. rereads_bound: the driver can read a bound column again with SQLGetData
 // (SQL_GD_BOUND); without it every field is read with SQLGetData. Fails with the driver's
-// words (masked) or take's error; the columns are unbound again either way.
+// words (masked) or take's error; the columns are unbound again either way. encoding: how the
+// fields are asked for.
 Status Fetch_Rows(void* statement, const std::vector<bool>& numeric_columns, bool rereads_bound,
-                  const RowSink& take);
+                  FieldEncoding encoding, const RowSink& take);
 
 }  // namespace kp::platform

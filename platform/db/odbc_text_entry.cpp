@@ -1,5 +1,6 @@
 #include "odbc_text_entry.h"
 
+#include "platform/db/odbc_diagnostics.h"
 #include "platform/db/secret_mask.h"
 
 #include <QSqlDriver>
@@ -70,24 +71,35 @@ bool Reads_Back_Whole(SQLHDBC connection, TextEntry entry) {
                        qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))) == kProbeText;
 }
 
+// Sends SELECT of the probe text the narrow way and reads its field back as SQL_C_CHAR.
+bool Reads_Back_Utf8(SQLHDBC connection) {
+    const ProbeStatement statement(connection);
+    if (!statement.handle()) return false;
+    QByteArray sql = (QStringLiteral("SELECT '") + kProbeText + QLatin1Char('\'')).toUtf8();
+    if (!SQL_SUCCEEDED(SQLExecDirect(statement.handle(), reinterpret_cast<SQLCHAR*>(sql.data()),
+                                     SQLINTEGER(sql.size()))) ||
+        !SQL_SUCCEEDED(SQLFetch(statement.handle())))
+        return false;
+    char buffer[32] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.handle(), 1, SQL_C_CHAR, buffer, sizeof(buffer),
+                                  &indicator)) ||
+        indicator < 0 || indicator >= SQLLEN(sizeof(buffer)))
+        return false;
+    return QByteArrayView(buffer, qsizetype(indicator)) == kProbeText.toUtf8();
+}
+
+// With Narrow_Utf8 only a text holding a character outside the BMP: the driver manager
+// narrows every other text whole.
+bool Takes_Narrow_Way(const QString& sql, TextEntry entry) {
+    return entry == TextEntry::Narrow_Utf8 &&
+           std::any_of(sql.cbegin(), sql.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
 QString Query_Words(const QSqlQuery& query) {
     QString words = query.lastError().text().trimmed();
     if (words.isEmpty()) words = QStringLiteral("未知的資料庫錯誤");
     return Mask_Secrets(words);
-}
-
-// The driver's words about statement, read as Qt reads them for its own statements.
-QString Statement_Words(SQLHSTMT statement) {
-    SQLWCHAR state[6] = {};
-    SQLWCHAR message[1024] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, message,
-                                      SQLSMALLINT(std::size(message)), &length)))
-        return QStringLiteral("未知的資料庫錯誤");
-    return Mask_Secrets(QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
-                                           std::min<qsizetype>(length, std::size(message) - 1))
-                            .trimmed());
 }
 
 // Qt prepares only through SQLPrepareW. It prepares a text every driver reads whole, which
@@ -114,11 +126,29 @@ TextEntry Whole_Text_Entry(const QSqlDatabase& db) {
                                                                  : TextEntry::Wide;
 }
 
+bool Reads_Utf8_Narrowly(const QSqlDatabase& db) {
+    const auto connection = Odbc_Handle<SQLHDBC>(db.driver()->handle());
+    return connection && Reads_Back_Utf8(*connection);
+}
+
 Status Execute_Whole(QSqlQuery& query, const QString& sql, TextEntry entry) {
-    const bool outside_the_bmp =
-        std::any_of(sql.cbegin(), sql.cend(), [](QChar c) { return c.isSurrogate(); });
-    if (entry == TextEntry::Narrow_Utf8 && outside_the_bmp) return Execute_Narrow(query, sql);
+    if (Takes_Narrow_Way(sql, entry)) return Execute_Narrow(query, sql);
     if (!query.exec(sql)) return Error{Query_Words(query)};
+    return {};
+}
+
+Status Execute_Whole(void* handle, const QString& sql, TextEntry entry) {
+    const auto statement = static_cast<SQLHSTMT>(handle);
+    SQLRETURN r;
+    if (entry == TextEntry::Narrow_Utf8) {
+        QByteArray utf8 = sql.toUtf8();
+        r = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(utf8.data()),
+                          SQLINTEGER(utf8.size()));
+    } else {
+        r = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(const_cast<QChar*>(sql.constData())),
+                           SQLINTEGER(sql.size()));
+    }
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) return Error{Statement_Words(statement)};
     return {};
 }
 

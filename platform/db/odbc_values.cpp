@@ -1,6 +1,6 @@
 #include "odbc_values.h"
 
-#include "platform/db/secret_mask.h"
+#include "platform/db/odbc_diagnostics.h"
 
 #include <QSqlField>
 #include <QSqlResult>
@@ -14,18 +14,6 @@ namespace {
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
 
-QString Statement_Error(SQLHSTMT statement) {
-    SQLWCHAR state[6] = {};
-    SQLWCHAR message[1024] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, message,
-                                      SQLSMALLINT(std::size(message)), &length)))
-        return QStringLiteral("無法讀取資料庫欄位");
-    return Mask_Secrets(QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
-                                           std::min<qsizetype>(length, std::size(message) - 1)));
-}
-
 // One field as text, read in pieces so that long texts arrive whole.
 Expected<FieldValue> Read_Field(SQLHSTMT statement, SQLUSMALLINT column) {
     QString text;
@@ -36,7 +24,7 @@ Expected<FieldValue> Read_Field(SQLHSTMT statement, SQLUSMALLINT column) {
         const SQLRETURN r =
             SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
         if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return Error{Statement_Error(statement)};
+        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
         if (indicator == SQL_NULL_DATA) return FieldValue{};
         const bool whole = indicator != SQL_NO_TOTAL && indicator < kBufferBytes;
         const qsizetype chars = whole ? qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))

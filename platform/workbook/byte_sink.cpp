@@ -4,14 +4,16 @@
 
 namespace kp::workbook {
 
+// Each number is appended whole: an append a byte would check the room byte by byte.
 void ByteSink::Put_U16(std::uint16_t v) {
-    Put_U8(static_cast<std::uint8_t>(v));
-    Put_U8(static_cast<std::uint8_t>(v >> 8));
+    const char bytes[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+    bytes_.append(bytes, 2);
 }
 
 void ByteSink::Put_U32(std::uint32_t v) {
-    Put_U16(static_cast<std::uint16_t>(v));
-    Put_U16(static_cast<std::uint16_t>(v >> 16));
+    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    bytes_.append(bytes, 4);
 }
 
 void ByteSink::Put_U64(std::uint64_t v) {

@@ -74,9 +74,9 @@ QString With_Thousands_Separators(double value) {
     return whole < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-qsizetype Byte_Width(const QString& text) {
+qsizetype Byte_Width(const QString& text, codepage::Cp950Codec& codec) {
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? text.size() : codepage::To_Cp950(text).size();
+    return ascii ? text.size() : codec.Encode(text).size();
 }
 
 }  // namespace
@@ -111,12 +111,12 @@ qsizetype Number_Width(const Cell& cell) {
     return digits + separators + (value < 0 ? 1 : 0);
 }
 
-qsizetype Shown_Width(const Cell& cell) {
+qsizetype Shown_Width(const Cell& cell, codepage::Cp950Codec& codec) {
     switch (cell.type) {
         case CellType::Empty:
             return 0;
         case CellType::Text:
-            return Byte_Width(cell.text);
+            return Byte_Width(cell.text, codec);
         case CellType::Number:
             return Number_Width(cell);
     }
@@ -131,6 +131,7 @@ void Auto_Fit_Columns(Sheet& sheet) {
     std::vector<biff::CellRange> across;  // merged over several columns
     std::copy_if(sheet.merged.begin(), sheet.merged.end(), std::back_inserter(across),
                  [](const biff::CellRange& m) { return m.first_column != m.last_column; });
+    codepage::Cp950Codec codec;
     for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
         const auto& cells = sheet.rows[r];
         for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -140,7 +141,7 @@ void Auto_Fit_Columns(Sheet& sheet) {
                            c <= m.last_column;
                 });
             if (merged_across) continue;
-            widest[c] = std::max(widest[c], Shown_Width(cells[c]));
+            widest[c] = std::max(widest[c], Shown_Width(cells[c], codec));
         }
     }
     sheet.column_widths.assign(columns, 0);

@@ -51,16 +51,37 @@ void Add_A4_Group(LayoutBuilder& b, const char* suffix, const char* totals_suffi
     b.Texts("FEE_REMK_", 10, 50, suffix, true);
 }
 
+// A name's unit as matched without regard to case.
+char16_t Folded(QChar c) {
+    const char16_t unit = c.unicode();
+    if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+    return c.toCaseFolded().unicode();
+}
+
 }  // namespace
+
+std::size_t TableLayout::FoldedHash::operator()(QStringView name) const {
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const QChar c : name) hash = (hash ^ Folded(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool TableLayout::FoldedEqual::operator()(QStringView a, QStringView b) const {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (Folded(a[i]) != Folded(b[i])) return false;
+    return true;
+}
 
 TableLayout::TableLayout(QString name, std::vector<FieldDef> fields)
     : name_(std::move(name)), fields_(std::move(fields)) {
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        index_.insert(fields_[i].name.toUpper(), static_cast<int>(i));
+        index_.insert_or_assign(fields_[i].name, static_cast<int>(i));
 }
 
 int TableLayout::Index_Of(QStringView field) const {
-    return index_.value(field.toString().toUpper(), -1);
+    const auto found = index_.find(field);
+    return found == index_.end() ? -1 : found->second;
 }
 
 const TableLayout& Layout_WK_KP63370_2() {

@@ -3,10 +3,11 @@
 // order and in the case the templates use (the A4 table spells some suffixes in lower case).
 // The layouts are data, so the table builder, the record writer and the tests share one list.
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace kp::workdb {
@@ -31,9 +32,21 @@ public:
     int Index_Of(QStringView field) const;
 
 private:
+    // Hashes and compares names without regard to case, on the name as given: a builder sets
+    // a record's fields by name many times a record, and a folded copy of each would cost an
+    // allocation.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const;
+    };
+
     QString name_;
     std::vector<FieldDef> fields_;
-    QHash<QString, int> index_;  // upper-cased name -> position
+    std::unordered_map<QString, int, FoldedHash, FoldedEqual> index_;  // name -> position
 };
 
 // Envelope and special-edition notices: one notice per record, 12 item slots (48 fields).

@@ -18,9 +18,9 @@ using workbook::NumberFormat;
 
 // The text as the file gives it back: a character that code page 950 cannot hold comes back
 // as "?".
-QString As_Written(const QString& text) {
+QString As_Written(const QString& text, codepage::Cp950Codec& codec) {
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? text : codepage::From_Cp950(codepage::To_Cp950(text));
+    return ascii ? text : codec.Decode(codec.Encode(text));
 }
 
 // What the import makes of an amount cell's "#,###" text: nothing for zero, "#NUM!" as text,
@@ -40,7 +40,8 @@ Cell Amount_Cell(double amount) {
 }
 
 // The cells of student row n, as the import of its line gives them.
-std::vector<Cell> Student_Cells(const ReceivableTable& table, std::size_t n) {
+std::vector<Cell> Student_Cells(const ReceivableTable& table, std::size_t n,
+                                codepage::Cp950Codec& codec) {
     std::vector<Cell> cells;
     cells.reserve(kStudentColumns + table.kinds.size());
     const StudentRow& student = table.students[n];
@@ -49,13 +50,13 @@ std::vector<Cell> Student_Cells(const ReceivableTable& table, std::size_t n) {
         const QString field = One_Field(student[c]);
         if (!field.isEmpty()) {
             cell.type = CellType::Text;
-            cell.text = As_Written(field);
+            cell.text = As_Written(field, codec);
             cell.format = NumberFormat::Text;
         }
         cells.push_back(std::move(cell));
     }
     for (int c = kReceivable; c < kStudentColumns; ++c)
-        cells.push_back(workbook::Import_General_Field(As_Written(One_Field(student[c]))));
+        cells.push_back(workbook::Import_General_Field(As_Written(One_Field(student[c]), codec)));
     if (n < table.amounts.Students())
         for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
             cells.push_back(Amount_Cell(table.amounts.At(n, m)));
@@ -75,7 +76,9 @@ workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& mo
     workbook::Sheet sheet = workbook::Import_Tab_Text(Text_Lines(heading_bytes), kTextColumns,
                                                       QStringLiteral("KP64480"));
     sheet.rows.reserve(sheet.rows.size() + table.students.size());
-    for (std::size_t n = 0; n < table.students.size(); ++n) sheet.rows.push_back(Student_Cells(table, n));
+    codepage::Cp950Codec codec;
+    for (std::size_t n = 0; n < table.students.size(); ++n)
+        sheet.rows.push_back(Student_Cells(table, n, codec));
     Lay_Out_Receivable_Sheet(sheet, static_cast<int>(table.kinds.size()));
     return sheet;
 }

@@ -2,12 +2,16 @@
 
 #include "shared/base/text_files.h"
 
+#include <algorithm>
+
 namespace kp::query {
 
 // A line break inside a name would end the line there and shift the rest of the student's
 // row, amounts included, under other headings, and a tab would shift the columns after it:
 // line-break pairs go as in the notices' names, any other line break or tab becomes a blank.
 QString One_Field(QString text) {
+    const auto breaks = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), breaks)) return text;  // nearly every field
     text.remove(QStringLiteral("\r\n"));
     for (const QChar c : {QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\t')})
         text.replace(c, QLatin1Char(' '));
@@ -31,9 +35,11 @@ QString Receivable_Text_Line(const ReceivableTable& table, const QString& month_
     }
     const auto n = static_cast<std::size_t>(i - 2);
     QString line;
-    for (const QString& column : table.students[n]) line += One_Field(column) + tab;
+    line.reserve(128 + 12 * qsizetype(table.amounts.Kinds()));
+    for (const QString& column : table.students[n]) line.append(One_Field(column)).append(tab);
     if (n < table.amounts.Students())
-        for (std::size_t m = 0; m < table.amounts.Kinds(); ++m) line += table.amounts.Text(n, m) + tab;
+        for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
+            line.append(table.amounts.Text(n, m)).append(tab);
     return line;
 }
 

@@ -12,9 +12,16 @@ namespace {
 
 bool Is_Skipped_Blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
-// The digits of a whole, finite, non-negative double, written exactly.
+// The digits of a whole, finite, non-negative double, written exactly. Below 2^64 (every
+// amount a school meets) the value is a 64-bit whole number as it is, written without printf.
 std::string Whole_Digits(double whole) {
     std::array<char, 400> buffer{};  // DBL_MAX has 309 digits
+    if (whole < 18446744073709551616.0) {
+        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                                static_cast<std::uint64_t>(whole));
+        (void)error;
+        return std::string(buffer.data(), end);
+    }
     const int n = std::snprintf(buffer.data(), buffer.size(), "%.0f", whole);
     return std::string(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
 }

@@ -66,8 +66,9 @@ Status Write_Text_Lines(const QString& path, qsizetype count,
     constexpr qsizetype kChunk = 256 * 1024;
     QByteArray bytes;
     bytes.reserve(kChunk + 4096);
+    codepage::Cp950Codec codec;
     for (qsizetype i = 0; i < count; ++i) {
-        bytes += codepage::To_Cp950(line(i));
+        bytes += codec.Encode(line(i));
         bytes += "\r\n";
         if (bytes.size() >= kChunk || i + 1 == count) {
             if (file.write(bytes) != bytes.size()) return failed(file);

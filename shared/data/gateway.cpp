@@ -147,9 +147,21 @@ std::int16_t Join_Tokens(QString& text, const QString& separator, const QString&
 }
 
 QString Sql_Value(const QString& value) {
-    QString text = Trim_Blanks(value);
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    // Built in one pass: a builder makes several of these for every student.
+    QStringView text = value;
+    while (!text.isEmpty() && text.front() == u' ') text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
+    QString literal;
+    literal.reserve(text.size() + text.count(u'\'') + 2);
+    literal.append(u'\'');
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\'') continue;
+        literal.append(text.sliced(from, i + 1 - from)).append(u'\'');
+        from = i + 1;
+    }
+    literal.append(text.sliced(from)).append(u'\'');
+    return literal;
 }
 
 QString Nz_Trim(const platform::FieldValue& value) {

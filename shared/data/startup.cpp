@@ -10,6 +10,7 @@
 #include "shared/data/program_context.h"
 #include "shared/data/remote_mode.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -70,6 +71,10 @@ bool Connect_Database(const QString& program_folder) {
             return Connection_Failed();
         }
         context.Db_Connection = std::move(connection).value();
+        // Qt SQL closes its connections in a routine added at the first one, and routines run
+        // newest first: the context's cleanup, added before, is added again after it, so that
+        // the connection lets go of its statement before Qt SQL disconnects (twice is harmless).
+        if (QCoreApplication::instance()) qAddPostRoutine(Reset_Context);
         probe_table = QStringLiteral("ZTM00");
     }
 

@@ -133,6 +133,14 @@ TEST_P(OdbcConnectionTest, HoldsEveryRowAndFieldByPosition) {
     EXPECT_EQ(rows->Field(0), std::nullopt);
 }
 
+TEST_P(OdbcConnectionTest, GivesTheColumnNamesAsTheStatementNamesThem) {
+    auto rows = connection_->Run("SELECT FEE_KIND, ADJ_AMT AS 金額 FROM KPT08 ORDER BY FEE_KIND");
+    ASSERT_TRUE(rows) << rows.error().message.toStdString();
+    ASSERT_EQ(rows->Columns().size(), 2);
+    EXPECT_EQ(rows->Columns()[0].toUpper(), QStringLiteral("FEE_KIND"));
+    EXPECT_EQ(rows->Columns()[1], QStringLiteral("金額"));
+}
+
 TEST_P(OdbcConnectionTest, ConnectionsLiveSideBySideAndCloseCleanly) {
     auto second = OdbcConnection::Open(db_->Connect_String());
     ASSERT_TRUE(second);
@@ -163,6 +171,43 @@ TEST_P(OdbcConnectionTest, TextOutsideTheBmpGoesAndComesWhole) {
     ASSERT_FALSE(refused);
     EXPECT_TRUE(refused.error().message.contains("NO_SUCH_", Qt::CaseInsensitive))
         << refused.error().message.toStdString();
+}
+
+// The connection keeps one statement handle for its queries: whatever ended the last one (an
+// error, a reader that stopped early, a statement without rows), the next one runs; a query
+// started while another's rows are being read runs beside it.
+TEST_P(OdbcConnectionTest, EveryQueryRunsWhateverEndedTheLastOrIsStillBeingRead) {
+    ASSERT_FALSE(connection_->Run("SELECT NO_SUCH_COLUMN FROM KPT08"));
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM KPT08")[0], FieldValue(QStringLiteral("2")));
+
+    const kp::Status stopped = connection_->Stream(
+        "SELECT FEE_KIND FROM KPC05 ORDER BY FEE_KIND",
+        [](kp::platform::RowView) -> kp::Status { return kp::Error{QStringLiteral("enough")}; });
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().message, QStringLiteral("enough"));
+    EXPECT_EQ(Column("SELECT FEE_KIND FROM KPC05 ORDER BY FEE_KIND").size(), 3u);
+
+    auto no_rows = connection_->Run("UPDATE KPC05 SET FEE_KIND_DESC = FEE_KIND_DESC WHERE 1 = 0");
+    ASSERT_TRUE(no_rows) << no_rows.error().message.toStdString();
+    EXPECT_EQ(no_rows->RecordCount(), 0);
+
+    QStringList pairs;
+    const kp::Status nested = connection_->Stream(
+        "SELECT FEE_KIND FROM KPT08 ORDER BY FEE_KIND", [&](kp::platform::RowView row) -> kp::Status {
+            const QString kind = row[0].text.toString();
+            auto inner = connection_->Run(
+                QStringLiteral("SELECT FEE_KIND_DESC FROM KPC05 WHERE FEE_KIND = '%1'").arg(kind));
+            if (!inner) return inner.error();
+            return connection_->Stream(
+                QStringLiteral("SELECT ADJ_AMT FROM KPT08 WHERE FEE_KIND = '%1'").arg(kind),
+                [&](kp::platform::RowView amount) -> kp::Status {
+                    pairs << kind + QLatin1Char(' ') + inner->Field(0).value_or(QString()) +
+                                 QLatin1Char(' ') + amount[0].text.toString();
+                    return {};
+                });
+        });
+    ASSERT_TRUE(nested) << nested.error().message.toStdString();
+    EXPECT_EQ(pairs, QStringList({QStringLiteral("01 註冊費 1500"), QStringLiteral("02  -200")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcConnectionTest, kp::test::All_Backends(),

@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{1234567, "1,234,567"}, FormatCase{2.5, "2"}, FormatCase{3.5, "4"},
                     FormatCase{1500.5, "1,500"}, FormatCase{1501.5, "1,502"},
                     FormatCase{-1500.5, "-1,500"}, FormatCase{-2147483648.0, "-2,147,483,648"},
-                    FormatCase{1e15, "1,000,000,000,000,000"}, FormatCase{kInf, "#NUM!"},
+                    FormatCase{1e15, "1,000,000,000,000,000"},
+                    // either side of 2^64, where the digits come another way
+                    FormatCase{18446744073709549568.0, "18,446,744,073,709,549,568"},
+                    FormatCase{18446744073709551616.0, "18,446,744,073,709,551,616"},
+                    FormatCase{-1e20, "-100,000,000,000,000,000,000"}, FormatCase{kInf, "#NUM!"},
                     FormatCase{-kInf, "#NUM!"}, FormatCase{kNaN, "#NUM!"}));
 
 struct ChineseCase {

@@ -17,7 +17,8 @@ TEST(SqlValue, QuotesTrimmedTextWithApostrophesDoubled) {
     };
     for (const Case& c : {Case{"O'Brien ", "'O''Brien'"}, Case{"", "''"}, Case{"   ", "''"},
                           Case{" 王小明", "'王小明'"}, Case{"''", "''''''"},
-                          Case{"a' OR '1'='1", "'a'' OR ''1''=''1'"}}) {
+                          Case{"a' OR '1'='1", "'a'' OR ''1''=''1'"},
+                          Case{" 'a\tb' ", "'''a\tb'''"}}) {
         EXPECT_EQ(Sql_Value(QString::fromUtf8(c.value)).toStdString(), c.literal) << c.value;
     }
 }

@@ -70,6 +70,7 @@ TEST_P(FeeBatchReceivables, SavesTheWorkbookAndPrintsItsPath) {
                                                    QStringLiteral("--user-name"), QStringLiteral("王 大明"),
                                                    QStringLiteral("--school"), QStringLiteral("測試 幼稚園")});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << "the connection closes without a word: " << run.err.toStdString();
     const QString path = QDir(out_.path()).filePath(QStringLiteral("KP64480.xls"));
     EXPECT_EQ(run.out.trimmed(), QDir::toNativeSeparators(path));
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("KP64480.xls")});
