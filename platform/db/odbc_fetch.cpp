@@ -17,32 +17,6 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 constexpr SQLLEN kBoundChars = 128;
 constexpr SQLLEN kBoundBytes = 256;  // the same in UTF-8, Chinese taking three bytes
 
-// The whole field through SQLGetData, in pieces so that long texts arrive whole; false with
-// *null for Null.
-Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, bool& null) {
-    text.clear();
-    null = false;
-    SQLWCHAR buffer[2048];
-    constexpr SQLLEN kBufferBytes = sizeof(buffer);
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN r =
-            SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
-        if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
-        if (indicator == SQL_NULL_DATA) {
-            null = true;
-            return {};
-        }
-        const bool whole = indicator != SQL_NO_TOTAL && indicator < kBufferBytes;
-        const qsizetype chars = whole ? qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))
-                                      : qsizetype(std::size(buffer) - 1);  // less its NUL
-        text.append(QStringView(reinterpret_cast<const char16_t*>(buffer), chars));
-        if (whole) break;
-    }
-    return {};
-}
-
 // The same in UTF-8: the pieces are joined before they are decoded, as a piece may end
 // inside a character.
 Status Read_Whole_Field_Utf8(SQLHSTMT statement, SQLUSMALLINT column, QString& text, bool& null) {
@@ -114,6 +88,31 @@ private:
 };
 
 }  // namespace
+
+Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, bool& null) {
+    text.clear();
+    null = false;
+    SQLWCHAR buffer[2048];
+    constexpr SQLLEN kBufferBytes = sizeof(buffer);
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r =
+            SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
+        if (r == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
+        if (indicator == SQL_NULL_DATA) {
+            null = true;
+            return {};
+        }
+        const bool whole = indicator != SQL_NO_TOTAL && indicator < kBufferBytes;
+        const qsizetype chars = whole ? qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))
+                                      : qsizetype(std::size(buffer) - 1);  // less its NUL
+        text.append(QStringView(reinterpret_cast<const char16_t*>(buffer), chars));
+        if (whole) break;
+    }
+    return {};
+}
+
 
 Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool rereads_bound,
                   FieldEncoding encoding, const RowSink& take) {

@@ -6,6 +6,8 @@
 #include "platform/core/expected.h"
 #include "platform/db/row_view.h"
 
+#include <QString>
+
 #include <vector>
 
 namespace kp::platform {
@@ -23,5 +25,9 @@ enum class FieldEncoding { Utf16, Utf8 };
 // fields are asked for.
 Status Fetch_Rows(void* statement, const std::vector<bool>& numeric_columns, bool rereads_bound,
                   FieldEncoding encoding, const RowSink& take);
+
+// One field of the current row (statement an SQLHSTMT) through SQLGetData as UTF-16, in pieces
+// so that long texts arrive whole; null is set for Null. Fails with the driver's words.
+Status Read_Whole_Field(void* statement, unsigned short column, QString& text, bool& null);
 
 }  // namespace kp::platform

@@ -1,6 +1,7 @@
 #include "odbc_values.h"
 
 #include "platform/db/odbc_diagnostics.h"
+#include "platform/db/odbc_fetch.h"
 
 #include <QSqlField>
 #include <QSqlResult>
@@ -12,26 +13,12 @@
 namespace kp::platform {
 namespace {
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
-
 // One field as text, read in pieces so that long texts arrive whole.
 Expected<FieldValue> Read_Field(SQLHSTMT statement, SQLUSMALLINT column) {
     QString text;
-    SQLWCHAR buffer[2048];
-    constexpr SQLLEN kBufferBytes = sizeof(buffer);
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN r =
-            SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
-        if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
-        if (indicator == SQL_NULL_DATA) return FieldValue{};
-        const bool whole = indicator != SQL_NO_TOTAL && indicator < kBufferBytes;
-        const qsizetype chars = whole ? qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))
-                                      : qsizetype(std::size(buffer) - 1);  // less its NUL
-        text.append(QStringView(reinterpret_cast<const char16_t*>(buffer), chars));
-        if (whole) break;
-    }
+    bool null = false;
+    if (Status read = Read_Whole_Field(statement, column, text, null); !read) return read.error();
+    if (null) return FieldValue{};
     return FieldValue{std::move(text)};
 }
 
