@@ -177,7 +177,7 @@ ConnectionGate::~ConnectionGate() {
 }
 
 Expected<int> ConnectionGate::Bind(const QString& host, int port) {
-    const Error failed{QStringLiteral("無法在 %1:%2 接受連線").arg(host).arg(port)};
+    const Error failed{ErrorCode::ConnectionFailed, QStringLiteral("無法在 %1:%2 接受連線").arg(host).arg(port)};
     if (wake_read_ < 0) return failed;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

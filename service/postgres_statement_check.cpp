@@ -16,7 +16,7 @@ struct Token {
     QString text;  // words in upper case; symbols as written
 };
 
-Error Refused(const QString& why) { return Error{QStringLiteral("不接受的查詢：") + why}; }
+Error Refused(const QString& why) { return Error{ErrorCode::Refused, QStringLiteral("不接受的查詢：") + why}; }
 
 // The words of the programs' queries, besides names and functions.
 const QSet<QString>& Keywords() {

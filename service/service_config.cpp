@@ -14,13 +14,13 @@ Expected<int> Parse_Count(const QString& key, const QString& text, int least, in
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < least || value > most)
-        return Error{QStringLiteral("%1 必須是 %2 到 %3 之間的整數").arg(key).arg(least).arg(most)};
+        return Error{ErrorCode::BadInput, QStringLiteral("%1 必須是 %2 到 %3 之間的整數").arg(key).arg(least).arg(most)};
     return value;
 }
 
 // "host:port", "[v6 address]:port" or ":port" (all addresses).
 Status Parse_Listen(const QString& text, ServiceConfig& config) {
-    const Error bad{QStringLiteral("listen 必須寫成 位址:埠，例如 127.0.0.1:8088")};
+    const Error bad{ErrorCode::BadInput, QStringLiteral("listen 必須寫成 位址:埠，例如 127.0.0.1:8088")};
     const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
     if (colon < 0) return bad;
     QString host = text.left(colon).trimmed();
@@ -58,13 +58,13 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
         if (const Status s = Parse_Listen(value("listen"), config); !s) return s.error();
     }
     config.connect = value("connect");
-    if (config.connect.isEmpty()) return Error{QStringLiteral("缺少 connect（資料庫連線字串）")};
+    if (config.connect.isEmpty()) return Error{ErrorCode::BadInput, QStringLiteral("缺少 connect（資料庫連線字串）")};
     config.enc = Resolve(base_dir, value("enc"));
-    if (config.enc.isEmpty()) return Error{QStringLiteral("缺少 enc（Enc.rpt 的路徑）")};
+    if (config.enc.isEmpty()) return Error{ErrorCode::BadInput, QStringLiteral("缺少 enc（Enc.rpt 的路徑）")};
     config.tls_cert = Resolve(base_dir, value("tls_cert"));
     config.tls_key = Resolve(base_dir, value("tls_key"));
     if (config.tls_cert.isEmpty() != config.tls_key.isEmpty())
-        return Error{QStringLiteral("tls_cert 與 tls_key 必須一起設定")};
+        return Error{ErrorCode::BadInput, QStringLiteral("tls_cert 與 tls_key 必須一起設定")};
 
     const struct {
         const char* key;
@@ -103,14 +103,14 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
 Expected<ServiceConfig> Load_Service_Config(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("無法讀取設定檔 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取設定檔 %1：%2").arg(path, file.errorString())};
     const QString text = QString::fromUtf8(file.readAll());
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     }
     auto config = Parse_Service_Config(lines, QFileInfo(path).absolutePath());
-    if (!config) return Error{QStringLiteral("設定檔 %1：%2").arg(path, config.error().message)};
+    if (!config) return Error{ErrorCode::BadInput, QStringLiteral("設定檔 %1：%2").arg(path, config.error().message)};
     return config;
 }
 

@@ -13,7 +13,7 @@ namespace kp::service {
 Expected<std::shared_ptr<TlsContext>> TlsContext::Load(const QString& cert_file,
                                                        const QString& key_file) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
-    if (!context) return Error{QStringLiteral("無法建立 TLS")};
+    if (!context) return Error{ErrorCode::BadInput, QStringLiteral("無法建立 TLS")};
     std::shared_ptr<TlsContext> owner(new TlsContext(context));
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
@@ -24,7 +24,7 @@ Expected<std::shared_ptr<TlsContext>> TlsContext::Load(const QString& cert_file,
         SSL_CTX_use_PrivateKey_file(context, key.constData(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(context) != 1) {
         ERR_clear_error();
-        return Error{QStringLiteral("無法載入 TLS 憑證或私鑰（tls_cert、tls_key）")};
+        return Error{ErrorCode::BadInput, QStringLiteral("無法載入 TLS 憑證或私鑰（tls_cert、tls_key）")};
     }
     return owner;
 }

@@ -77,7 +77,7 @@ bool Is_Allowed_Punctuation(QChar c) {
     return allowed.contains(c);
 }
 
-Error Refused(const QString& why) { return Error{QStringLiteral("不接受的查詢：") + why}; }
+Error Refused(const QString& why) { return Error{ErrorCode::Refused, QStringLiteral("不接受的查詢：") + why}; }
 
 // A run of word characters. One that starts with a digit may be read by an engine as a
 // number followed by a word ("1INTO" as "1 INTO"), so each such tail is checked as well.

@@ -7,14 +7,14 @@ namespace kp::notice {
 namespace {
 
 Error Server_Error(const Error& error) {
-    return Error{QStringLiteral("查詢資料時發生錯誤：\r\n") + error.message};
+    return Error{ErrorCode::QueryFailed, QStringLiteral("查詢資料時發生錯誤：\r\n") + error.message};
 }
 
 // A number read from the server: its numeric value rounded halves to even. One beyond the
 // 32-bit range stops the run rather than print a wrong figure.
 Expected<std::int64_t> Amount_Of(const QString& text) {
     const auto amount = Amount_Value(text);
-    if (!amount) return Error{QStringLiteral("查詢資料時發生錯誤：\r\n金額超出範圍：") + text};
+    if (!amount) return Error{ErrorCode::QueryFailed, QStringLiteral("查詢資料時發生錯誤：\r\n金額超出範圍：") + text};
     return std::int64_t{*amount};
 }
 

@@ -12,7 +12,7 @@ NoticeRun::NoticeRun(const NoticeInputs& inputs, const workdb::TableLayout& layo
     : inputs_(&inputs), layout_(&layout), status_(&status) {}
 
 Error NoticeRun::Work_Error(const QString& description) const {
-    return Error{QStringLiteral("寫入暫存檔時發生錯誤：\r\n") + description};
+    return Error{ErrorCode::FileFailed, QStringLiteral("寫入暫存檔時發生錯誤：\r\n") + description};
 }
 
 Status NoticeRun::Start() {

@@ -38,7 +38,7 @@ Expected<PrintRunOutcome> Print_Notices_To_Pdf(
         engine.Set_Left_Margin((*twips)[1]);
     }
     if (const auto overflow = engine.Page_Overflow(); overflow && overflow->Any())
-        return Error{Overflow_Message(*overflow)};
+        return Error{ErrorCode::BadInput, Overflow_Message(*overflow)};
 
     PrintRunSeams seams;
     seams.build = build;

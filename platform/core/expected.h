@@ -9,9 +9,25 @@
 
 namespace kp {
 
+// What kind of failure it was: the code decides what happens next (an exit status, whether a
+// program may go on), the message says what it was.
+enum class ErrorCode {
+    ConnectionFailed,  // the database or the data service cannot be reached
+    Refused,           // not permitted: an access right, or a query the data service refuses
+    NothingToDo,       // nothing matched: no data, no student to print
+    BadInput,          // a value, an argument, a setting or a template that cannot be used
+    QueryFailed,       // the database answered with an error
+    FileFailed,        // a file or a folder could not be read or written
+    TooLarge,          // beyond a limit of a format, of a form or of the service
+};
+
+// The code in a few words, for logs and for tests that print an unexpected error.
+const char* Describe(ErrorCode code);
+
 // What went wrong, in words fit for a message box or a log line. Texts that may hold
 // secrets (connection strings, keys) are masked before they are put here.
 struct Error {
+    ErrorCode code;
     QString message;
 };
 
@@ -51,7 +67,7 @@ public:
     const Error& error() const { return error_; }
 
 private:
-    Error error_;
+    Error error_{};
     bool ok_ = true;
 };
 

@@ -29,9 +29,9 @@ QString New_Connection_Name() {
 
 Status Open_Database(const QString& name, const QString& connect_string) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-    if (!db.isValid()) return Error{QStringLiteral("沒有 ODBC 資料庫驅動程式")};
+    if (!db.isValid()) return Error{ErrorCode::QueryFailed, QStringLiteral("沒有 ODBC 資料庫驅動程式")};
     db.setDatabaseName(Qodbc_Database_Name(connect_string));
-    if (!db.open(QString(), QString())) return Error{Driver_Words(db.lastError())};
+    if (!db.open(QString(), QString())) return Error{ErrorCode::QueryFailed, Driver_Words(db.lastError())};
     return {};
 }
 
@@ -106,7 +106,7 @@ OdbcConnection::~OdbcConnection() {
 Expected<std::unique_ptr<OdbcStatement>> OdbcConnection::New_Statement(const QString& connection_name) {
     const QSqlDatabase db = QSqlDatabase::database(connection_name, false);
     const auto connection = Odbc_Handle<SQLHDBC>(db.driver()->handle());
-    if (!connection) return Error{QStringLiteral("無法準備資料庫指令")};
+    if (!connection) return Error{ErrorCode::QueryFailed, QStringLiteral("無法準備資料庫指令")};
     return OdbcStatement::Allocate(*connection, rereads_bound_, field_encoding_);
 }
 

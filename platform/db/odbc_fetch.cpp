@@ -29,7 +29,7 @@ Status Read_Whole_Field_Utf8(SQLHSTMT statement, SQLUSMALLINT column, QString& t
         const SQLRETURN r =
             SQLGetData(statement, column, SQL_C_CHAR, buffer, kBufferBytes, &indicator);
         if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
+        if (!SQL_SUCCEEDED(r)) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
         if (indicator == SQL_NULL_DATA) {
             null = true;
             text.clear();
@@ -99,7 +99,7 @@ Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, 
         const SQLRETURN r =
             SQLGetData(statement, column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
         if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return Error{Statement_Words(statement)};
+        if (!SQL_SUCCEEDED(r)) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
         if (indicator == SQL_NULL_DATA) {
             null = true;
             return {};
@@ -132,12 +132,12 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
                                           utf8 ? SQL_C_CHAR : SQL_C_WCHAR,
                                           &buffers[c * std::size_t(bound_bytes)], bound_bytes,
                                           &indicators[c])))
-                return Error{Statement_Words(statement)};
+                return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
     }
     for (;;) {
         const SQLRETURN fetched = SQLFetch(statement);
         if (fetched == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(fetched)) return Error{Statement_Words(statement)};
+        if (!SQL_SUCCEEDED(fetched)) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
         for (std::size_t c = 0; c < columns; ++c) {
             FieldView& field = fields[c];
             const SQLLEN indicator = rereads_bound ? indicators[c] : SQL_NO_TOTAL;

@@ -48,7 +48,7 @@ Expected<std::unique_ptr<OdbcStatement>> OdbcStatement::Allocate(void* connectio
                                                                  FieldEncoding encoding) {
     SQLHSTMT handle = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(connection), &handle)))
-        return Error{QStringLiteral("無法準備資料庫指令")};
+        return Error{ErrorCode::QueryFailed, QStringLiteral("無法準備資料庫指令")};
     return std::unique_ptr<OdbcStatement>(new OdbcStatement(handle, rereads_bound, encoding));
 }
 
@@ -57,7 +57,7 @@ OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQL
 Status OdbcStatement::Describe(std::vector<bool>& numeric, QStringList* names) {
     const auto statement = static_cast<SQLHSTMT>(handle_);
     SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count))) return Error{Statement_Words(statement)};
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count))) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
     numeric.assign(std::size_t(count), false);
     for (SQLSMALLINT c = 0; c < count; ++c) {
         SQLSMALLINT type = 0;
@@ -84,7 +84,7 @@ Status OdbcStatement::Describe(std::vector<bool>& numeric, QStringList* names) {
                 name = QString::fromUtf16(reinterpret_cast<const char16_t*>(wide),
                                           std::clamp<qsizetype>(name_length, 0, std::size(wide) - 1));
         }
-        if (!described) return Error{Statement_Words(statement)};
+        if (!described) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
         numeric[std::size_t(c)] = Is_Numeric_Type(type);
         if (names) *names << name;
     }

@@ -106,14 +106,14 @@ QString Query_Words(const QSqlQuery& query) {
 // gives the statement handle the query's settings; the real text is then prepared on that
 // handle through the narrow entry point, and Qt executes it and reads its rows as its own.
 Status Execute_Narrow(QSqlQuery& query, const QString& sql) {
-    if (!query.prepare(QStringLiteral("SELECT 1"))) return Error{Query_Words(query)};
+    if (!query.prepare(QStringLiteral("SELECT 1"))) return Error{ErrorCode::QueryFailed, Query_Words(query)};
     const auto statement = Odbc_Handle<SQLHSTMT>(query.result()->handle());
-    if (!statement) return Error{QStringLiteral("無法準備資料庫指令")};
+    if (!statement) return Error{ErrorCode::QueryFailed, QStringLiteral("無法準備資料庫指令")};
     QByteArray utf8 = sql.toUtf8();
     if (!SQL_SUCCEEDED(SQLPrepare(*statement, reinterpret_cast<SQLCHAR*>(utf8.data()),
                                   SQLINTEGER(utf8.size()))))
-        return Error{Statement_Words(*statement)};
-    if (!query.exec()) return Error{Query_Words(query)};
+        return Error{ErrorCode::QueryFailed, Statement_Words(*statement)};
+    if (!query.exec()) return Error{ErrorCode::QueryFailed, Query_Words(query)};
     return {};
 }
 
@@ -133,7 +133,7 @@ bool Reads_Utf8_Narrowly(const QSqlDatabase& db) {
 
 Status Execute_Whole(QSqlQuery& query, const QString& sql, TextEntry entry) {
     if (Takes_Narrow_Way(sql, entry)) return Execute_Narrow(query, sql);
-    if (!query.exec(sql)) return Error{Query_Words(query)};
+    if (!query.exec(sql)) return Error{ErrorCode::QueryFailed, Query_Words(query)};
     return {};
 }
 
@@ -148,7 +148,7 @@ Status Execute_Whole(void* handle, const QString& sql, TextEntry entry) {
         r = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(const_cast<QChar*>(sql.constData())),
                            SQLINTEGER(sql.size()));
     }
-    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) return Error{Statement_Words(statement)};
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
     return {};
 }
 

@@ -49,7 +49,7 @@ QString Display_Address(const QString& url) {
 
 Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& body) {
     CURL* easy = handle_->easy;
-    if (!easy) return Error{QStringLiteral("無法建立連線：") + Display_Address(url)};
+    if (!easy) return Error{ErrorCode::ConnectionFailed, QStringLiteral("無法建立連線：") + Display_Address(url)};
 
     // The address and the options that go with it are parsed and set once, not per query.
     if (url != handle_->url) {
@@ -89,8 +89,8 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
         const QString detail = error_text[0] ? QString::fromLocal8Bit(error_text)
                                              : QString::fromUtf8(curl_easy_strerror(code));
         if (code == CURLE_OPERATION_TIMEDOUT)
-            return Error{QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, detail)};
-        return Error{QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, detail)};
+            return Error{ErrorCode::ConnectionFailed, QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, detail)};
+        return Error{ErrorCode::ConnectionFailed, QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, detail)};
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     return response;

@@ -9,12 +9,12 @@ Expected<KeyValues> Parse_Key_Values(const QStringList& lines, const QStringList
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const QString where = QStringLiteral("第 %1 行").arg(n + 1);
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0) return Error{where + QStringLiteral("沒有「=」")};
+        if (equals < 0) return Error{ErrorCode::BadInput, where + QStringLiteral("沒有「=」")};
         const QString key = line.left(equals).trimmed().toLower();
         if (!known_keys.contains(key, Qt::CaseInsensitive))
-            return Error{where + QStringLiteral("的設定名稱不認得：") + key};
+            return Error{ErrorCode::BadInput, where + QStringLiteral("的設定名稱不認得：") + key};
         if (values.count(key) != 0)
-            return Error{where + QStringLiteral("重複設定：") + key};
+            return Error{ErrorCode::BadInput, where + QStringLiteral("重複設定：") + key};
         values[key] = line.mid(equals + 1).trimmed();
     }
     return values;

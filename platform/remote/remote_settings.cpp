@@ -15,7 +15,7 @@ Expected<SignRule> Parse_Sign_Rule(const KeyValues& values) {
     if (const auto it = values.find(QStringLiteral("sign_weights")); it != values.end()) {
         static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
         const QStringList parts = it->second.split(separators, Qt::SkipEmptyParts);
-        const Error bad{QStringLiteral("sign_weights 必須是 8 個整數")};
+        const Error bad{ErrorCode::BadInput, QStringLiteral("sign_weights 必須是 8 個整數")};
         if (parts.size() != static_cast<qsizetype>(rule.weights.size())) return bad;
         for (std::size_t i = 0; i < rule.weights.size(); ++i) {
             bool ok = false;
@@ -31,7 +31,7 @@ Expected<SignRule> Parse_Sign_Rule(const KeyValues& values) {
         if (fold == QLatin1String("unsigned")) rule.fold = SignFold::Unsigned;
         else if (fold == QLatin1String("absolute")) rule.fold = SignFold::Absolute;
         else if (fold == QLatin1String("low15")) rule.fold = SignFold::Low15;
-        else return Error{QStringLiteral("sign_fold 必須是 unsigned、absolute 或 low15")};
+        else return Error{ErrorCode::BadInput, QStringLiteral("sign_fold 必須是 unsigned、absolute 或 low15")};
     }
     return rule;
 }
@@ -40,7 +40,7 @@ Expected<std::chrono::seconds> Parse_Seconds(const QString& key, const QString& 
     bool ok = false;
     const int seconds = text.toInt(&ok);
     if (!ok || seconds < 1 || seconds > 3600)
-        return Error{key + QStringLiteral(" 必須是 1 到 3600 之間的秒數")};
+        return Error{ErrorCode::BadInput, key + QStringLiteral(" 必須是 1 到 3600 之間的秒數")};
     return std::chrono::seconds(seconds);
 }
 

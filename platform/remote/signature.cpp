@@ -48,14 +48,14 @@ EncKeys Parse_Enc_Lines(const QStringList& lines) {
 
 Status Check_Sign_Secrets(const SignKey& key, const SignRule& rule) {
     if (std::all_of(key.begin(), key.end(), [](std::int16_t c) { return c == 0 || c == ' '; }))
-        return Error{QStringLiteral("Enc.rpt 第 1 行的簽章金鑰是空的或只有空白、NUL 字元")};
+        return Error{ErrorCode::BadInput, QStringLiteral("Enc.rpt 第 1 行的簽章金鑰是空的或只有空白、NUL 字元")};
     if (std::all_of(rule.weights.begin(), rule.weights.end(), [](std::int64_t w) { return w == 0; }))
-        return Error{QStringLiteral("sign_weights 的權重全是 0")};
+        return Error{ErrorCode::BadInput, QStringLiteral("sign_weights 的權重全是 0")};
     // Position i is weighted by weights[i % 8] * key[i % 20]: the pattern repeats every 40.
     bool any = false;
     for (std::size_t i = 0; i < 40 && !any; ++i) any = rule.weights[i % 8] * key[i % kSignKeyLength] != 0;
     if (!any)
-        return Error{QStringLiteral("簽章金鑰與 sign_weights 的乘積全是 0，每段文字的簽章都會相同")};
+        return Error{ErrorCode::BadInput, QStringLiteral("簽章金鑰與 sign_weights 的乘積全是 0，每段文字的簽章都會相同")};
     return {};
 }
 

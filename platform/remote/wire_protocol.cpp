@@ -141,7 +141,7 @@ qsizetype Encoded_Row_Size(const Row& row) {
 }
 
 Expected<ResultSet> Decode_Result(const QByteArray& body) {
-    const Error bad{QStringLiteral("遠端資料服務的回應格式不對")};
+    const Error bad{ErrorCode::QueryFailed, QStringLiteral("遠端資料服務的回應格式不對")};
     const auto object = Parse_Object(body);
     if (!object || !Is_Current_Version(*object)) return bad;
     const QJsonValue columns_value = object->value(QLatin1String("columns"));

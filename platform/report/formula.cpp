@@ -13,7 +13,7 @@ QString Formula_Text(const QString& name, const QString& value) {
 Expected<Formula> Parse_Formula(const QString& text) {
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     auto fail = [&](const QString& why) {
-        return Error{QStringLiteral("公式「%1」格式錯誤：%2").arg(text, why)};
+        return Error{ErrorCode::BadInput, QStringLiteral("公式「%1」格式錯誤：%2").arg(text, why)};
     };
     if (eq < 0) return fail(QStringLiteral("缺少 ="));
     Formula formula;

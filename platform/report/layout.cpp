@@ -51,7 +51,7 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
     const QStringList known_formulas = layout.Formula_Names();
     for (const Formula& f : formulas) {
         if (!known_formulas.contains(f.name, Qt::CaseInsensitive)) {
-            return Error{QStringLiteral("報表範本 %1 沒有公式 %2").arg(title, f.name)};
+            return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 沒有公式 %2").arg(title, f.name)};
         }
     }
     // Every column is looked up once, before any record is read, so a template that names
@@ -66,7 +66,7 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
             if (name.isEmpty()) continue;
             *slot = records->Field_Index(name);
             if (!*slot) {
-                return Error{QStringLiteral("報表範本 %1 第 %2 行的欄位 %3 不在資料表 %4 中")
+                return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 第 %2 行的欄位 %3 不在資料表 %4 中")
                                  .arg(title)
                                  .arg(e.source_line)
                                  .arg(name, layout.table)};
@@ -80,7 +80,7 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
         columns.push_back(c);
     }
     if (records->Count() == 0) {
-        return Error{QStringLiteral("資料表 %1 沒有資料，沒有通知單可列印。").arg(layout.table)};
+        return Error{ErrorCode::NothingToDo, QStringLiteral("資料表 %1 沒有資料，沒有通知單可列印。").arg(layout.table)};
     }
     return Document(title, std::move(layout), margins, std::move(records), std::move(columns));
 }

@@ -30,7 +30,7 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
     // leaves a half-written file under the name the clerk asked for.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
     }
     {
         QPdfWriter writer(&file);
@@ -41,7 +41,7 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
-            return Error{QStringLiteral("無法產生 PDF 檔 %1").arg(path)};
+            return Error{ErrorCode::FileFailed, QStringLiteral("無法產生 PDF 檔 %1").arg(path)};
         }
         PagePainter own;
         PagePainter& pages = painter_of_run ? *painter_of_run : own;
@@ -50,7 +50,7 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
             if (!page) {
                 painter.end();
                 file.cancelWriting();
-                return Error{QStringLiteral("無法產生 PDF 檔 %1：%2").arg(path, page.error().message)};
+                return Error{ErrorCode::FileFailed, QStringLiteral("無法產生 PDF 檔 %1：%2").arg(path, page.error().message)};
             }
             if (i > 0) writer.newPage();
             pages.Paint(painter, *page);
@@ -59,7 +59,7 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
         painter.end();
     }
     if (!file.commit()) {
-        return Error{QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
     }
     return {};
 }

@@ -44,9 +44,9 @@ public:
     }
     const QStringList& Field_Names() const override { return record_.Field_Names(); }
     bool End() const override { return record_.End(); }
-    Status Next() override { return Error{QStringLiteral("a student's view does not move")}; }
+    Status Next() override { return Error{ErrorCode::BadInput, QStringLiteral("a student's view does not move")}; }
     qint64 Count() const override { return 1; }
-    Status Seek(qint64) override { return Error{QStringLiteral("a student's view does not move")}; }
+    Status Seek(qint64) override { return Error{ErrorCode::BadInput, QStringLiteral("a student's view does not move")}; }
     QVariant Value(int index) const override {
         const int from = source_.at(size_t(index));
         return from < 0 ? QVariant() : record_.Value(from);
@@ -95,7 +95,7 @@ Status Write_List(const QString& path, const QString& text) {
         file.write(text.toUtf8());
         if (file.commit()) return {};
     }
-    return Error{QStringLiteral("無法寫入 %1：%2").arg(path, file.errorString())};
+    return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入 %1：%2").arg(path, file.errorString())};
 }
 
 // Moves every file of `staged` into `folder`, first putting any file it replaces into
@@ -119,14 +119,14 @@ Status Move_Into(const QDir& staged, const QString& folder, const QDir& replaced
         if (QFileInfo(target).isFile()) {
             if (!QFile::rename(target, replaced.filePath(name))) {
                 undo();
-                return Error{QStringLiteral("無法取代 %1").arg(target)};
+                return Error{ErrorCode::FileFailed, QStringLiteral("無法取代 %1").arg(target)};
             }
             step.had_old = true;
         }
         if (!QFile::rename(staged.filePath(name), target)) {
             if (step.had_old) QFile::rename(replaced.filePath(name), target);
             undo();
-            return Error{QStringLiteral("無法寫入 %1").arg(target)};
+            return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入 %1").arg(target)};
         }
         done.push_back(step);
     }
@@ -154,18 +154,18 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
                                   const QString& folder, const PageProgress& progress) {
     const QFileInfo destination(QDir::cleanPath(QDir(folder).absolutePath()));
     if (destination.exists() && !destination.isDir())
-        return Error{QStringLiteral("%1 不是資料夾").arg(destination.filePath())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("%1 不是資料夾").arg(destination.filePath())};
     const QString parent = destination.absolutePath();
     if (!QFileInfo(parent).isDir())
-        return Error{QStringLiteral("找不到資料夾 %1").arg(parent)};
+        return Error{ErrorCode::FileFailed, QStringLiteral("找不到資料夾 %1").arg(parent)};
     // Beside the destination, so the files are moved, not copied, into it.
     QTemporaryDir work(parent + QStringLiteral("/.") + destination.fileName() +
                        QStringLiteral("-XXXXXX"));
     if (!work.isValid())
-        return Error{QStringLiteral("無法在 %1 建立暫存資料夾：%2").arg(parent, work.errorString())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法在 %1 建立暫存資料夾：%2").arg(parent, work.errorString())};
     const QDir root(work.path());
     if (!root.mkdir(QStringLiteral("new")) || !root.mkdir(QStringLiteral("old")))
-        return Error{QStringLiteral("無法在 %1 建立暫存資料夾").arg(work.path())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法在 %1 建立暫存資料夾").arg(work.path())};
     const QDir staged(root.filePath(QStringLiteral("new")));
 
     QStringList headings;
@@ -207,7 +207,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
 
     if (!destination.exists()) {
         if (!QDir().rename(staged.path(), destination.filePath()))
-            return Error{QStringLiteral("無法建立資料夾 %1").arg(destination.filePath())};
+            return Error{ErrorCode::FileFailed, QStringLiteral("無法建立資料夾 %1").arg(destination.filePath())};
         return files;
     }
     if (auto s = Move_Into(staged, destination.filePath(), QDir(root.filePath(QStringLiteral("old"))));

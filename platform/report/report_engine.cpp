@@ -30,7 +30,7 @@ void ReportEngine::Set_Report_File_Name(const QString& path) { file_name_ = path
 
 Status ReportEngine::Set_Formula(int slot, const QString& text) {
     if (slot < 0 || slot >= kFormulaSlots) {
-        return Error{QStringLiteral("公式位置 %1 不存在（只有 0 到 3）").arg(slot)};
+        return Error{ErrorCode::BadInput, QStringLiteral("公式位置 %1 不存在（只有 0 到 3）").arg(slot)};
     }
     formulas_[size_t(slot)] = text;
     return {};
@@ -38,14 +38,14 @@ Status ReportEngine::Set_Formula(int slot, const QString& text) {
 
 Status ReportEngine::Set_Export(const QString& format, const QString& path) {
     const PageExporter* exporter = exporters_.Find(format);
-    if (!exporter) return Error{QStringLiteral("不支援的匯出格式：%1").arg(format)};
+    if (!exporter) return Error{ErrorCode::BadInput, QStringLiteral("不支援的匯出格式：%1").arg(format)};
     export_to_ = exporter;
     export_path_ = path;
     return {};
 }
 
 Expected<Document> ReportEngine::Render() const {
-    if (file_name_.isEmpty()) return Error{QStringLiteral("沒有指定報表範本")};
+    if (file_name_.isEmpty()) return Error{ErrorCode::BadInput, QStringLiteral("沒有指定報表範本")};
     auto layout = Load_Template(file_name_);
     if (!layout) return layout.error();
 
@@ -74,7 +74,7 @@ Margins ReportEngine::Margins_In_Effect(const Margins& own) const {
 }
 
 Expected<PageOverflow> ReportEngine::Page_Overflow() const {
-    if (file_name_.isEmpty()) return Error{QStringLiteral("沒有指定報表範本")};
+    if (file_name_.isEmpty()) return Error{ErrorCode::BadInput, QStringLiteral("沒有指定報表範本")};
     const auto layout = Load_Template(file_name_);
     if (!layout) return layout.error();
     return report::Page_Overflow(*layout, Margins_In_Effect(layout->margins));
@@ -86,7 +86,7 @@ Status ReportEngine::Run() {
     if (!doc) return doc.error();
     if (!record_folder_.isEmpty()) {
         if (!record_files_) {
-            return Error{QStringLiteral("報表 %1 不能分成每位學生一個檔").arg(doc->title)};
+            return Error{ErrorCode::BadInput, QStringLiteral("報表 %1 不能分成每位學生一個檔").arg(doc->title)};
         }
         PageProgress told;
         if (progress_) {

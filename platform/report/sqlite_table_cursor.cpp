@@ -24,14 +24,14 @@ QString Quoted_Identifier(const QString& name) {
 Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QString& database_path,
                                                                      const QString& table) {
     if (!QFileInfo(database_path).isFile()) {
-        return Error{QStringLiteral("找不到工作資料庫：%1").arg(database_path)};
+        return Error{ErrorCode::FileFailed, QStringLiteral("找不到工作資料庫：%1").arg(database_path)};
     }
     std::unique_ptr<SqliteTableCursor> cursor(new SqliteTableCursor);
     cursor->table_ = table;
     const QByteArray path = database_path.toUtf8();
     if (sqlite3_open_v2(path.constData(), &cursor->db_, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
-        return Error{QStringLiteral("無法開啟工作資料庫 %1：%2")
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法開啟工作資料庫 %1：%2")
                          .arg(database_path, Sqlite_Message(cursor->db_))};
     }
     sqlite3_busy_timeout(cursor->db_, 5000);
@@ -41,7 +41,7 @@ Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QStri
     const char* find_sql =
         "SELECT name FROM sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE";
     if (sqlite3_prepare_v2(cursor->db_, find_sql, -1, &lookup, nullptr) != SQLITE_OK) {
-        return Error{QStringLiteral("無法讀取工作資料庫 %1：%2")
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取工作資料庫 %1：%2")
                          .arg(database_path, Sqlite_Message(cursor->db_))};
     }
     const QByteArray name = table.toUtf8();
@@ -54,10 +54,10 @@ Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QStri
     }
     sqlite3_finalize(lookup);
     if (found == SQLITE_DONE) {
-        return Error{QStringLiteral("工作資料庫中沒有資料表 %1：%2").arg(table, database_path)};
+        return Error{ErrorCode::NothingToDo, QStringLiteral("工作資料庫中沒有資料表 %1：%2").arg(table, database_path)};
     }
     if (found != SQLITE_ROW) {
-        return Error{QStringLiteral("無法讀取工作資料庫 %1：%2")
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取工作資料庫 %1：%2")
                          .arg(database_path, Sqlite_Message(cursor->db_))};
     }
 
@@ -66,13 +66,13 @@ Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QStri
     const QByteArray count_sql = (QStringLiteral("SELECT COUNT(*) FROM ") + quoted).toUtf8();
     if (sqlite3_prepare_v2(cursor->db_, count_sql.constData(), -1, &count, nullptr) !=
         SQLITE_OK) {
-        return Error{QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
     }
     const int counted = sqlite3_step(count);
     if (counted == SQLITE_ROW) cursor->count_ = sqlite3_column_int64(count, 0);
     sqlite3_finalize(count);
     if (counted != SQLITE_ROW) {
-        return Error{QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
     }
 
     // The offset walks the primary key's index, so a jump to a far page reads no records.
@@ -81,7 +81,7 @@ Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QStri
                                .toUtf8();
     if (sqlite3_prepare_v2(cursor->db_, sql.constData(), -1, &cursor->statement_, nullptr) !=
         SQLITE_OK) {
-        return Error{QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取資料表 %1：%2").arg(table, Sqlite_Message(cursor->db_))};
     }
     const int columns = sqlite3_column_count(cursor->statement_);
     for (int i = 0; i < columns; ++i) {
@@ -102,7 +102,7 @@ Status SqliteTableCursor::Next() {
     if (rc == SQLITE_ROW) return {};
     end_ = true;
     if (rc == SQLITE_DONE) return {};
-    return Error{QStringLiteral("讀取資料表 %1 時發生錯誤：%2").arg(table_, Sqlite_Message(db_))};
+    return Error{ErrorCode::FileFailed, QStringLiteral("讀取資料表 %1 時發生錯誤：%2").arg(table_, Sqlite_Message(db_))};
 }
 
 Status SqliteTableCursor::Seek(qint64 position) {

@@ -32,7 +32,7 @@ constexpr std::size_t kMaxExpandedLines = 20000;
 constexpr int kMaxRecordsPerPage = 100;
 
 Error Line_Error(int number, const QString& what) {
-    return Error{QStringLiteral("第 %1 行：%2").arg(number).arg(what)};
+    return Error{ErrorCode::BadInput, QStringLiteral("第 %1 行：%2").arg(number).arg(what)};
 }
 
 // Splits one line into the keyword and its tokens. A value in double quotes may hold blanks;
@@ -514,7 +514,7 @@ Expected<ReportTemplate> Parse_Template(const QString& text) {
         if (!status) return status.error();
     }
     if (!have_report || t.table.isEmpty()) {
-        return Error{QStringLiteral("缺少 report table=...（範本要列印的資料表）")};
+        return Error{ErrorCode::BadInput, QStringLiteral("缺少 report table=...（範本要列印的資料表）")};
     }
     if (!t.fonts.contains(QStringLiteral("body"))) {
         t.fonts[QStringLiteral("body")] = FontSpec{Fallback_Families(), 10, false};
@@ -530,19 +530,19 @@ Expected<ReportTemplate> Parse_Template(const QString& text) {
 Expected<ReportTemplate> Load_Template(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    if (!file.exists()) return Error{QStringLiteral("找不到報表範本：%1").arg(path)};
+    if (!file.exists()) return Error{ErrorCode::FileFailed, QStringLiteral("找不到報表範本：%1").arg(path)};
     if (!file.open(QIODevice::ReadOnly)) {
-        return Error{QStringLiteral("無法讀取報表範本：%1（%2）").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取報表範本：%1（%2）").arg(path, file.errorString())};
     }
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     const QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter)) {
-        return Error{QStringLiteral("報表範本 %1 不是 UTF-8 文字檔，請以 UTF-8 存檔").arg(name)};
+        return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 不是 UTF-8 文字檔，請以 UTF-8 存檔").arg(name)};
     }
     auto parsed = Parse_Template(text);
     if (!parsed) {
-        return Error{QStringLiteral("報表範本 %1 有錯誤：%2").arg(name, parsed.error().message)};
+        return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 有錯誤：%2").arg(name, parsed.error().message)};
     }
     return parsed;
 }

@@ -233,7 +233,7 @@ Status Save_Workbook(const Sheet& sheet, const QString& path) {
                          file.write(*stream) == stream->size() &&
                          file.write(parts.tail) == parts.tail.size() && file.commit();
     if (!written)
-        return Error{QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
                          .arg(folder, QFileInfo(path).fileName(), file.errorString())};
     return {};
 }

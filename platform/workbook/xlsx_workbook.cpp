@@ -19,7 +19,7 @@ constexpr std::uint8_t kPaperA4 = 9;
 // 7-pixel digits, cut to 1/256; half a 256th more keeps the cut from landing one below.
 constexpr double kPaddingDigits = 5.0 / 7.0;
 
-Error Library_Error(lxw_error error) { return Error{QString::fromUtf8(lxw_strerror(error))}; }
+Error Library_Error(lxw_error error) { return Error{ErrorCode::FileFailed, QString::fromUtf8(lxw_strerror(error))}; }
 
 Status Checked(lxw_error error) {
     if (error != LXW_NO_ERROR) return Library_Error(error);
@@ -53,18 +53,18 @@ void XlsxWorkbook::FreeUnwritten::operator()(lxw_workbook* workbook) const {
 Expected<XlsxWorkbook> XlsxWorkbook::Create(const QString& path, const QString& sheet_name) {
     XlsxWorkbook book;
     book.workbook_.reset(workbook_new(Native_Path(path).constData()));
-    if (!book.workbook_) return Error{QStringLiteral("無法建立活頁簿")};
+    if (!book.workbook_) return Error{ErrorCode::FileFailed, QStringLiteral("無法建立活頁簿")};
     const QByteArray name = sheet_name.toUtf8();
     if (const lxw_error refused = workbook_validate_sheet_name(book.workbook_.get(), name.constData());
         refused != LXW_NO_ERROR)
         return Library_Error(refused);
     book.worksheet_ = workbook_add_worksheet(book.workbook_.get(), name.constData());
-    if (!book.worksheet_) return Error{QStringLiteral("無法建立工作表")};
+    if (!book.worksheet_) return Error{ErrorCode::FileFailed, QStringLiteral("無法建立工作表")};
 
     const QByteArray font = kFontName.toUtf8();
     for (std::size_t i = 0; i < book.formats_.size(); ++i) {
         lxw_format* format = workbook_add_format(book.workbook_.get());
-        if (!format) return Error{QStringLiteral("無法建立儲存格格式")};
+        if (!format) return Error{ErrorCode::FileFailed, QStringLiteral("無法建立儲存格格式")};
         format_set_font_name(format, font.constData());
         format_set_font_size(format, kFontHeight / 20.0);
         format_set_font_charset(format, kBig5Charset);

@@ -79,7 +79,7 @@ Status Save_Xlsx_Workbook(const Sheet& sheet, const QString& path) {
         return limits;
     const QFileInfo target(path);
     const auto failed = [&](const QString& why) {
-        return Error{QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
                          .arg(QDir::toNativeSeparators(target.absolutePath()), target.fileName(), why)};
     };
     PartialFile partial(target);

@@ -11,7 +11,7 @@ namespace kp::workdb {
 namespace {
 
 Error Start_Error(const QString& description) {
-    return Error{QStringLiteral("起始暫存檔時發生錯誤：\r\n") + description};
+    return Error{ErrorCode::FileFailed, QStringLiteral("起始暫存檔時發生錯誤：\r\n") + description};
 }
 
 QString Column_Sql(const FieldDef& field, bool utf16) {

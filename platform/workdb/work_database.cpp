@@ -16,7 +16,7 @@ QString Error_Of(sqlite3* db) {
 }
 
 Expected<WorkDatabase> Failed(sqlite3* db) {
-    Error error{Error_Of(db)};
+    Error error{ErrorCode::FileFailed, Error_Of(db)};
     sqlite3_close(db);
     return error;
 }
@@ -66,20 +66,20 @@ WorkDatabase::~WorkDatabase() { sqlite3_close(db_); }
 
 Status WorkDatabase::Exec(const QString& sql) {
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Error{Last_Error()};
+        return Error{ErrorCode::FileFailed, Last_Error()};
     return {};
 }
 
 Expected<QString> WorkDatabase::Query_Text(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        return Error{Last_Error()};
+        return Error{ErrorCode::FileFailed, Last_Error()};
     const int step = sqlite3_step(stmt);
     Expected<QString> result = QString();
     if (step == SQLITE_ROW)
         result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     else if (step != SQLITE_DONE)
-        result = Error{Last_Error()};
+        result = Error{ErrorCode::FileFailed, Last_Error()};
     sqlite3_finalize(stmt);
     return result;
 }

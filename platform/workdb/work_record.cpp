@@ -40,16 +40,16 @@ Expected<TableAppender> TableAppender::Prepare(WorkDatabase& db, const TableLayo
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db.Handle(), sql.toUtf8().constData(), -1, &stmt, nullptr) !=
         SQLITE_OK)
-        return Error{db.Last_Error()};
+        return Error{ErrorCode::FileFailed, db.Last_Error()};
     return TableAppender(db, layout, stmt);
 }
 
 Status TableAppender::Append(const WorkRecord& record) {
     if (&record.Layout() != layout_)
-        return Error{QStringLiteral("record of %1 for table %2")
+        return Error{ErrorCode::FileFailed, QStringLiteral("record of %1 for table %2")
                          .arg(record.Layout().Name(), layout_->Name())};
     if (!record.Unknown_Fields().isEmpty())
-        return Error{QStringLiteral("Item not found in this collection: %1")
+        return Error{ErrorCode::FileFailed, QStringLiteral("Item not found in this collection: %1")
                          .arg(record.Unknown_Fields().join(QStringLiteral(", ")))};
     sqlite3_stmt* stmt = stmt_.get();
     sqlite3_reset(stmt);
@@ -64,12 +64,12 @@ Status TableAppender::Append(const WorkRecord& record) {
                                         static_cast<int>(text->size() * sizeof(char16_t)),
                                         SQLITE_TRANSIENT);
         }
-        if (bound != SQLITE_OK) return Error{db_->Last_Error()};
+        if (bound != SQLITE_OK) return Error{ErrorCode::FileFailed, db_->Last_Error()};
         ++position;
     }
     const int step = sqlite3_step(stmt);
     if (step != SQLITE_DONE) {
-        Error error{db_->Last_Error()};
+        Error error{ErrorCode::FileFailed, db_->Last_Error()};
         sqlite3_reset(stmt);
         return error;
     }

@@ -59,7 +59,7 @@ Status Write_Text_Lines(const QString& path, const QStringList& lines) {
 Status Write_Text_Lines(const QString& path, qsizetype count,
                         const std::function<QString(qsizetype)>& line) {
     const auto failed = [&path](const QSaveFile& file) {
-        return Error{QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return failed(file);

@@ -37,7 +37,7 @@ platform::QuerySource* Query_Source(QString& sql) {
     }
 }
 
-Error Not_Connected() { return Error{QStringLiteral("尚未連線資料庫")}; }
+Error Not_Connected() { return Error{ErrorCode::ConnectionFailed, QStringLiteral("尚未連線資料庫")}; }
 
 }  // namespace
 

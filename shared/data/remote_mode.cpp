@@ -14,7 +14,7 @@ Status Load_Sign_Key() {
     ProgramContext& context = Context();
     const QString enc_path = Suite_Path(context.App_Dir + QStringLiteral("..\\Report\\Enc.rpt"));
     const std::optional<QStringList> enc_lines = Read_Text_Lines(enc_path);
-    if (!enc_lines) return Error{QStringLiteral("無法讀取 ") + enc_path};
+    if (!enc_lines) return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取 ") + enc_path};
     const platform::EncKeys keys = platform::Parse_Enc_Lines(*enc_lines);
 
     const QString settings_path =
@@ -22,14 +22,14 @@ Status Load_Sign_Key() {
     QStringList settings_lines;
     if (QFileInfo(settings_path).isFile()) {
         const std::optional<QStringList> lines = Read_Text_Lines(settings_path);
-        if (!lines) return Error{QStringLiteral("無法讀取 ") + settings_path};
+        if (!lines) return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取 ") + settings_path};
         settings_lines = *lines;
     }
     const auto settings = platform::Parse_Remote_Settings(settings_lines);
-    if (!settings) return Error{settings_path + QStringLiteral("：") + settings.error().message};
+    if (!settings) return Error{ErrorCode::BadInput, settings_path + QStringLiteral("：") + settings.error().message};
     // A key that protects nothing would let anyone who sees one query sign any other.
     if (const Status strong = platform::Check_Sign_Secrets(keys.sign_key, settings->rule); !strong)
-        return Error{QStringLiteral("簽章的金鑰或規則無法保護查詢：") + strong.error().message};
+        return Error{ErrorCode::BadInput, QStringLiteral("簽章的金鑰或規則無法保護查詢：") + strong.error().message};
 
     context.Sign_Key = keys.sign_key;
     context.Access_Key = keys.access_key;

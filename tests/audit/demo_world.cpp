@@ -69,7 +69,7 @@ std::int64_t Whole_Amount(const std::optional<QString>& text) {
 Expected<std::unique_ptr<DemoWorld>> DemoWorld::Start(const QString& program_id, bool remote) {
     std::unique_ptr<DemoWorld> world(new DemoWorld);
     if (!world->folder_.isValid() || !world->tree_.ok())
-        return Error{QStringLiteral("no temporary folder")};
+        return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
     if (Status written = world->Write_Database(); !written) return written.error();
     QString connect = QStringLiteral("DRIVER=SQLite3;Database=") + world->server_file_;
     if (remote) {
@@ -88,7 +88,7 @@ Expected<std::unique_ptr<DemoWorld>> DemoWorld::Start(const QString& program_id,
     const StartupOutcome outcome = Run_Startup_In(
         world->tree_, program_id,
         {QStringLiteral("ADMIN"), QStringLiteral("王美玲"), kCampus, kSchoolName});
-    if (outcome != StartupOutcome::Ready) return Error{QStringLiteral("start-up did not reach Ready")};
+    if (outcome != StartupOutcome::Ready) return Error{ErrorCode::QueryFailed, QStringLiteral("start-up did not reach Ready")};
     return world;
 }
 
@@ -100,7 +100,7 @@ Status DemoWorld::Write_Database() {
     demo_db.start(QStringLiteral(KP_DEMO_DB), {QStringLiteral("--students"), QStringLiteral("60"),
                                                server_file_});
     if (!demo_db.waitForFinished(120000) || demo_db.exitCode() != 0)
-        return Error{QStringLiteral("demo-db failed: ") +
+        return Error{ErrorCode::QueryFailed, QStringLiteral("demo-db failed: ") +
                      QString::fromLocal8Bit(demo_db.readAllStandardError())};
     server_ = std::make_unique<SqliteReader>(server_file_);
 
@@ -117,7 +117,7 @@ Status DemoWorld::Write_Database() {
             QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name=%1 "
                            "AND sql IS NOT NULL")
                 .arg(Literal(table)));
-        if (create.size() != 1) return Error{QStringLiteral("no table ") + table};
+        if (create.size() != 1) return Error{ErrorCode::QueryFailed, QStringLiteral("no table ") + table};
         QString widened = create.first();
         widened.replace(amount_column, QStringLiteral("\\1\\2DECIMAL(12,2)"));
         QStringList script{QStringLiteral("ALTER TABLE %1 RENAME TO %1_WHOLE").arg(table), widened,
@@ -125,7 +125,7 @@ Status DemoWorld::Write_Database() {
                            QStringLiteral("DROP TABLE %1_WHOLE").arg(table)};
         script << indexes;
         for (const QString& statement : script)
-            if (!server_->Exec(statement)) return Error{server_->error() + QStringLiteral(": ") + statement};
+            if (!server_->Exec(statement)) return Error{ErrorCode::QueryFailed, server_->error() + QStringLiteral(": ") + statement};
     }
 
     months_ = server_->Column(QStringLiteral(
@@ -139,7 +139,7 @@ Status DemoWorld::Write_Database() {
         "SELECT MIN(CLASS_KEY) FROM KPM02 WHERE BRANCH='A' AND CLASS_TYPE='2' AND STATUS_CODE='1'"))
                         .value(0);
     if (months_.size() != 3 || regular_class_.isEmpty() || talent_class_.isEmpty())
-        return Error{QStringLiteral("the demo data lacks its months or classes")};
+        return Error{ErrorCode::QueryFailed, QStringLiteral("the demo data lacks its months or classes")};
     return Add_Corner_Students();
 }
 
@@ -250,7 +250,7 @@ Status DemoWorld::Add_Corner_Students() {
                                m.coll_amt, m.pay_amt);
     }
     for (const QString& statement : script)
-        if (!server_->Exec(statement)) return Error{server_->error() + QStringLiteral(": ") + statement};
+        if (!server_->Exec(statement)) return Error{ErrorCode::QueryFailed, server_->error() + QStringLiteral(": ") + statement};
     return {};
 }
 

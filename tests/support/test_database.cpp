@@ -30,7 +30,7 @@ Status Run_Once(const QString& connect_string, const QString& sql) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         db.setDatabaseName(connect_string);
         if (!db.open())
-            status = Error{db.lastError().text()};
+            status = Error{ErrorCode::QueryFailed, db.lastError().text()};
         else
             status = schema::Execute_Script(db, sql);
         db.close();
@@ -70,14 +70,14 @@ Expected<std::unique_ptr<TestDatabase>> TestDatabase::Make(Backend backend, bool
     db->backend_ = backend;
     if (Storage_Of(backend) == Backend::Sqlite) {
         db->folder_ = std::make_unique<QTemporaryDir>();
-        if (!db->folder_->isValid()) return Error{QStringLiteral("no temporary folder")};
+        if (!db->folder_->isValid()) return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
         db->connect_string_ = QStringLiteral("DRIVER=") + kSqliteDriver +
                               QStringLiteral(";Database=") +
                               db->folder_->filePath(QStringLiteral("server.db"));
     } else {
         const QString server = qEnvironmentVariable("KP_TEST_PG");
         if (server.isEmpty())
-            return Error{QStringLiteral("KP_TEST_PG is not set: no PostgreSQL test server")};
+            return Error{ErrorCode::QueryFailed, QStringLiteral("KP_TEST_PG is not set: no PostgreSQL test server")};
         db->pg_database_ = QStringLiteral("kp_%1_%2")
                                .arg(QCoreApplication::applicationPid())
                                .arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
@@ -93,7 +93,7 @@ Expected<std::unique_ptr<TestDatabase>> TestDatabase::Make(Backend backend, bool
     db->connection_name_ = New_Connection_Name();
     QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), db->connection_name_);
     writer.setDatabaseName(db->connect_string_);
-    if (!writer.open()) return Error{writer.lastError().text()};
+    if (!writer.open()) return Error{ErrorCode::QueryFailed, writer.lastError().text()};
     if (with_schema) {
         if (Status s = schema::Execute_Script(writer, schema::Server_Schema_Sql()); !s)
             return s.error();

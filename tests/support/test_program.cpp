@@ -47,7 +47,7 @@ Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(const InstalledTree& 
 Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const QString& rows_sql,
                                                           const Options& options) {
     std::unique_ptr<TestProgram> program(new TestProgram);
-    if (!program->tree_.ok()) return Error{QStringLiteral("no temporary folder")};
+    if (!program->tree_.ok()) return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
     auto database = TestDatabase::Create(backend, Startup_Rows() + rows_sql);
     if (!database) return database.error();
     program->database_ = std::move(database).value();
@@ -58,7 +58,7 @@ Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const
         Run_Startup_In(program->tree_, options.program_id,
                        {kTestUser, options.user_name, options.branch, options.school_name});
     if (outcome != StartupOutcome::Ready)
-        return Error{QStringLiteral("start-up did not reach Ready")};
+        return Error{ErrorCode::QueryFailed, QStringLiteral("start-up did not reach Ready")};
     return program;
 }
 

@@ -458,12 +458,12 @@ Expected<DemoCounts> Write_Demo_Database(QSqlDatabase& db, const DemoOptions& op
         (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive) ? indexes : tables)
             << statement;
     }
-    if (!db.transaction()) return Error{db.lastError().text()};
+    if (!db.transaction()) return Error{ErrorCode::QueryFailed, db.lastError().text()};
     DemoWriter writer(db, options);
     Status status = schema::Execute_Script(db, tables.join(QStringLiteral(";\n")));
     if (status) status = writer.Write();
     if (status) status = schema::Execute_Script(db, indexes.join(QStringLiteral(";\n")));
-    if (status && !db.commit()) status = Error{db.lastError().text()};
+    if (status && !db.commit()) status = Error{ErrorCode::QueryFailed, db.lastError().text()};
     if (!status) {
         db.rollback();
         return status.error();

@@ -41,7 +41,7 @@ Status RowBatch::Flush() {
     const bool ok = query.exec(head_ + values_);
     values_.clear();
     pending_ = 0;
-    if (!ok) return Error{platform::Mask_Secrets(query.lastError().text())};
+    if (!ok) return Error{ErrorCode::QueryFailed, platform::Mask_Secrets(query.lastError().text())};
     return {};
 }
 

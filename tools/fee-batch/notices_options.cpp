@@ -35,7 +35,7 @@ const std::array<FormChoice, 8> kForms = {{
 
 const QString kSpecialCampus = QStringLiteral("禾穗幼稚園");
 
-Error Usage_Error(const QString& text) { return Error{QStringLiteral("fee-batch notices: ") + text}; }
+Error Usage_Error(const QString& text) { return Error{ErrorCode::BadInput, QStringLiteral("fee-batch notices: ") + text}; }
 
 }  // namespace
 

@@ -35,7 +35,7 @@ Status Execute_Script(QSqlDatabase& db, const QString& script) {
     for (const QString& statement : Split_Sql_Script(script)) {
         QSqlQuery query(db);
         if (const Status run = platform::Execute_Whole(query, statement, entry); !run) {
-            return Error{run.error().message + QStringLiteral(" [") +
+            return Error{ErrorCode::QueryFailed, run.error().message + QStringLiteral(" [") +
                          statement.left(80).simplified() + QStringLiteral("]")};
         }
     }

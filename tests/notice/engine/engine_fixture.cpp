@@ -27,7 +27,7 @@ Expected<std::unique_ptr<EngineFixture>> EngineFixture::Start(Backend backend) {
     f->inputs_.School_Name = QStringLiteral("快樂幼稚園");
     f->inputs_.txtFEE_YM_ST = QStringLiteral("113/03");
     if (!notice::Recreate_Work_Tables(f->inputs_.work_database))
-        return Error{QStringLiteral("work tables not made")};
+        return Error{ErrorCode::QueryFailed, QStringLiteral("work tables not made")};
     return f;
 }
 

@@ -182,7 +182,7 @@ TEST_P(OdbcConnectionTest, EveryQueryRunsWhateverEndedTheLastOrIsStillBeingRead)
 
     const kp::Status stopped = connection_->Stream(
         "SELECT FEE_KIND FROM KPC05 ORDER BY FEE_KIND",
-        [](kp::platform::RowView) -> kp::Status { return kp::Error{QStringLiteral("enough")}; });
+        [](kp::platform::RowView) -> kp::Status { return kp::Error{kp::ErrorCode::QueryFailed, QStringLiteral("enough")}; });
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().message, QStringLiteral("enough"));
     EXPECT_EQ(Column("SELECT FEE_KIND FROM KPC05 ORDER BY FEE_KIND").size(), 3u);

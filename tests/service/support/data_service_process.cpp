@@ -18,7 +18,7 @@ namespace {
 Status Write_Utf8(const QString& path, const QStringList& lines) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Error{QStringLiteral("cannot write ") + path};
+        return Error{ErrorCode::QueryFailed, QStringLiteral("cannot write ") + path};
     file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     return {};
 }
@@ -37,7 +37,7 @@ void Prepare(QProcess& process, const QString& config_path) {
 Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
     const DataServiceOptions& options) {
     std::unique_ptr<DataServiceProcess> service(new DataServiceProcess);
-    if (!service->folder_.isValid()) return Error{QStringLiteral("no temporary folder")};
+    if (!service->folder_.isValid()) return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
     const QString enc = service->folder_.filePath(QStringLiteral("Enc.rpt"));
     if (Status s = Write_Text_Lines(enc, options.enc_lines); !s) return s.error();
     const QString config = service->folder_.filePath(QStringLiteral("service.conf"));
@@ -51,7 +51,7 @@ Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
     service->process_.setStandardOutputFile(service->folder_.filePath(QStringLiteral("service.log")));
     service->process_.start();
     if (!service->process_.waitForStarted(10000))
-        return Error{QStringLiteral("fee-data-service did not start: ") +
+        return Error{ErrorCode::QueryFailed, QStringLiteral("fee-data-service did not start: ") +
                      service->process_.errorString()};
 
     static const QRegularExpression listening(
@@ -71,7 +71,7 @@ Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
         service->process_.waitForFinished(50);
     }
     service->Read_Log();
-    return Error{QStringLiteral("fee-data-service did not listen:\n") +
+    return Error{ErrorCode::QueryFailed, QStringLiteral("fee-data-service did not listen:\n") +
                  QString::fromUtf8(service->log_)};
 }
 

@@ -30,7 +30,7 @@ kp::Status Write_Demo(const QString& connect_string, const DemoOptions& options)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         db.setDatabaseName(connect_string);
         if (!db.open())
-            status = kp::Error{db.lastError().text()};
+            status = kp::Error{kp::ErrorCode::QueryFailed, db.lastError().text()};
         else if (auto counts = kp::demo::Write_Demo_Database(db, options); !counts)
             status = counts.error();
         db.close();

@@ -18,7 +18,7 @@ inline Status Write_Demo_Server(const QString& path, const demo::DemoOptions& op
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=") + path);
         if (!db.open()) {
-            written = Error{db.lastError().text()};
+            written = Error{ErrorCode::QueryFailed, db.lastError().text()};
         } else {
             const auto counts = demo::Write_Demo_Database(db, options);
             if (!counts) written = counts.error();
