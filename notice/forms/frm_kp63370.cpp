@@ -4,6 +4,7 @@
 #include "frm_kp63370.h"
 
 #include "notice/engine/print_work_tables.h"
+#include "notice/engine/program_title.h"
 #include "notice/forms/due_date.h"
 #include "notice/forms/frm_kp63371.h"
 #include "notice/forms/message_maintenance.h"
@@ -62,7 +63,7 @@ std::optional<int> Progress_Number(const QString& text) {
 
 FrmKP63370::FrmKP63370(QWidget* parent)
     : ui::MainShell(ui::Notice_Shell_Settings(), parent),
-      CrystalReport1_(std::make_unique<report::ReportEngine>(Work_Database_Path())) {
+      CrystalReport1_(std::make_unique<report::ReportEngine>(Work_Database_Path(), kProgramTitle)) {
     setObjectName(QStringLiteral("frmKP63370"));
     Build_Controls();
     Connect_Events();

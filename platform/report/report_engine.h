@@ -25,8 +25,8 @@ public:
     static constexpr int kFormulaSlots = 4;
 
     // Reads work tables from the SQLite file at database_path; registers the standard
-    // exporters.
-    explicit ReportEngine(QString database_path);
+    // exporters. `creator`, the program's name, goes into the documents it makes.
+    explicit ReportEngine(QString database_path, QString creator = {});
 
     // Clears every earlier setting: file name, formulas, margins, window state, export name,
     // the plan of the record files.
@@ -80,6 +80,7 @@ private:
     Margins Margins_In_Effect(const Margins& own) const;
 
     QString database_path_;
+    QString creator_;
     ExporterRegistry exporters_;
     QString file_name_;
     std::array<QString, kFormulaSlots> formulas_;

@@ -242,6 +242,20 @@ TEST_F(PrintRunTest, BatchPrintTakesTheMarginsOfTheOptionOrRefusesThem) {
     EXPECT_EQ(Due_Date_File(), "113/03/31");
 }
 
+// One PDF and a folder of them alike: the notice program names itself as their creator.
+TEST_F(PrintRunTest, BatchPdfsNameTheNoticeProgramAsTheirCreator) {
+    inputs_.notice.options = Only(&PrintedFormOptions::optTYPE_1);
+    ASSERT_TRUE(Print_Notices_To_Pdf(inputs_, {Pdf(), {}, {}, {}}, seams_.build));
+    EXPECT_EQ(test::Pdf_Creator(Pdf()), "KP63370");
+
+    const QString folder = root_.filePath("students");
+    ASSERT_TRUE(Print_Notices_To_Pdf(inputs_, {{}, {}, {}, folder}, seams_.build));
+    const QStringList files = QDir(folder).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files)
+        EXPECT_EQ(test::Pdf_Creator(QDir(folder).filePath(file)), "KP63370") << file.toStdString();
+}
+
 TEST(ReportTemplateFor, TestsTheOptionsInItsOrder) {
     auto options = [](std::initializer_list<bool PrintedFormOptions::*> chosen) {
         PrintedFormOptions o;

@@ -195,6 +195,14 @@ TEST_F(ReportEngineTest, NotADatabaseIsReportedNotCrashed) {
     EXPECT_TRUE(doc.error().message.contains("工作資料庫")) << doc.error().message.toStdString();
 }
 
+TEST_F(ReportEngineTest, TheCreatorGivenToTheEngineIsThePdfsCreator) {
+    ReportEngine engine(db_, QStringLiteral("KP63370"));
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    ASSERT_TRUE(engine.Set_Export("pdf", Pdf()));
+    ASSERT_TRUE(engine.Run());
+    EXPECT_EQ(test::Pdf_Creator(Pdf()), "KP63370");
+}
+
 TEST_F(ReportEngineTest, UnknownExportFormatIsRefused) {
     ReportEngine engine(db_);
     EXPECT_FALSE(engine.Set_Export("docx", Pdf()));
