@@ -9,6 +9,7 @@
 #include "notice/forms/frm_kp63371.h"
 #include "notice/forms/message_maintenance.h"
 #include "notice/print/frm_page_margins.h"
+#include "platform/preview/print_preview.h"
 #include "platform/process/run_and_wait.h"
 #include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
@@ -65,6 +66,7 @@ FrmKP63370::FrmKP63370(QWidget* parent)
     : ui::MainShell(ui::Notice_Shell_Settings(), parent),
       CrystalReport1_(std::make_unique<report::ReportEngine>(Work_Database_Path(), kProgramTitle)) {
     setObjectName(QStringLiteral("frmKP63370"));
+    CrystalReport1_->Set_Preview(report::Show_Print_Preview);
     Build_Controls();
     Connect_Events();
 }

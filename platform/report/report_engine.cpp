@@ -113,8 +113,12 @@ Status ReportEngine::Run() {
         }
         return export_to_->Export(*doc, export_path_, told);
     }
-    Show_Print_Preview(*doc, window_state_, exporters_, export_name_,
-                       record_files_ ? &*record_files_ : nullptr);
+    if (!show_preview_) {
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("報表 %1 沒有預覽視窗可顯示，也沒有匯出檔").arg(doc->title)};
+    }
+    show_preview_({*doc, window_state_, exporters_, export_name_,
+                   record_files_ ? &*record_files_ : nullptr});
     return {};
 }
 
