@@ -5,10 +5,10 @@
 
 #include "notice/engine/print_work_tables.h"
 #include "notice/engine/program_title.h"
-#include "notice/forms/due_date.h"
+#include "notice/form_logic/due_date.h"
+#include "notice/form_logic/message_maintenance.h"
 #include "notice/forms/frm_kp63371.h"
-#include "notice/forms/message_maintenance.h"
-#include "notice/print/frm_page_margins.h"
+#include "notice/forms/frm_page_margins.h"
 #include "platform/preview/print_preview.h"
 #include "platform/process/run_and_wait.h"
 #include "platform/report/report_engine.h"

@@ -5,7 +5,7 @@
 // dialog is answered by the test; the engine, work database, templates and DUE_DATE.TXT are
 // the real ones.
 
-#include "notice/forms/due_date.h"
+#include "notice/form_logic/due_date.h"
 #include "notice/print/batch_print.h"
 #include "notice/print/print_run.h"
 #include "pdf_reader.h"
