@@ -382,7 +382,7 @@ Status FrmKP63370::Save_Due_Date() {
 }
 
 void FrmKP63370::cmdSELECT_Click() {
-    picBrn_->Open(ui::Class_List_Sql(Context().Branch, chkON_DUTY_->isChecked()), txtCLASS_KEY_,
+    picBrn_->Open(Class_List_Sql(Context().Branch, chkON_DUTY_->isChecked()), txtCLASS_KEY_,
                   txtCLASS_NAME_CHI_);
 }
 
