@@ -12,8 +12,8 @@
 // Prints one line per form: name, notices, pages, seconds (render and export, or until the
 // first page is shown), pages/s.
 
+#include "platform/preview/page_view.h"
 #include "platform/report/formula.h"
-#include "platform/report/page_view.h"
 #include "platform/report/report_engine.h"
 #include "work_table_fixture.h"
 

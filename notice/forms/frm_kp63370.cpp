@@ -4,10 +4,12 @@
 #include "frm_kp63370.h"
 
 #include "notice/engine/print_work_tables.h"
-#include "notice/forms/due_date.h"
+#include "notice/engine/program_title.h"
+#include "notice/form_logic/due_date.h"
+#include "notice/form_logic/message_maintenance.h"
 #include "notice/forms/frm_kp63371.h"
-#include "notice/forms/message_maintenance.h"
-#include "notice/print/frm_page_margins.h"
+#include "notice/forms/frm_page_margins.h"
+#include "platform/preview/print_preview.h"
 #include "platform/process/run_and_wait.h"
 #include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
@@ -62,8 +64,9 @@ std::optional<int> Progress_Number(const QString& text) {
 
 FrmKP63370::FrmKP63370(QWidget* parent)
     : ui::MainShell(ui::Notice_Shell_Settings(), parent),
-      CrystalReport1_(std::make_unique<report::ReportEngine>(Work_Database_Path())) {
+      CrystalReport1_(std::make_unique<report::ReportEngine>(Work_Database_Path(), kProgramTitle)) {
     setObjectName(QStringLiteral("frmKP63370"));
+    CrystalReport1_->Set_Preview(report::Show_Print_Preview);
     Build_Controls();
     Connect_Events();
 }
@@ -379,7 +382,7 @@ Status FrmKP63370::Save_Due_Date() {
 }
 
 void FrmKP63370::cmdSELECT_Click() {
-    picBrn_->Open(ui::Class_List_Sql(Context().Branch, chkON_DUTY_->isChecked()), txtCLASS_KEY_,
+    picBrn_->Open(Class_List_Sql(Context().Branch, chkON_DUTY_->isChecked()), txtCLASS_KEY_,
                   txtCLASS_NAME_CHI_);
 }
 

@@ -12,8 +12,8 @@
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/notice_inputs.h"
 #include "notice/engine/student_query.h"
-#include "notice/forms/print_options.h"
-#include "notice/forms/remark_codes.h"
+#include "notice/form_logic/print_options.h"
+#include "notice/form_logic/remark_codes.h"
 #include "notice/print/print_run.h"
 #include "shared/ui/main_shell.h"
 

@@ -69,35 +69,34 @@ FrmKP63371::FrmKP63371(const QString& app_dir, bool show_title, QWidget* parent)
     for (QLineEdit* remark : remarks_) conventions->Watch(remark);
 
     ui::Center_Form(this);
-    if (const std::optional<CampusInfo> info = Load_Campus_Info(app_dir_)) {
-        for (int i = 0; i < 3; ++i) remarks_[i]->setText(info->lines[i]);
-        for (int i = 0; i < 4; ++i) heads_[i]->setText(info->lines[3 + i]);
-        title_->setText(info->lines[7]);
+    // A file that cannot be read leaves the boxes empty, as a missing one does.
+    if (const Expected<CampusLines> campus = Read_Campus_Lines(app_dir_)) {
+        for (int i = 0; i < 3; ++i) remarks_[i]->setText(campus->remarks[i]);
+        for (int i = 0; i < 4; ++i) heads_[i]->setText(campus->headers[i]);
+        title_->setText(campus->title.value_or(QString()));
     }
 }
 
-CampusInfo FrmKP63371::Boxes() const {
-    CampusInfo info;
-    for (int i = 0; i < 3; ++i) info.lines[i] = remarks_[i]->text();
-    for (int i = 0; i < 4; ++i) info.lines[3 + i] = heads_[i]->text();
-    info.lines[7] = title_->text();
-    return info;
+CampusLines FrmKP63371::Boxes() const {
+    CampusLines campus;
+    for (int i = 0; i < 3; ++i) campus.remarks[i] = remarks_[i]->text();
+    for (int i = 0; i < 4; ++i) campus.headers[i] = heads_[i]->text();
+    campus.title = title_->text();
+    return campus;
 }
 
-Expected<bool> FrmKP63371::Save_Campus_Info() { return notice::Save_Campus_Info(app_dir_, Boxes()); }
+Status FrmKP63371::Save_Campus_Info() { return Save_Campus_Lines(app_dir_, Boxes()); }
 
 void FrmKP63371::Command4_Click() {
-    const Expected<bool> saved = Save_Campus_Info();
-    if (!saved) {
-        // Closing now would lose what the clerk typed; stay open so it can be retried.
-        Show_Message(saved.error().message, windowTitle(), MessageIcon::Exclamation);
-        return;
+    if (const Status saved = Save_Campus_Info(); !saved) {
+        // The texts are kept only in an existing REMK.TXT: without it, say so rather than let
+        // "存檔離開" look as if it had saved them. After a failed write, closing would lose
+        // what the clerk typed; stay open so it can be retried.
+        const bool retry = saved.error().code != ErrorCode::NothingToDo;
+        Show_Message(saved.error().message, windowTitle(),
+                     retry ? MessageIcon::Exclamation : MessageIcon::Information);
+        if (retry) return;
     }
-    // The texts are kept only in an existing REMK.TXT; say so rather than let "存檔離開"
-    // look as if it had saved them.
-    if (!saved.value())
-        Show_Message(QStringLiteral("找不到 REMK.TXT，園所資訊未存檔。"), windowTitle(),
-                     MessageIcon::Information);
     accept();
 }
 

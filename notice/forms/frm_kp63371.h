@@ -3,7 +3,7 @@
 // picture of a sample receipt, where each prints. Opened modally from the notice form; left
 // only by "存檔離開", which saves into REMK.TXT and closes.
 
-#include "campus_info.h"
+#include "notice/engine/campus_lines.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -18,9 +18,9 @@ public:
     // app_dir: where REMK.TXT lives. show_title: the main form's optTYPE_3 is chosen.
     FrmKP63371(const QString& app_dir, bool show_title, QWidget* parent = nullptr);
 
-    // Writes the eight boxes to REMK.TXT when the file exists. Returns what Save_Campus_Info
-    // returns.
-    Expected<bool> Save_Campus_Info();
+    // Writes the eight boxes to REMK.TXT when the file exists. Returns what
+    // Save_Campus_Lines returns.
+    Status Save_Campus_Info();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -28,7 +28,7 @@ protected:
 
 private:
     void Command4_Click();
-    CampusInfo Boxes() const;
+    CampusLines Boxes() const;
 
     QString app_dir_;
     std::array<QLineEdit*, 3> remarks_{};

@@ -3,6 +3,7 @@
 #include "notice/print/batch_print.h"
 
 #include "notice/engine/print_work_tables.h"
+#include "notice/engine/program_title.h"
 #include "notice/print/margins_option.h"
 #include "shared/base/text_files.h"
 
@@ -22,7 +23,7 @@ Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     }
     PrintRunInputs run = inputs;
     if (run.notice.work_database.isEmpty()) run.notice.work_database = Work_Database_Path();
-    report::ReportEngine engine(run.notice.work_database);
+    report::ReportEngine engine(run.notice.work_database, kProgramTitle);
     if (!batch.pdf_dir.isEmpty()) {
         engine.Set_Record_Folder(batch.pdf_dir);
     } else if (auto s = engine.Set_Export(QStringLiteral("pdf"), batch.pdf); !s) {

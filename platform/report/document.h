@@ -46,6 +46,7 @@ struct BandColumns {
 class Document {
 public:
     QString title;            // the template's file name, for the preview and the PDF
+    QString creator;          // the program that made it, for the PDF's properties
     ReportTemplate layout;    // owns the fonts the items point to
     int page_width = 0;       // as printed, twips
     int page_height = 0;

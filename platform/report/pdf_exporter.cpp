@@ -36,7 +36,7 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
         QPdfWriter writer(&file);
         writer.setResolution(kTwipsPerInch);
         writer.setTitle(doc.title);
-        writer.setCreator(QStringLiteral("KP63370"));
+        writer.setCreator(doc.creator);
         writer.setPageLayout(Layout_Of(doc));
         QPainter painter;
         if (!painter.begin(&writer)) {

@@ -13,7 +13,8 @@
 
 namespace kp::report {
 
-ReportEngine::ReportEngine(QString database_path) : database_path_(std::move(database_path)) {
+ReportEngine::ReportEngine(QString database_path, QString creator)
+    : database_path_(std::move(database_path)), creator_(std::move(creator)) {
     Register_Standard_Exporters(exporters_);
 }
 
@@ -61,7 +62,9 @@ Expected<Document> ReportEngine::Render() const {
     auto records = SqliteTableCursor::Open(database_path_, layout->table);
     if (!records) return records.error();
     const QString title = QFileInfo(file_name_).completeBaseName();
-    return Lay_Out(std::move(*layout), title, std::move(*records), formulas, margins);
+    auto doc = Lay_Out(std::move(*layout), title, std::move(*records), formulas, margins);
+    if (doc) doc->creator = creator_;
+    return doc;
 }
 
 Margins ReportEngine::Margins_In_Effect(const Margins& own) const {
@@ -110,8 +113,12 @@ Status ReportEngine::Run() {
         }
         return export_to_->Export(*doc, export_path_, told);
     }
-    Show_Print_Preview(*doc, window_state_, exporters_, export_name_,
-                       record_files_ ? &*record_files_ : nullptr);
+    if (!show_preview_) {
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("報表 %1 沒有預覽視窗可顯示，也沒有匯出檔").arg(doc->title)};
+    }
+    show_preview_({*doc, window_state_, exporters_, export_name_,
+                   record_files_ ? &*record_files_ : nullptr});
     return {};
 }
 

@@ -2,14 +2,14 @@
 // The report engine as the print run drives it, one setting at a time: reset, the template's
 // file name, string formulas by slot 0 to 3, margins in twips, the preview window state, and
 // run. Run reads the work table the template names from the work database, lays out the
-// pages and shows them in the print preview, or writes them to a file when an export
-// destination is set.
+// pages and shows them in the preview its host gave it, or writes them to a file when an
+// export destination is set.
 
 #include "platform/core/expected.h"
 #include "platform/report/document.h"
 #include "platform/report/exporter.h"
 #include "platform/report/page_fit.h"
-#include "platform/report/print_preview.h"
+#include "platform/report/preview_request.h"
 #include "platform/report/record_files.h"
 
 #include <QString>
@@ -25,8 +25,8 @@ public:
     static constexpr int kFormulaSlots = 4;
 
     // Reads work tables from the SQLite file at database_path; registers the standard
-    // exporters.
-    explicit ReportEngine(QString database_path);
+    // exporters. `creator`, the program's name, goes into the documents it makes.
+    explicit ReportEngine(QString database_path, QString creator = {});
 
     // Clears every earlier setting: file name, formulas, margins, window state, export name,
     // the plan of the record files.
@@ -57,6 +57,9 @@ public:
     int Record_Files_Written() const { return record_files_written_; }
     // Told while an export writes its pages; stays, as the destination does.
     void Set_Progress(PageProgress progress) { progress_ = std::move(progress); }
+    // Where Run shows the pages when there is no export destination (the programs pass
+    // Show_Print_Preview); stays, as the destination does.
+    void Set_Preview(ShowPreview show) { show_preview_ = std::move(show); }
 
     const QString& Report_File_Name() const { return file_name_; }
     const QString& Formula(int slot) const { return formulas_.at(size_t(slot)); }
@@ -72,7 +75,8 @@ public:
     Expected<PageOverflow> Page_Overflow() const;
 
     // Renders, then shows the preview (returning when it is closed) or exports the file.
-    // Fails with the engine's message; nothing is shown or written then.
+    // Fails with the engine's message, and when there is neither a preview nor a
+    // destination; nothing is shown or written then.
     Status Run();
 
 private:
@@ -80,6 +84,7 @@ private:
     Margins Margins_In_Effect(const Margins& own) const;
 
     QString database_path_;
+    QString creator_;
     ExporterRegistry exporters_;
     QString file_name_;
     std::array<QString, kFormulaSlots> formulas_;
@@ -89,6 +94,7 @@ private:
     const PageExporter* export_to_ = nullptr;
     QString export_path_;
     PageProgress progress_;
+    ShowPreview show_preview_;
     std::optional<RecordFilesPlan> record_files_;
     QString record_folder_;
     int record_files_written_ = 0;

@@ -54,7 +54,7 @@ Expected<std::unique_ptr<SqliteTableCursor>> SqliteTableCursor::Open(const QStri
     }
     sqlite3_finalize(lookup);
     if (found == SQLITE_DONE) {
-        return Error{ErrorCode::NothingToDo, QStringLiteral("工作資料庫中沒有資料表 %1：%2").arg(table, database_path)};
+        return Error{ErrorCode::FileFailed, QStringLiteral("工作資料庫中沒有資料表 %1：%2").arg(table, database_path)};
     }
     if (found != SQLITE_ROW) {
         return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取工作資料庫 %1：%2")

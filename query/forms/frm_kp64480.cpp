@@ -128,9 +128,9 @@ ReceivableCriteria FrmKP64480::Criteria() const {
 void FrmKP64480::cmdSELECT_Click(int index) {
     picker_target_ = index;
     if (index == 0)
-        picBrn_->Open(ui::Class_List_Sql(Context().Branch), txtCLASS_KEY_, txtCLASS_NAME_CHI_);
+        picBrn_->Open(Class_List_Sql(Context().Branch), txtCLASS_KEY_, txtCLASS_NAME_CHI_);
     else
-        picBrn_->Open(ui::Fee_Kind_List_Sql(Context().Branch), txtFEE_KIND_, txtFEE_KIND_DESC_);
+        picBrn_->Open(Fee_Kind_List_Sql(Context().Branch), txtFEE_KIND_, txtFEE_KIND_DESC_);
 }
 
 void FrmKP64480::Set_Busy(bool busy) {

@@ -2,7 +2,6 @@
 
 #include "shared/base/messages.h"
 #include "shared/base/text_helpers.h"
-#include "shared/data/gateway.h"
 #include "shared/ui/wait_cursor.h"
 
 #include <QGuiApplication>
@@ -31,22 +30,6 @@ QPushButton* New_Button(const QString& name, const QString& caption, QWidget* pa
 }
 
 }  // namespace
-
-QString Class_List_Sql(const QString& branch, std::optional<bool> on_roll) {
-    QString sql = QStringLiteral("SELECT CLASS_KEY, CLASS_NAME_CHI FROM KPM02 WHERE ");
-    if (on_roll) {
-        sql += QStringLiteral("STATUS_CODE = ") +
-               Sql_Value(*on_roll ? QStringLiteral("1") : QStringLiteral("2")) +
-               QStringLiteral(" AND ");
-    }
-    return sql + QStringLiteral("BRANCH = ") + Sql_Value(branch) +
-           QStringLiteral(" ORDER BY CLASS_YEAR DESC, CLASS_NO");
-}
-
-QString Fee_Kind_List_Sql(const QString& branch) {
-    return QStringLiteral("SELECT FEE_KIND, FEE_KIND_DESC FROM KPC05 WHERE BRANCH = ") +
-           Sql_Value(branch) + QStringLiteral(" ORDER BY FEE_KIND");
-}
 
 QString Picker_Heading_Format(PickerVariant variant) {
     // 選擇 between ordinary blanks; the fill after 代碼 and 說明 is ideographic spaces, and
@@ -125,23 +108,19 @@ bool CodePicker::Open(const QString& list_sql, QLineEdit* key_box,
 
 bool CodePicker::Load_Grid(const QString& list_sql) {
     grid_->Set_Rows(1);
-    QString sql = list_sql;
-    const Status opened = Open_Query(sql);
-    if (!opened) {
-        Close_Query();
-        Show_Message(opened.error().message, window()->windowTitle(), MessageIcon::Exclamation);
+    const Expected<std::vector<CodeEntry>> entries = Load_Code_List(list_sql);
+    if (!entries) {
+        Show_Message(entries.error().message, window()->windowTitle(), MessageIcon::Exclamation);
         return false;
     }
-    platform::ResultSet& rows = Query_Result();
     grid_->Set_Redraw(false);
-    for (; !rows.Eof(); rows.MoveNext()) {
+    for (const CodeEntry& entry : *entries) {
         const int row = grid_->Rows();
         grid_->Set_Rows(row + 1);
-        grid_->Set_Text_Matrix(row, kCodeCol, Nz_Trim(rows.Field(0)));
-        grid_->Set_Text_Matrix(row, kDescriptionCol, Nz_Trim(rows.Field(1)));
+        grid_->Set_Text_Matrix(row, kCodeCol, entry.code);
+        grid_->Set_Text_Matrix(row, kDescriptionCol, entry.description);
     }
     grid_->Set_Redraw(true);
-    Close_Query();
     return true;
 }
 

@@ -16,12 +16,11 @@
 // so that the proportional layout scales them with the form.
 
 #include "platform/widgets/flex_grid.h"
+#include "shared/data/code_list.h"  // the list queries Open takes
 
 #include <QFrame>
 #include <QPointer>
 #include <QString>
-
-#include <optional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,14 +30,6 @@ namespace kp::ui {
 
 // KP63370's panel is light orange and narrower; KP64480's is pink and wider.
 enum class PickerVariant { Notice, Query };
-
-// The classes of a campus by year (latest first) and number: CLASS_KEY, CLASS_NAME_CHI of
-// KPM02. With on_roll (KP63370) only the classes of that roll status: STATUS_CODE '1' when
-// true ("在籍"), '2' when false.
-QString Class_List_Sql(const QString& branch, std::optional<bool> on_roll = std::nullopt);
-
-// The fee kinds of a campus by code: FEE_KIND, FEE_KIND_DESC of KPC05.
-QString Fee_Kind_List_Sql(const QString& branch);
 
 // The heading format string of grdBrn for the variant.
 QString Picker_Heading_Format(PickerVariant variant);

@@ -2,7 +2,7 @@
 
 #include "batch_commands.h"
 
-#include "notice/forms/due_date.h"
+#include "notice/form_logic/due_date.h"
 #include "shared/base/roc_calendar.h"
 
 #include <QCommandLineParser>

@@ -118,7 +118,8 @@ private slots:
         FrmKP63371 form(app_dir, true);
         for (const QString& name : kBoxes) QCOMPARE(Box_Text(form, name), QString());
         form.findChild<QLineEdit*>("txtREMK_1")->setText("typed");
-        QCOMPARE(form.Save_Campus_Info().value(), false);
+        const kp::Status saved = form.Save_Campus_Info();
+        QVERIFY(!saved && saved.error().code == kp::ErrorCode::NothingToDo);
         MessageCapture capture;
         Press_Save(form);
         QCOMPARE(form.result(), int(QDialog::Accepted));

@@ -5,7 +5,7 @@
 // dialog is answered by the test; the engine, work database, templates and DUE_DATE.TXT are
 // the real ones.
 
-#include "notice/forms/due_date.h"
+#include "notice/form_logic/due_date.h"
 #include "notice/print/batch_print.h"
 #include "notice/print/print_run.h"
 #include "pdf_reader.h"
@@ -240,6 +240,20 @@ TEST_F(PrintRunTest, BatchPrintTakesTheMarginsOfTheOptionOrRefusesThem) {
     EXPECT_EQ(*printed->margins, (std::array<std::int16_t, 4>{850, 1134, 1134, 850}));
     EXPECT_FALSE(test::Find_Words(test::Pdf_Words(Pdf()), "王小明", 0).empty());
     EXPECT_EQ(Due_Date_File(), "113/03/31");
+}
+
+// One PDF and a folder of them alike: the notice program names itself as their creator.
+TEST_F(PrintRunTest, BatchPdfsNameTheNoticeProgramAsTheirCreator) {
+    inputs_.notice.options = Only(&PrintedFormOptions::optTYPE_1);
+    ASSERT_TRUE(Print_Notices_To_Pdf(inputs_, {Pdf(), {}, {}, {}}, seams_.build));
+    EXPECT_EQ(test::Pdf_Creator(Pdf()), "KP63370");
+
+    const QString folder = root_.filePath("students");
+    ASSERT_TRUE(Print_Notices_To_Pdf(inputs_, {{}, {}, {}, folder}, seams_.build));
+    const QStringList files = QDir(folder).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files)
+        EXPECT_EQ(test::Pdf_Creator(QDir(folder).filePath(file)), "KP63370") << file.toStdString();
 }
 
 TEST(ReportTemplateFor, TestsTheOptionsInItsOrder) {

@@ -1,4 +1,4 @@
-// pdftotext through QProcess; -bbox writes XHTML with one <word> element per word.
+// pdftotext and pdfinfo through QProcess; -bbox writes XHTML with one <word> element per word.
 
 #include "pdf_reader.h"
 
@@ -70,6 +70,15 @@ std::vector<PdfPageSize> Pdf_Pages(const QString& pdf) {
         pages.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
     }
     return pages;
+}
+
+QString Pdf_Creator(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    static const QRegularExpression creator(QStringLiteral("^Creator:\\s*(.*)$"),
+                                            QRegularExpression::MultilineOption);
+    return creator.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).trimmed();
 }
 
 std::vector<PdfWord> Find_Words(const std::vector<PdfWord>& words, const QString& text,

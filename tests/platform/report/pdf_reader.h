@@ -1,7 +1,8 @@
 #pragma once
 // Reads a PDF back with poppler's pdftotext, an independent reader: the page text as laid
 // out or in the order it was painted, and every word with its box in points from the page's
-// top-left corner. Texts are the text layer as it is, nothing folded.
+// top-left corner. Texts are the text layer as it is, nothing folded. The document's
+// properties come from poppler's pdfinfo.
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,10 @@ std::vector<PdfWord> Pdf_Words(const QString& pdf);
 
 // The page sizes (pdftotext -bbox).
 std::vector<PdfPageSize> Pdf_Pages(const QString& pdf);
+
+// The program the document names as its creator (pdfinfo); empty when it names none or on
+// failure.
+QString Pdf_Creator(const QString& pdf);
 
 // The words on one page whose text equals `text`.
 std::vector<PdfWord> Find_Words(const std::vector<PdfWord>& words, const QString& text,

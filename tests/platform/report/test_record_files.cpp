@@ -2,6 +2,7 @@
 // first slot, the mail-merge list quoted and safe to open in a spreadsheet, and the folder
 // left as it was when a file cannot be written.
 
+#include "platform/preview/print_preview.h"
 #include "platform/report/record_files.h"
 #include "platform/report/report_engine.h"
 #include "pdf_reader.h"
@@ -207,6 +208,7 @@ TEST_F(RecordFilesTest, ThePreviewExportsOnePdfPerStudentIntoTheChosenFolder) {
     const QString picked = dir_.filePath("picked");
     ASSERT_TRUE(QDir().mkpath(picked));
     ReportEngine engine(db_);
+    engine.Set_Preview(Show_Print_Preview);
     engine.Set_Report_File_Name(dir_.filePath("a4.Rpt"));
     engine.Set_Record_Files(A4_Plan());
     QString told;

@@ -2,9 +2,10 @@
 // in a clear message, the margins moving the whole page, pages laid out in any order, the
 // maximised preview drawing only the pages in sight, printing, PDF export.
 
+#include "platform/preview/page_view.h"
+#include "platform/preview/print_preview.h"
 #include "platform/report/formula.h"
 #include "platform/report/page_painter.h"
-#include "platform/report/page_view.h"
 #include "platform/report/report_engine.h"
 #include "pdf_reader.h"
 #include "work_table_fixture.h"
@@ -195,6 +196,24 @@ TEST_F(ReportEngineTest, NotADatabaseIsReportedNotCrashed) {
     EXPECT_TRUE(doc.error().message.contains("工作資料庫")) << doc.error().message.toStdString();
 }
 
+TEST_F(ReportEngineTest, TheCreatorGivenToTheEngineIsThePdfsCreator) {
+    ReportEngine engine(db_, QStringLiteral("KP63370"));
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    ASSERT_TRUE(engine.Set_Export("pdf", Pdf()));
+    ASSERT_TRUE(engine.Run());
+    EXPECT_EQ(test::Pdf_Creator(Pdf()), "KP63370");
+}
+
+// Without a window to show the pages in, a run that exports nothing is refused, not lost.
+TEST_F(ReportEngineTest, ARunWithNeitherPreviewNorDestinationIsRefused) {
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
+    const Status ran = engine.Run();
+    ASSERT_FALSE(ran);
+    EXPECT_EQ(ran.error().code, ErrorCode::BadInput);
+    EXPECT_TRUE(ran.error().message.contains("form")) << ran.error().message.toStdString();
+}
+
 TEST_F(ReportEngineTest, UnknownExportFormatIsRefused) {
     ReportEngine engine(db_);
     EXPECT_FALSE(engine.Set_Export("docx", Pdf()));
@@ -203,6 +222,7 @@ TEST_F(ReportEngineTest, UnknownExportFormatIsRefused) {
 
 TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithPrintAndExportButtons) {
     ReportEngine engine(db_);
+    engine.Set_Preview(Show_Print_Preview);
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     engine.Set_Window_State(WindowState::Maximized);
     const QString export_name = dir_.filePath(QStringLiteral("繳費通知單_115-12_三聯單(套)"));
@@ -320,6 +340,7 @@ TEST_F(ReportEngineTest, ThePreviewLaysOutOnlyThePagesInSight) {
     for (int i = 1; i <= 500; ++i) records.push_back({{"SORT_NO", i}, {"NAME_CHI", "王小明"}});
     test::Write_Work_Table(db_, "WK_KP63370_2", records);
     ReportEngine engine(db_);
+    engine.Set_Preview(Show_Print_Preview);
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     engine.Set_Window_State(WindowState::Maximized);
     int shown_first = -1, shown_last = -1, laid_out = -1;
@@ -386,6 +407,7 @@ TEST(PagePainterTest, DigitsBesideChineseSitOnTheBaselineOfDigitsAlone) {
 // the file is the text on the page (小 and 大, not the radicals ⼩ and ⼤ of the same glyphs).
 TEST_F(ReportEngineTest, ThePreviewExportsThePdfWithThePrintedText) {
     ReportEngine engine(db_);
+    engine.Set_Preview(Show_Print_Preview);
     engine.Set_Report_File_Name(dir_.filePath("form.Rpt"));
     ASSERT_TRUE(engine.Set_Formula(0, Formula_Text("TITLE", "大象班")));
     bool exported = false;

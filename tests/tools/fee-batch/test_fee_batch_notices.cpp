@@ -3,7 +3,7 @@
 // its message on standard error.
 
 #include "demo_server.h"
-#include "notice/forms/due_date.h"
+#include "notice/form_logic/due_date.h"
 #include "pdf_reader.h"
 #include "tests/platform/workdb/sqlite_reader.h"
 #include "tests/service/support/data_service_process.h"

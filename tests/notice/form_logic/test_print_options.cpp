@@ -1,6 +1,6 @@
 // Which message controls each printed form shows.
 
-#include "notice/forms/print_options.h"
+#include "notice/form_logic/print_options.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // frmPageMargins on the offscreen platform: the clerk's keys and clicks, the messages and
 // where the focus goes.
 
-#include "notice/print/frm_page_margins.h"
+#include "notice/forms/frm_page_margins.h"
 #include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"
 

@@ -1,8 +1,8 @@
 // The notice messages of KPC09 through the gateway, on a fixture database over ODBC, and the
 // path and command line of the message-maintenance program.
 
-#include "notice/forms/message_maintenance.h"
-#include "notice/forms/remark_codes.h"
+#include "notice/form_logic/message_maintenance.h"
+#include "notice/form_logic/remark_codes.h"
 #include "tests/support/test_program.h"
 
 #include <QDir>

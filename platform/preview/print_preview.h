@@ -5,24 +5,18 @@
 
 #include "platform/report/document.h"
 #include "platform/report/exporter.h"
-#include "platform/report/record_files.h"
+#include "platform/report/preview_request.h"
 
 class QPrinter;
-class QWidget;
 
 namespace kp::report {
 
-enum class WindowState { Normal, Minimized, Maximized };
-
-// Shows the preview modally in the given window state; returns when the clerk closes it.
+// Shows the preview modally in the request's window state; returns when the clerk closes it.
 // An export proposes export_name (a path without extension; empty: the document's title)
 // with the exporter's extension; one that fails is told in a message box of the preview.
 // With `record_files`, "匯出個別 PDF" writes one PDF per student into a folder the clerk
-// picks (proposed: export_name's folder).
-void Show_Print_Preview(const Document& doc, WindowState state,
-                        const ExporterRegistry& exporters, const QString& export_name = {},
-                        const RecordFilesPlan* record_files = nullptr,
-                        QWidget* parent = nullptr);
+// picks (proposed: export_name's folder). The engine's preview: Set_Preview takes it.
+void Show_Print_Preview(const PreviewRequest& request);
 
 // The file an export of the preview proposes: export_name (else the title) and the format.
 QString Proposed_Export_Path(const QString& export_name, const QString& title,

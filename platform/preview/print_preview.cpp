@@ -1,10 +1,10 @@
 // The preview window. The printer gets the paper in its upright size with the orientation
 // set, as printer drivers expect; the document is painted with the page's corner as origin.
 
-#include "platform/report/print_preview.h"
+#include "platform/preview/print_preview.h"
 
+#include "platform/preview/page_view.h"
 #include "platform/report/page_painter.h"
-#include "platform/report/page_view.h"
 
 #include <QAction>
 #include <QDialog>
@@ -118,11 +118,12 @@ QString Proposed_Export_Path(const QString& export_name, const QString& title,
     return (export_name.isEmpty() ? title : export_name) + QLatin1Char('.') + format;
 }
 
-void Show_Print_Preview(const Document& doc, WindowState state,
-                        const ExporterRegistry& exporters, const QString& export_name,
-                        const RecordFilesPlan* record_files, QWidget* parent) {
+void Show_Print_Preview(const PreviewRequest& request) {
+    const Document& doc = request.doc;
+    const QString& export_name = request.export_name;
+    const RecordFilesPlan* record_files = request.record_files;
     ArrowCursor arrow;
-    QDialog dialog(parent);
+    QDialog dialog;
     dialog.setObjectName(QStringLiteral("print_preview"));
     dialog.setWindowTitle(QStringLiteral("預覽列印 - %1").arg(doc.title));
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -195,8 +196,8 @@ void Show_Print_Preview(const Document& doc, WindowState state,
             if (!progress.Tell(done, total)) printer.abort();
         });
     });
-    for (const QString& format : exporters.Formats()) {
-        const PageExporter* exporter = exporters.Find(format);
+    for (const QString& format : request.exporters.Formats()) {
+        const PageExporter* exporter = request.exporters.Find(format);
         QAction* action = toolbar->addAction(Icon("document-save-as"),
                                              QStringLiteral("匯出 %1").arg(format.toUpper()));
         action->setObjectName(QStringLiteral("export_") + format);
@@ -242,7 +243,7 @@ void Show_Print_Preview(const Document& doc, WindowState state,
     toolbar->addSeparator();
     add("close", "window-close", QStringLiteral("關閉"), {}, [&dialog] { dialog.reject(); });
 
-    switch (state) {
+    switch (request.state) {
         case WindowState::Maximized:
             dialog.setWindowState(Qt::WindowMaximized);
             break;

@@ -1,6 +1,6 @@
 // The page-margins dialog.
 
-#include "notice/print/frm_page_margins.h"
+#include "notice/forms/frm_page_margins.h"
 
 #include "platform/widgets/typing_limit.h"
 #include "shared/base/messages.h"

@@ -26,9 +26,7 @@ Status Save_Due_Date(const QString& app_dir, const QString& due_date) {
 
 std::optional<QString> Checked_Roc_Date(const QString& text) {
     if (text.isEmpty()) return text;
-    Date_Error() = QStringLiteral("N");
-    Check_Roc_Date(text);
-    if (Date_Error() == QLatin1String("Y")) return std::nullopt;
+    if (!Check_Roc_Date(text)) return std::nullopt;
     return Format_Roc_Date(text);
 }
 

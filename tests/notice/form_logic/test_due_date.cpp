@@ -1,6 +1,6 @@
 // DUE_DATE.TXT and the date boxes' check on leaving them.
 
-#include "notice/forms/due_date.h"
+#include "notice/form_logic/due_date.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Pages laid out and painted as they come into sight.
 
-#include "platform/report/page_view.h"
+#include "platform/preview/page_view.h"
 
 #include <QPaintEvent>
 #include <QPainter>
