@@ -55,8 +55,8 @@ void Set_Notice(workdb::WorkRecord& record, const A4Notice& notice, const Suffix
 
 }  // namespace
 
-NoticeResult Build_A4_Notices(const NoticeInputs& in, const StatusReporter& status) {
-    NoticeRun run(in, workdb::Layout_WK_KP63370_3(), status);
+NoticeResult Build_A4_Notices(const NoticeInputs& in, const ProgressReporter& progress) {
+    NoticeRun run(in, workdb::Layout_WK_KP63370_3(), progress);
     if (const Status started = run.Start(); !started) return run.Fail(started.error());
 
     const QString fee_ym = To_West_YM(in.txtFEE_YM_ST);

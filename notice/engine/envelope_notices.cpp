@@ -10,8 +10,8 @@
 
 namespace kp::notice {
 
-NoticeResult Build_Envelope_Notices(const NoticeInputs& in, const StatusReporter& status) {
-    NoticeRun run(in, workdb::Layout_WK_KP63370_2(), status);
+NoticeResult Build_Envelope_Notices(const NoticeInputs& in, const ProgressReporter& progress) {
+    NoticeRun run(in, workdb::Layout_WK_KP63370_2(), progress);
     if (const Status started = run.Start(); !started) return run.Fail(started.error());
 
     const bool envelope_1 = in.options.optTYPE_1;

@@ -3,20 +3,17 @@
 // printing into notice records of its work table, one run in one transaction of the work
 // database: the table holds either exactly this run's notices or, when the run stops part-
 // way, what it held before. Messages go to the clerk through Show_Message, progress through
-// the status callback ("資料查詢中... n/Print_Count").
+// the reporter ("資料查詢中... " with the running number of Print_Count).
 
 #include "notice/engine/notice_inputs.h"
+#include "shared/base/progress.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace kp::notice {
-
-// The form's status-bar text (ReportStatus).
-using StatusReporter = std::function<void(const QString&)>;
 
 struct NoticeResult {
     // True when the work table holds this run's notices (also when students were left out);
@@ -32,15 +29,17 @@ struct NoticeResult {
 
 // The three-part form (optTYPE_3, optTYPE_4) into WK_KP63370_4, with REMK.TXT's campus lines.
 NoticeResult Build_Three_Part_Notices(const NoticeInputs& inputs,
-                                      const StatusReporter& status = {});
+                                      const ProgressReporter& progress = {});
 // Envelope 1 (optTYPE_1) or envelope 2 (optTYPE_5) into WK_KP63370_2.
-NoticeResult Build_Envelope_Notices(const NoticeInputs& inputs, const StatusReporter& status = {});
+NoticeResult Build_Envelope_Notices(const NoticeInputs& inputs,
+                                    const ProgressReporter& progress = {});
 // The A4 sheet (optTYPE_2), three notices per record, into WK_KP63370_3.
-NoticeResult Build_A4_Notices(const NoticeInputs& inputs, const StatusReporter& status = {});
+NoticeResult Build_A4_Notices(const NoticeInputs& inputs, const ProgressReporter& progress = {});
 // The special-edition envelope and receipt (optTYPE_II_1, optTYPE_II_2) into WK_KP63370_2.
-NoticeResult Build_Special_Notices(const NoticeInputs& inputs, const StatusReporter& status = {});
+NoticeResult Build_Special_Notices(const NoticeInputs& inputs,
+                                   const ProgressReporter& progress = {});
 
 // The builder of Builder_For(inputs.options); a result that is not built for None.
-NoticeResult Run_Notice_Builder(const NoticeInputs& inputs, const StatusReporter& status = {});
+NoticeResult Run_Notice_Builder(const NoticeInputs& inputs, const ProgressReporter& progress = {});
 
 }  // namespace kp::notice

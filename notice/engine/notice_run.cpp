@@ -8,8 +8,8 @@
 namespace kp::notice {
 
 NoticeRun::NoticeRun(const NoticeInputs& inputs, const workdb::TableLayout& layout,
-                     const StatusReporter& status)
-    : inputs_(&inputs), layout_(&layout), status_(&status) {}
+                     const ProgressReporter& progress)
+    : inputs_(&inputs), layout_(&layout), progress_(&progress) {}
 
 Error NoticeRun::Work_Error(const QString& description) const {
     return Error{ErrorCode::FileFailed, QStringLiteral("寫入暫存檔時發生錯誤：\r\n") + description};
@@ -33,8 +33,9 @@ Status NoticeRun::Start() {
 }
 
 void NoticeRun::Show_Progress(int n) const {
-    if (*status_)
-        (*status_)(QStringLiteral("資料查詢中... %1/%2").arg(n).arg(inputs_->Print_Count));
+    Report(*progress_, Progress{.done = n,
+                                .total = inputs_->Print_Count,
+                                .text = QStringLiteral("資料查詢中... ")});
 }
 
 Status NoticeRun::Append(const workdb::WorkRecord& record) {

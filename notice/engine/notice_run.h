@@ -20,7 +20,7 @@ namespace kp::notice {
 class NoticeRun {
 public:
     NoticeRun(const NoticeInputs& inputs, const workdb::TableLayout& layout,
-              const StatusReporter& status);
+              const ProgressReporter& progress);
     NoticeRun(const NoticeRun&) = delete;
     NoticeRun& operator=(const NoticeRun&) = delete;
 
@@ -28,7 +28,7 @@ public:
     // "寫入暫存檔時發生錯誤：" and the engine's words.
     Status Start();
 
-    // "資料查詢中... n/Print_Count" through the status callback.
+    // "資料查詢中... " with n of Print_Count through the reporter.
     void Show_Progress(int n) const;
 
     // A record of the run's table with every field empty.
@@ -53,7 +53,7 @@ private:
 
     const NoticeInputs* inputs_;
     const workdb::TableLayout* layout_;
-    const StatusReporter* status_;
+    const ProgressReporter* progress_;
     // Declared in this order so that they close in the reverse one: statement, transaction,
     // file.
     std::optional<workdb::WorkDatabase> db_;

@@ -19,8 +19,8 @@ constexpr std::size_t kDeductionLines = 2;
 
 }  // namespace
 
-NoticeResult Build_Special_Notices(const NoticeInputs& in, const StatusReporter& status) {
-    NoticeRun run(in, workdb::Layout_WK_KP63370_2(), status);
+NoticeResult Build_Special_Notices(const NoticeInputs& in, const ProgressReporter& progress) {
+    NoticeRun run(in, workdb::Layout_WK_KP63370_2(), progress);
     if (const Status started = run.Start(); !started) return run.Fail(started.error());
 
     const QString fee_ym = To_West_YM(in.txtFEE_YM_ST);

@@ -11,8 +11,8 @@
 
 namespace kp::notice {
 
-NoticeResult Build_Three_Part_Notices(const NoticeInputs& in, const StatusReporter& status) {
-    NoticeRun run(in, workdb::Layout_WK_KP63370_4(), status);
+NoticeResult Build_Three_Part_Notices(const NoticeInputs& in, const ProgressReporter& progress) {
+    NoticeRun run(in, workdb::Layout_WK_KP63370_4(), progress);
     const auto campus = Read_Campus_Lines(in.App_Dir);
     if (!campus) return run.Fail(campus.error());
     const auto with_title = [&](NoticeResult result) {

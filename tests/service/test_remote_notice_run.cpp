@@ -81,7 +81,7 @@ TEST_P(RemoteNoticeRun, AnOutagePartWayEndsTheRunWithAMessageAndNothingToPrint) 
     // The outage comes while the second student is being collected.
     int progress = 0;
     const notice::NoticeResult second =
-        notice::Build_Three_Part_Notices(inputs_, [&](const QString&) {
+        notice::Build_Three_Part_Notices(inputs_, [&](const Progress&) {
             if (++progress == 2) std::get<1>(GetParam()).cause(*program_->Service());
         });
     EXPECT_GE(progress, 2);

@@ -57,8 +57,8 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
         return notice::Save_Due_Date(inputs.App_Dir, inputs.txtFEE_DUE_DATE);
     };
     int printed = 0;
-    const auto build = [&](const notice::NoticeInputs& in, const notice::StatusReporter& status) {
-        notice::NoticeResult built = notice::Run_Notice_Builder(in, status);
+    const auto build = [&](const notice::NoticeInputs& in, const ProgressReporter& progress) {
+        notice::NoticeResult built = notice::Run_Notice_Builder(in, progress);
         printed = in.Print_Count - static_cast<int>(built.left_out.size());
         return built;
     };

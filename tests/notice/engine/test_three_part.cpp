@@ -261,7 +261,9 @@ TEST_P(ThreePart, ProgressShowsTheRunningNumberOfEachTickedRow) {
     f->Inputs().rows.push_back({QString(), QStringLiteral("K1"), {}, QStringLiteral("Y"), {}});
     f->Tick("K1", "小班", "A00002", "李小華");
     QStringList shown;
-    ASSERT_TRUE(Build_Three_Part_Notices(f->Inputs(), [&](const QString& s) { shown << s; }).built);
+    ASSERT_TRUE(Build_Three_Part_Notices(f->Inputs(), [&](const Progress& p) {
+                    shown << p.Shown();
+                }).built);
     EXPECT_EQ(shown, (QStringList{"資料查詢中... 1/2", "資料查詢中... 2/2"}));
     EXPECT_EQ(f->Records(kTable).size(), 2u);
 }

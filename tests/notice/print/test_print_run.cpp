@@ -43,10 +43,10 @@ protected:
         inputs_.today = QDate(2024, 3, 15);
         ASSERT_TRUE(Save_Due_Date(inputs_.notice.App_Dir, "113/01/31"));
 
-        seams_.build = [this](const NoticeInputs& in, const StatusReporter& status) {
+        seams_.build = [this](const NoticeInputs& in, const ProgressReporter& status) {
             builder_runs_.push_back(Builder_For(in.options));
             seen_print_count_ = in.Print_Count;
-            if (status) status("資料查詢中... 1/" + QString::number(in.Print_Count));
+            if (status) status({.done = 1, .total = in.Print_Count, .text = "資料查詢中... "});
             NoticeResult result;
             result.built = builder_answers_built_;
             if (!result.built) return result;
@@ -74,7 +74,7 @@ protected:
         seams_.save_due_date = [this] {
             return Save_Due_Date(inputs_.notice.App_Dir, inputs_.notice.txtFEE_DUE_DATE);
         };
-        seams_.status = [this](const QString& text) { statuses_.push_back(text); };
+        seams_.status = [this](const Progress& p) { statuses_.push_back(p.Shown()); };
     }
 
     PrintRunOutcome Run() {
