@@ -6,6 +6,7 @@
 // the reporter ("資料查詢中... " with the running number of Print_Count).
 
 #include "notice/engine/notice_inputs.h"
+#include "platform/core/expected.h"
 #include "shared/base/progress.h"
 
 #include <QString>
@@ -15,16 +16,20 @@
 
 namespace kp::notice {
 
-struct NoticeResult {
-    // True when the work table holds this run's notices (also when students were left out);
-    // only then is anything printed.
-    bool built = false;
-    // Why the run stopped, when it did (the message already shown to the clerk).
-    std::optional<QString> failure;
-    // Line 8 of REMK.TXT when the three-part builder found one: the new Notice_Title.
-    std::optional<QString> notice_title;
+// What a run that filled its work table hands back.
+struct BuiltNotices {
     int records = 0;       // records written
     QStringList left_out;  // "STUD_NO NAME" of each student left out
+};
+
+struct NoticeResult {
+    // The notices when the work table holds this run's (also when students were left out);
+    // only then is anything printed. Otherwise why the run stopped, with the message that
+    // was shown to the clerk.
+    Expected<BuiltNotices> built;
+    // Line 8 of REMK.TXT when the three-part builder found one: the new Notice_Title. It is
+    // read before the run starts and kept however the run ends.
+    std::optional<QString> notice_title;
 };
 
 // The three-part form (optTYPE_3, optTYPE_4) into WK_KP63370_4, with REMK.TXT's campus lines.
@@ -39,7 +44,7 @@ NoticeResult Build_A4_Notices(const NoticeInputs& inputs, const ProgressReporter
 NoticeResult Build_Special_Notices(const NoticeInputs& inputs,
                                    const ProgressReporter& progress = {});
 
-// The builder of Builder_For(inputs.options); a result that is not built for None.
+// The builder of Builder_For(inputs.options); for None, a result that is not built (BadInput).
 NoticeResult Run_Notice_Builder(const NoticeInputs& inputs, const ProgressReporter& progress = {});
 
 }  // namespace kp::notice

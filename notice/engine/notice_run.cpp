@@ -60,11 +60,8 @@ NoticeResult NoticeRun::Finish() {
     if (!left_out_.isEmpty())
         Show_Message(QStringLiteral("以下學生收費項目過多不予列印：\r\n") + left_out_text_,
                      kProgramTitle, MessageIcon::None);
-    NoticeResult result;
-    result.built = true;
-    result.records = records_;
-    result.left_out = left_out_;
-    return result;
+    return NoticeResult{.built = BuiltNotices{.records = records_, .left_out = left_out_},
+                        .notice_title = std::nullopt};
 }
 
 NoticeResult NoticeRun::Fail(const Error& error) {
@@ -73,9 +70,7 @@ NoticeResult NoticeRun::Fail(const Error& error) {
     db_.reset();
     const QString text = error.message + QStringLiteral("\r\n本次未產生任何通知單。");
     Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
-    NoticeResult result;
-    result.failure = text;
-    return result;
+    return NoticeResult{.built = Error{error.code, text}, .notice_title = std::nullopt};
 }
 
 QString Without_Line_Breaks(const QString& name) {

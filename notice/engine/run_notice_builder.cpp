@@ -15,7 +15,9 @@ NoticeResult Run_Notice_Builder(const NoticeInputs& inputs, const ProgressReport
         case NoticeBuilder::None:
             break;
     }
-    return NoticeResult{};
+    return NoticeResult{
+        .built = Error{ErrorCode::BadInput, QStringLiteral("未選擇要列印的通知單格式。")},
+        .notice_title = std::nullopt};
 }
 
 }  // namespace kp::notice

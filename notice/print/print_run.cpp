@@ -163,8 +163,8 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         return outcome;
     }
 
-    const NoticeResult built = seams.build(notice, seams.status);
-    if (built.notice_title) outcome.Notice_Title = *built.notice_title;
+    const NoticeResult result = seams.build(notice, seams.status);
+    if (result.notice_title) outcome.Notice_Title = *result.notice_title;
 
     // Margin_Result starts empty; only the dialog fills it.
     const MarginResult margins = seams.ask_margins();
@@ -172,12 +172,12 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         outcome.end = PrintRunEnd::Cancelled;
         return outcome;
     }
-    if (!built.built) {
+    if (!result.built) {
         status({});
         outcome.end = PrintRunEnd::NotBuilt;
         return outcome;
     }
-    if (built.records == 0 && !built.left_out.isEmpty()) {
+    if (result.built->records == 0 && !result.built->left_out.isEmpty()) {
         // The builder named every one of them; an empty report would only add "沒有資料".
         status({});
         outcome.end = PrintRunEnd::AllLeftOut;

@@ -58,9 +58,10 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     };
     int printed = 0;
     const auto build = [&](const notice::NoticeInputs& in, const ProgressReporter& progress) {
-        notice::NoticeResult built = notice::Run_Notice_Builder(in, progress);
-        printed = in.Print_Count - static_cast<int>(built.left_out.size());
-        return built;
+        notice::NoticeResult result = notice::Run_Notice_Builder(in, progress);
+        if (result.built)
+            printed = in.Print_Count - static_cast<int>(result.built->left_out.size());
+        return result;
     };
     TerminalProgress progress;
     const auto outcome = notice::Print_Notices_To_Pdf(run, batch, build, progress.Reporter());

@@ -819,9 +819,8 @@ private slots:
                     seen.emplace_back(f.Form().Progress_Bar()->value(), f.Form().Progress_Bar()->maximum());
                     enabled.push_back(f.Form().isEnabled());
                 }
-                kp::notice::NoticeResult done;
-                done.built = true;
-                return done;
+                return kp::notice::NoticeResult{.built = kp::notice::BuiltNotices{},
+                                                .notice_title = std::nullopt};
             },
             inputs);
         QVERIFY(result.built);

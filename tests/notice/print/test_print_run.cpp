@@ -47,9 +47,10 @@ protected:
             builder_runs_.push_back(Builder_For(in.options));
             seen_print_count_ = in.Print_Count;
             if (status) status({.done = 1, .total = in.Print_Count, .text = "資料查詢中... "});
-            NoticeResult result;
-            result.built = builder_answers_built_;
-            if (!result.built) return result;
+            const Error failed{ErrorCode::FileFailed, "寫入暫存檔時發生錯誤："};
+            NoticeResult result{.built = failed, .notice_title = std::nullopt};
+            if (!builder_answers_built_) return result;
+            result.built = BuiltNotices{};
             const char* table = nullptr;
             switch (Builder_For(in.options)) {
                 case NoticeBuilder::Envelope: table = "WK_KP63370_2"; break;
@@ -59,7 +60,7 @@ protected:
                     table = "WK_KP63370_4";
                     result.notice_title = title_from_remk_;
                     break;
-                case NoticeBuilder::None: return NoticeResult{};
+                case NoticeBuilder::None: return NoticeResult{.built = failed, .notice_title = {}};
             }
             test::Write_Work_Table(in.work_database, table,
                                    test::Sample_Records(table, in.Print_Count,
