@@ -32,10 +32,23 @@ Status NoticeRun::Start() {
     return {};
 }
 
-void NoticeRun::Show_Progress(int n) const {
-    Report(*progress_, Progress{.done = n,
-                                .total = inputs_->Print_Count,
-                                .text = QStringLiteral("資料查詢中... ")});
+Status NoticeRun::Walk_Students(const FigureRules& rules, const StudentWriter& write) {
+    int n = 0;
+    for (const GridRow& row : inputs_->rows) {
+        if (!row.Counts_For_Printing()) continue;
+        ++n;
+        Report(*progress_, Progress{.done = n,
+                                    .total = inputs_->Print_Count,
+                                    .text = QStringLiteral("資料查詢中... ")});
+        auto figures = Collect_Student_Figures(*inputs_, row, rules);
+        if (!figures) return figures.error();
+        if (figures->Left_Out()) {
+            Leave_Out(row.stud_no, row.stud_name);
+            continue;
+        }
+        if (const Status written = write(row, n, *figures); !written) return written;
+    }
+    return {};
 }
 
 Status NoticeRun::Append(const workdb::WorkRecord& record) {

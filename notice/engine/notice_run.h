@@ -1,10 +1,12 @@
 #pragma once
 // The frame that every notice builder runs in: the work table emptied and refilled inside
-// one transaction of the work database (C1 and C11), the progress text, the students left
-// out and the closing message, and the way a failed run ends: its message shown, the
-// transaction rolled back, nothing to print.
+// one transaction of the work database (C1 and C11), the walk over the ticked students with
+// its progress and each student's figures, the students left out and the closing message,
+// and the way a failed run ends: its message shown, the transaction rolled back, nothing to
+// print.
 
 #include "notice/engine/notice_builders.h"
+#include "notice/engine/student_figures.h"
 #include "platform/core/expected.h"
 #include "platform/workdb/work_database.h"
 #include "platform/workdb/work_record.h"
@@ -13,9 +15,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kp::notice {
+
+// Writes what a student's notice takes from his row and figures; n is his running number
+// among the ticked rows.
+using StudentWriter = std::function<Status(const GridRow& row, int n, StudentFigures& figures)>;
 
 class NoticeRun {
 public:
@@ -28,8 +35,10 @@ public:
     // "寫入暫存檔時發生錯誤：" and the engine's words.
     Status Start();
 
-    // "資料查詢中... " with n of Print_Count through the reporter.
-    void Show_Progress(int n) const;
+    // For each row that counts for printing, in grid order: the progress ("資料查詢中... "
+    // n of Print_Count), the student's figures, then write unless the items leave him out.
+    // The first failure, of a read or of write, ends the walk.
+    Status Walk_Students(const FigureRules& rules, const StudentWriter& write);
 
     // A record of the run's table with every field empty.
     workdb::WorkRecord New_Record() const { return workdb::WorkRecord(*layout_); }
