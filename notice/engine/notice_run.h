@@ -3,7 +3,8 @@
 // one transaction of the work database (C1 and C11), the walk over the ticked students with
 // its progress and each student's figures, the students left out and the closing message,
 // and the way a failed run ends: its message shown, the transaction rolled back, nothing to
-// print.
+// print. A run goes from created to started (Start) to finished (Finish) or failed (Fail,
+// also straight from created); debug builds assert that every call comes in its state.
 
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/student_figures.h"
@@ -28,6 +29,7 @@ class NoticeRun {
 public:
     NoticeRun(const NoticeInputs& inputs, const workdb::TableLayout& layout,
               const ProgressReporter& progress);
+    ~NoticeRun();
     NoticeRun(const NoticeRun&) = delete;
     NoticeRun& operator=(const NoticeRun&) = delete;
 
@@ -58,11 +60,14 @@ public:
     NoticeResult Fail(const Error& error);
 
 private:
+    enum class State { Created, Started, Finished, Failed };
+
     Error Work_Error(const QString& description) const;
 
     const NoticeInputs* inputs_;
     const workdb::TableLayout* layout_;
     const ProgressReporter* progress_;
+    State state_ = State::Created;
     // Declared in this order so that they close in the reverse one: statement, transaction,
     // file.
     std::optional<workdb::WorkDatabase> db_;
