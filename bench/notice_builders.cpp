@@ -109,13 +109,13 @@ int main(int argc, char** argv) {
     const kp::notice::NoticeResult result = kp::notice::Run_Notice_Builder(in);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     recording->Record(false);
-    if (!result.built) return Fail(qPrintable(result.failure.value_or(QStringLiteral("not built"))));
+    if (!result.built) return Fail(qPrintable(result.built.error().message));
 
     QFile out(args[4]);
     if (!out.open(QIODevice::WriteOnly)) return Fail("cannot write SQL_OUT");
     for (const QString& sql : recording->Sql()) out.write((For_The_Shell(sql) + QLatin1Char('\n')).toUtf8());
-    std::printf("%d %d %.3f %lld\n", static_cast<int>(in.Print_Count), result.records, seconds,
-                static_cast<long long>(recording->Sql().size()));
+    std::printf("%d %d %.3f %lld\n", static_cast<int>(in.Print_Count), result.built->records,
+                seconds, static_cast<long long>(recording->Sql().size()));
     kp::Reset_Context();
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "notice/engine/field_names.h"
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/notice_run.h"
-#include "shared/base/roc_calendar.h"
 
 #include <array>
 
@@ -55,14 +54,14 @@ void Set_Notice(workdb::WorkRecord& record, const A4Notice& notice, const Suffix
 
 }  // namespace
 
-NoticeResult Build_A4_Notices(const NoticeInputs& in, const StatusReporter& status) {
-    NoticeRun run(in, workdb::Layout_WK_KP63370_3(), status);
+NoticeResult Build_A4_Notices(const NoticeInputs& in, const ProgressReporter& progress) {
+    NoticeRun run(in, workdb::Layout_WK_KP63370_3(), progress);
     if (const Status started = run.Start(); !started) return run.Fail(started.error());
 
-    const QString fee_ym = To_West_YM(in.txtFEE_YM_ST);
-    const FeeWayFilter fee_way{in.chkFEE_WAY_1, in.chkFEE_WAY_2};
-    // Items after the tenth count in the totals but are not printed.
-    const ItemRules rules{10, true, false, false};
+    // Items after the tenth count in the totals but are not printed, so nobody is left out
+    // and every ticked row takes the next notice.
+    const FigureRules rules{.items = {.room = 10, .z2_rule = true, .overflow_leaves_out = false},
+                            .last_payment = true};
     std::array<A4Notice, 3> notices;
 
     const auto write_record = [&](int sort_no) -> Status {
@@ -77,43 +76,23 @@ NoticeResult Build_A4_Notices(const NoticeInputs& in, const StatusReporter& stat
         return run.Append(record);
     };
 
-    int n = 0;
-    for (const GridRow& row : in.rows) {
-        if (!row.Counts_For_Printing()) continue;
-        run.Show_Progress(++n);
-        A4Notice& notice = notices[static_cast<std::size_t>((n + 2) % 3)];
-        notice.stud_no = row.stud_no;
-        notice.stud_name = row.stud_name;
-
-        auto items = Collect_Items(
-            {in.Branch, row.class_no, row.stud_no, fee_ym, fee_way, in.optTOGETHER_Y, false},
-            rules);
-        if (!items) return run.Fail(items.error());
-        notice.items = std::move(*items);
-        const auto advance = Advance_Payment(in.Branch, row.class_no, row.stud_no, fee_ym);
-        if (!advance) return run.Fail(advance.error());
-        notice.advance = *advance;
-        notice.class_names = row.class_name;
-        if (in.optTOGETHER_Y) {
-            const auto names = Class_Names(in.Branch, row.stud_no, fee_ym, false);
-            if (!names) return run.Fail(names.error());
-            notice.class_names = *names;
-        }
-        const QString condition =
-            Payment_Condition(in.Branch, row.stud_no, row.class_no, fee_way, in.optTOGETHER_Y);
-        const auto paid = Paid_Amount(condition, fee_ym);
-        if (!paid) return run.Fail(paid.error());
-        notice.paid = *paid;
-        const auto last = Last_Payment_Amount(condition, fee_ym);
-        if (!last) return run.Fail(last.error());
-        notice.last = *last;
-
-        if (n % 3 == 0) {
-            if (const Status stored = write_record(n); !stored) return run.Fail(stored.error());
-        }
-    }
-    if (n % 3 != 0) {
-        if (const Status stored = write_record(n + 1); !stored) return run.Fail(stored.error());
+    int dealt = 0;
+    const Status walked =
+        run.Walk_Students(rules, [&](const GridRow& row, int n, StudentFigures& figures) -> Status {
+            dealt = n;
+            A4Notice& notice = notices[static_cast<std::size_t>((n + 2) % 3)];
+            notice.stud_no = row.stud_no;
+            notice.stud_name = row.stud_name;
+            notice.class_names = std::move(figures.class_names);
+            notice.items = std::move(figures.items);
+            notice.advance = figures.advance;
+            notice.paid = figures.paid;
+            notice.last = figures.last_paid;
+            return n % 3 == 0 ? write_record(n) : Status{};
+        });
+    if (!walked) return run.Fail(walked.error());
+    if (dealt % 3 != 0) {
+        if (const Status stored = write_record(dealt + 1); !stored) return run.Fail(stored.error());
     }
     return run.Finish();
 }

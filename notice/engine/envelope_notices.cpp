@@ -6,12 +6,11 @@
 #include "notice/engine/field_names.h"
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/notice_run.h"
-#include "shared/base/roc_calendar.h"
 
 namespace kp::notice {
 
-NoticeResult Build_Envelope_Notices(const NoticeInputs& in, const StatusReporter& status) {
-    NoticeRun run(in, workdb::Layout_WK_KP63370_2(), status);
+NoticeResult Build_Envelope_Notices(const NoticeInputs& in, const ProgressReporter& progress) {
+    NoticeRun run(in, workdb::Layout_WK_KP63370_2(), progress);
     if (const Status started = run.Start(); !started) return run.Fail(started.error());
 
     const bool envelope_1 = in.options.optTYPE_1;
@@ -20,47 +19,22 @@ NoticeResult Build_Envelope_Notices(const NoticeInputs& in, const StatusReporter
     const QString month_words =
         QString(in.txtFEE_YM_ST).replace(QLatin1Char('/'), QStringLiteral("年")) +
         QStringLiteral("月");
-    const QString fee_ym = To_West_YM(in.txtFEE_YM_ST);
-    const FeeWayFilter fee_way{in.chkFEE_WAY_1, in.chkFEE_WAY_2};
-    const ItemRules rules{12, false, envelope_2, true};
-    int n = 0;
-    for (const GridRow& row : in.rows) {
-        if (!row.Counts_For_Printing()) continue;
-        run.Show_Progress(++n);
-
-        const auto items = Collect_Items(
-            {in.Branch, row.class_no, row.stud_no, fee_ym, fee_way, in.optTOGETHER_Y, envelope_2},
-            rules);
-        if (!items) return run.Fail(items.error());
-        if (items->too_many) {
-            run.Leave_Out(row.stud_no, row.stud_name);
-            continue;
-        }
-        const auto advance = Advance_Payment(in.Branch, row.class_no, row.stud_no, fee_ym);
-        if (!advance) return run.Fail(advance.error());
-        QString class_names = row.class_name;
-        if (in.optTOGETHER_Y) {
-            const auto names = Class_Names(in.Branch, row.stud_no, fee_ym, false);
-            if (!names) return run.Fail(names.error());
-            class_names = *names;
-        }
-        const QString condition =
-            Payment_Condition(in.Branch, row.stud_no, row.class_no, fee_way, in.optTOGETHER_Y);
-        const auto paid = Paid_Amount(condition, fee_ym);
-        if (!paid) return run.Fail(paid.error());
-        const std::int64_t received = *advance + *paid;
-
+    const FigureRules rules{.items = {.with_remark = envelope_2}};
+    const Status walked = run.Walk_Students(rules, [&](const GridRow& row, int,
+                                                       const StudentFigures& figures) {
+        const StudentItems& items = figures.items;
+        const std::int64_t received = figures.Received();
         workdb::WorkRecord record = run.New_Record();
         record.Set(u"sort_NO", std::int64_t{run.Records() + 1});
         record.Set(u"BRANCH_DESC", in.School_Name);
-        record.Set(u"CLASS_NAME_CHI", class_names);
+        record.Set(u"CLASS_NAME_CHI", figures.class_names);
         record.Set(u"PAY_DATE", in.txtFEE_DUE_DATE);
         record.Set(u"STUD_NO", row.stud_no);
         record.Set(u"NAME_CHI", row.stud_name);
         bool received_written = false;
         for (int slot = 1; slot <= 12; ++slot) {
             const std::size_t i = static_cast<std::size_t>(slot - 1);
-            const FeeItem item = i < items->slot_list.size() ? items->slot_list[i] : FeeItem{};
+            const FeeItem item = i < items.slot_list.size() ? items.slot_list[i] : FeeItem{};
             if (!item.description.isEmpty()) {
                 record.Set(Amount_Field(slot), item.amount);
                 record.Set(Description_Field(slot), item.description);
@@ -70,8 +44,8 @@ NoticeResult Build_Envelope_Notices(const NoticeInputs& in, const StatusReporter
                 received_written = true;
             }
         }
-        record.Set(u"PAY_AMT_1", items->fee_total - received);
-        record.Set(u"PAY_AMT_2", items->fee_total);
+        record.Set(u"PAY_AMT_1", items.fee_total - received);
+        record.Set(u"PAY_AMT_2", items.fee_total);
         if (envelope_1) {
             record.Set(u"FEE_YM", in.txtFEE_YM_ST);
             for (int i = 0; i < 10; ++i)
@@ -83,12 +57,12 @@ NoticeResult Build_Envelope_Notices(const NoticeInputs& in, const StatusReporter
             for (int slot = 1; slot <= 12; ++slot) {
                 const std::size_t i = static_cast<std::size_t>(slot - 1);
                 record.Set(Message_Field(slot),
-                           i < items->slot_list.size() ? items->slot_list[i].remark : QString());
+                           i < items.slot_list.size() ? items.slot_list[i].remark : QString());
             }
         }
-        if (const Status stored = run.Append(record); !stored) return run.Fail(stored.error());
-    }
-    return run.Finish();
+        return run.Append(record);
+    });
+    return walked ? run.Finish() : run.Fail(walked.error());
 }
 
 }  // namespace kp::notice

@@ -6,8 +6,9 @@
 namespace kp::notice {
 namespace {
 
+// The gateway's code stays: a data service out of reach is not a query that failed.
 Error Server_Error(const Error& error) {
-    return Error{ErrorCode::QueryFailed, QStringLiteral("查詢資料時發生錯誤：\r\n") + error.message};
+    return Error{error.code, QStringLiteral("查詢資料時發生錯誤：\r\n") + error.message};
 }
 
 // A number read from the server: its numeric value rounded halves to even. One beyond the

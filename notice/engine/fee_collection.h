@@ -1,7 +1,8 @@
 #pragma once
 // The common fee collection: one student's fee items of the month, the class names, the
-// advance payment and the payments received, read through the data gateway. Each builder
-// combines these steps with its own rules (room for items, the Z2 rule, item remarks).
+// advance payment and the payments received, read through the data gateway.
+// Collect_Student_Figures combines these steps with each builder's rules (room for items, the
+// Z2 rule, item remarks).
 // Every read can fail; the error then carries "查詢資料時發生錯誤：" and the gateway's words.
 
 #include "notice/engine/fee_sql.h"

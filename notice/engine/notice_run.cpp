@@ -5,17 +5,24 @@
 #include "shared/base/messages.h"
 #include "shared/base/text_helpers.h"
 
+#include <cassert>
+
 namespace kp::notice {
 
 NoticeRun::NoticeRun(const NoticeInputs& inputs, const workdb::TableLayout& layout,
-                     const StatusReporter& status)
-    : inputs_(&inputs), layout_(&layout), status_(&status) {}
+                     const ProgressReporter& progress)
+    : inputs_(&inputs), layout_(&layout), progress_(&progress) {}
+
+// A started run that neither finished nor failed would leave its transaction to roll back
+// unseen, with no message and no answer.
+NoticeRun::~NoticeRun() { assert(state_ != State::Started); }
 
 Error NoticeRun::Work_Error(const QString& description) const {
     return Error{ErrorCode::FileFailed, QStringLiteral("寫入暫存檔時發生錯誤：\r\n") + description};
 }
 
 Status NoticeRun::Start() {
+    assert(state_ == State::Created);
     const QString path =
         inputs_->work_database.isEmpty() ? Work_Database_Path() : inputs_->work_database;
     auto db = workdb::WorkDatabase::Open(path);
@@ -29,15 +36,32 @@ Status NoticeRun::Start() {
     auto appender = workdb::TableAppender::Prepare(*db_, *layout_);
     if (!appender) return Work_Error(appender.error().message);
     appender_.emplace(std::move(*appender));
+    state_ = State::Started;
     return {};
 }
 
-void NoticeRun::Show_Progress(int n) const {
-    if (*status_)
-        (*status_)(QStringLiteral("資料查詢中... %1/%2").arg(n).arg(inputs_->Print_Count));
+Status NoticeRun::Walk_Students(const FigureRules& rules, const StudentWriter& write) {
+    assert(state_ == State::Started);
+    int n = 0;
+    for (const GridRow& row : inputs_->rows) {
+        if (!row.Counts_For_Printing()) continue;
+        ++n;
+        Report(*progress_, Progress{.done = n,
+                                    .total = inputs_->Print_Count,
+                                    .text = QStringLiteral("資料查詢中... ")});
+        auto figures = Collect_Student_Figures(*inputs_, row, rules);
+        if (!figures) return figures.error();
+        if (figures->Left_Out()) {
+            Leave_Out(row.stud_no, row.stud_name);
+            continue;
+        }
+        if (const Status written = write(row, n, *figures); !written) return written;
+    }
+    return {};
 }
 
 Status NoticeRun::Append(const workdb::WorkRecord& record) {
+    assert(state_ == State::Started);
     if (const Status stored = appender_->Append(record); !stored)
         return Work_Error(stored.error().message);
     ++records_;
@@ -45,36 +69,36 @@ Status NoticeRun::Append(const workdb::WorkRecord& record) {
 }
 
 void NoticeRun::Leave_Out(const QString& stud_no, const QString& stud_name) {
+    assert(state_ == State::Started);
     const QString line = stud_no + QLatin1Char(' ') + Without_Line_Breaks(stud_name);
     left_out_.push_back(line);
     left_out_text_ += line + QStringLiteral("\r\n");
 }
 
 NoticeResult NoticeRun::Finish() {
+    assert(state_ == State::Started);
     appender_.reset();
     if (const Status committed = transaction_->Commit(); !committed)
         return Fail(Work_Error(committed.error().message));
     transaction_.reset();
     db_.reset();
+    state_ = State::Finished;
     if (!left_out_.isEmpty())
         Show_Message(QStringLiteral("以下學生收費項目過多不予列印：\r\n") + left_out_text_,
                      kProgramTitle, MessageIcon::None);
-    NoticeResult result;
-    result.built = true;
-    result.records = records_;
-    result.left_out = left_out_;
-    return result;
+    return NoticeResult{.built = BuiltNotices{.records = records_, .left_out = left_out_},
+                        .notice_title = std::nullopt};
 }
 
 NoticeResult NoticeRun::Fail(const Error& error) {
+    assert(state_ == State::Created || state_ == State::Started);
     appender_.reset();
     transaction_.reset();  // rolls back
     db_.reset();
+    state_ = State::Failed;
     const QString text = error.message + QStringLiteral("\r\n本次未產生任何通知單。");
     Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
-    NoticeResult result;
-    result.failure = text;
-    return result;
+    return NoticeResult{.built = Error{error.code, text}, .notice_title = std::nullopt};
 }
 
 QString Without_Line_Breaks(const QString& name) {

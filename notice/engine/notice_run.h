@@ -1,10 +1,13 @@
 #pragma once
 // The frame that every notice builder runs in: the work table emptied and refilled inside
-// one transaction of the work database (C1 and C11), the progress text, the students left
-// out and the closing message, and the way a failed run ends: its message shown, the
-// transaction rolled back, nothing to print.
+// one transaction of the work database (C1 and C11), the walk over the ticked students with
+// its progress and each student's figures, the students left out and the closing message,
+// and the way a failed run ends: its message shown, the transaction rolled back, nothing to
+// print. A run goes from created to started (Start) to finished (Finish) or failed (Fail,
+// also straight from created); debug builds assert that every call comes in its state.
 
 #include "notice/engine/notice_builders.h"
+#include "notice/engine/student_figures.h"
 #include "platform/core/expected.h"
 #include "platform/workdb/work_database.h"
 #include "platform/workdb/work_record.h"
@@ -13,14 +16,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kp::notice {
 
+// Writes what a student's notice takes from his row and figures; n is his running number
+// among the ticked rows.
+using StudentWriter = std::function<Status(const GridRow& row, int n, StudentFigures& figures)>;
+
 class NoticeRun {
 public:
     NoticeRun(const NoticeInputs& inputs, const workdb::TableLayout& layout,
-              const StatusReporter& status);
+              const ProgressReporter& progress);
+    ~NoticeRun();
     NoticeRun(const NoticeRun&) = delete;
     NoticeRun& operator=(const NoticeRun&) = delete;
 
@@ -28,8 +37,10 @@ public:
     // "寫入暫存檔時發生錯誤：" and the engine's words.
     Status Start();
 
-    // "資料查詢中... n/Print_Count" through the status callback.
-    void Show_Progress(int n) const;
+    // For each row that counts for printing, in grid order: the progress ("資料查詢中... "
+    // n of Print_Count), the student's figures, then write unless the items leave him out.
+    // The first failure, of a read or of write, ends the walk.
+    Status Walk_Students(const FigureRules& rules, const StudentWriter& write);
 
     // A record of the run's table with every field empty.
     workdb::WorkRecord New_Record() const { return workdb::WorkRecord(*layout_); }
@@ -49,11 +60,14 @@ public:
     NoticeResult Fail(const Error& error);
 
 private:
+    enum class State { Created, Started, Finished, Failed };
+
     Error Work_Error(const QString& description) const;
 
     const NoticeInputs* inputs_;
     const workdb::TableLayout* layout_;
-    const StatusReporter* status_;
+    const ProgressReporter* progress_;
+    State state_ = State::Created;
     // Declared in this order so that they close in the reverse one: statement, transaction,
     // file.
     std::optional<workdb::WorkDatabase> db_;

@@ -7,12 +7,11 @@
 #include "notice/engine/field_names.h"
 #include "notice/engine/notice_builders.h"
 #include "notice/engine/notice_run.h"
-#include "shared/base/roc_calendar.h"
 
 namespace kp::notice {
 
-NoticeResult Build_Three_Part_Notices(const NoticeInputs& in, const StatusReporter& status) {
-    NoticeRun run(in, workdb::Layout_WK_KP63370_4(), status);
+NoticeResult Build_Three_Part_Notices(const NoticeInputs& in, const ProgressReporter& progress) {
+    NoticeRun run(in, workdb::Layout_WK_KP63370_4(), progress);
     const auto campus = Read_Campus_Lines(in.App_Dir);
     if (!campus) return run.Fail(campus.error());
     const auto with_title = [&](NoticeResult result) {
@@ -21,69 +20,41 @@ NoticeResult Build_Three_Part_Notices(const NoticeInputs& in, const StatusReport
     };
     if (const Status started = run.Start(); !started) return with_title(run.Fail(started.error()));
 
-    const QString fee_ym = To_West_YM(in.txtFEE_YM_ST);
-    const FeeWayFilter fee_way{in.chkFEE_WAY_1, in.chkFEE_WAY_2};
-    const ItemRules rules{12, true, false, true};
-    int n = 0;
-    for (const GridRow& row : in.rows) {
-        if (!row.Counts_For_Printing()) continue;
-        run.Show_Progress(++n);
-
-        const auto items = Collect_Items(
-            {in.Branch, row.class_no, row.stud_no, fee_ym, fee_way, in.optTOGETHER_Y, false},
-            rules);
-        if (!items) return with_title(run.Fail(items.error()));
-        if (items->too_many) {
-            run.Leave_Out(row.stud_no, row.stud_name);
-            continue;
-        }
-        QString class_names = row.class_name;
-        if (in.optTOGETHER_Y) {
-            const auto names = Class_Names(in.Branch, row.stud_no, fee_ym, false);
-            if (!names) return with_title(run.Fail(names.error()));
-            class_names = *names;
-        }
-        const QString condition =
-            Payment_Condition(in.Branch, row.stud_no, row.class_no, fee_way, in.optTOGETHER_Y);
-        const auto paid = Paid_Amount(condition, fee_ym);
-        if (!paid) return with_title(run.Fail(paid.error()));
-        const auto last = Last_Payment_Amount(condition, fee_ym);
-        if (!last) return with_title(run.Fail(last.error()));
-        const auto advance = Advance_Payment(in.Branch, row.class_no, row.stud_no, fee_ym);
-        if (!advance) return with_title(run.Fail(advance.error()));
-
+    const FigureRules rules{.items = {.z2_rule = true}, .last_payment = true, .advance_last = true};
+    const Status walked = run.Walk_Students(rules, [&](const GridRow& row, int,
+                                                       const StudentFigures& figures) {
+        const StudentItems& items = figures.items;
         workdb::WorkRecord record = run.New_Record();
         record.Set(u"sort_NO", std::int64_t{run.Records() + 1});
         record.Set(u"HEAD", in.cboHEAD);
         record.Set(u"BRANCH_DESC", in.School_Name + QLatin1Char(' ') + in.txtFEE_YM_ST);
         record.Set(u"FEE_YY", Fee_Year_Text(in.txtFEE_YM_ST));
         record.Set(u"FEE_MM", Fee_Month_Text(in.txtFEE_YM_ST));
-        record.Set(u"CLASS_NAME_CHI", class_names);
+        record.Set(u"CLASS_NAME_CHI", figures.class_names);
         record.Set(u"PAY_DATE", in.txtFEE_DUE_DATE);
         record.Set(u"STUD_NO", row.stud_no);
         record.Set(u"NAME_CHI", row.stud_name);
-        for (std::size_t i = 0; i < items->slot_list.size(); ++i) {
+        for (std::size_t i = 0; i < items.slot_list.size(); ++i) {
             const int slot = static_cast<int>(i) + 1;
-            record.Set(Amount_Field(slot), items->slot_list[i].amount);
-            record.Set(Description_Field(slot), items->slot_list[i].description);
+            record.Set(Amount_Field(slot), items.slot_list[i].amount);
+            record.Set(Description_Field(slot), items.slot_list[i].description);
         }
-        record.Set(u"PAY_AMT_1", items->fee_total);
-        record.Set(u"PAY_AMT_2", items->z2_total);
-        record.Set(u"PAY_AMT_3", *advance + *paid - *last);
+        record.Set(u"PAY_AMT_1", items.fee_total);
+        record.Set(u"PAY_AMT_2", items.z2_total);
+        record.Set(u"PAY_AMT_3", figures.Received() - figures.last_paid);
         for (std::size_t i = 0; i < campus->remarks.size(); ++i)
             record.Set(QStringLiteral("REMK_%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                        campus->remarks[i]);
         for (std::size_t i = 0; i < campus->headers.size(); ++i)
             record.Set(QStringLiteral("HEAD_%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                        campus->headers[i]);
-        record.Set(u"PAY_AMT_4", items->fee_total + items->z2_total - *paid - *advance);
-        record.Set(u"PAY_AMT_5", *last);
+        record.Set(u"PAY_AMT_4", items.fee_total + items.z2_total - figures.Received());
+        record.Set(u"PAY_AMT_5", figures.last_paid);
         for (int i = 0; i < 10; ++i)
             record.Set(Message_Field(i + 1), in.txtFEE_REMK_DESC[static_cast<std::size_t>(i)]);
-        if (const Status stored = run.Append(record); !stored)
-            return with_title(run.Fail(stored.error()));
-    }
-    return with_title(run.Finish());
+        return run.Append(record);
+    });
+    return with_title(walked ? run.Finish() : run.Fail(walked.error()));
 }
 
 }  // namespace kp::notice

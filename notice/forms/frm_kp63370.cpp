@@ -33,7 +33,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,14 +49,6 @@ void Clear_Group(std::initializer_list<QRadioButton*> group) {
         button->setChecked(false);
         button->setAutoExclusive(true);
     }
-}
-
-// The running number of a builder's progress text "資料查詢中... n/Print_Count".
-std::optional<int> Progress_Number(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"((\d+)/\d+\s*$)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch()) return std::nullopt;
-    return match.captured(1).toInt();
 }
 
 }  // namespace
@@ -392,16 +383,16 @@ void FrmKP63370::cmdLOGO_Click() {
 }
 
 NoticeResult FrmKP63370::Run_Builder(
-    const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& builder,
+    const std::function<NoticeResult(const NoticeInputs&, const ProgressReporter&)>& builder,
     const NoticeInputs& inputs) {
     ui::WaitCursor hourglass;
     setEnabled(false);
     progress_->setRange(0, std::max<int>(1, inputs.Print_Count));
     progress_->setValue(0);
     progress_->setVisible(true);
-    const NoticeResult result = builder(inputs, [this](const QString& text) {
-        if (const std::optional<int> n = Progress_Number(text)) progress_->setValue(*n);
-        ReportStatus(text);
+    const NoticeResult result = builder(inputs, [this](const Progress& progress) {
+        if (progress.Counted()) progress_->setValue(progress.done);
+        ReportStatus(progress.Shown());
     });
     progress_->setVisible(false);
     setEnabled(true);
@@ -420,16 +411,16 @@ PrintRunInputs FrmKP63370::Print_Run_Inputs() const {
 
 PrintRunOutcome FrmKP63370::Print_Run() {
     PrintRunSeams seams;
-    seams.build = [this](const NoticeInputs& inputs, const StatusReporter&) {
+    seams.build = [this](const NoticeInputs& inputs, const ProgressReporter&) {
         return Run_Builder(
-            [](const NoticeInputs& in, const StatusReporter& status) {
-                return Run_Notice_Builder(in, status);
+            [](const NoticeInputs& in, const ProgressReporter& progress) {
+                return Run_Notice_Builder(in, progress);
             },
             inputs);
     };
     seams.ask_margins = [this] { return Show_Page_Margins(this); };
     seams.save_due_date = [this] { return Save_Due_Date(); };
-    seams.status = [this](const QString& text) { ReportStatus(text); };
+    seams.status = [this](const Progress& progress) { ReportStatus(progress.Shown()); };
     seams.hourglass = [](bool on) {
         if (on)
             QApplication::setOverrideCursor(Qt::WaitCursor);

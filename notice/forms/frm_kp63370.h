@@ -92,7 +92,7 @@ public:
     // Runs a builder with the form disabled, the hourglass, and progress in panel 1 and in
     // the progress bar beside it.
     NoticeResult Run_Builder(
-        const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& builder,
+        const std::function<NoticeResult(const NoticeInputs&, const ProgressReporter&)>& builder,
         const NoticeInputs& inputs);
 
     const RemarkList& Remark_List() const { return remarks_; }

@@ -13,8 +13,8 @@ namespace kp::notice {
 
 Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     const PrintRunInputs& inputs, const BatchPrint& batch,
-    const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& build,
-    const StatusReporter& status) {
+    const std::function<NoticeResult(const NoticeInputs&, const ProgressReporter&)>& build,
+    const ProgressReporter& status) {
     MarginResult margins{kMarginOk, kMarginDefault, {}, {}, {}};
     if (!batch.margins.isEmpty()) {
         auto given = Margins_From_Option(batch.margins);

@@ -27,7 +27,7 @@ struct BatchPrint {
 // there all or none (see platform/report/record_files.h).
 Expected<PrintRunOutcome> Print_Notices_To_Pdf(
     const PrintRunInputs& inputs, const BatchPrint& batch,
-    const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& build,
-    const StatusReporter& status = {});
+    const std::function<NoticeResult(const NoticeInputs&, const ProgressReporter&)>& build,
+    const ProgressReporter& status = {});
 
 }  // namespace kp::notice

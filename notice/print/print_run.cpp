@@ -143,9 +143,7 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
                               report::ReportEngine& engine) {
     PrintRunOutcome outcome;
     outcome.Notice_Title = inputs.Notice_Title;
-    auto status = [&](const QString& text) {
-        if (seams.status) seams.status(text);
-    };
+    auto status = [&](const Progress& progress) { Report(seams.status, progress); };
     auto hourglass = [&](bool on) {
         if (seams.hourglass) seams.hourglass(on);
     };
@@ -165,8 +163,8 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         return outcome;
     }
 
-    const NoticeResult built = seams.build(notice, seams.status);
-    if (built.notice_title) outcome.Notice_Title = *built.notice_title;
+    const NoticeResult result = seams.build(notice, seams.status);
+    if (result.notice_title) outcome.Notice_Title = *result.notice_title;
 
     // Margin_Result starts empty; only the dialog fills it.
     const MarginResult margins = seams.ask_margins();
@@ -174,14 +172,14 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         outcome.end = PrintRunEnd::Cancelled;
         return outcome;
     }
-    if (!built.built) {
-        status(QString());
+    if (!result.built) {
+        status({});
         outcome.end = PrintRunEnd::NotBuilt;
         return outcome;
     }
-    if (built.records == 0 && !built.left_out.isEmpty()) {
+    if (result.built->records == 0 && !result.built->left_out.isEmpty()) {
         // The builder named every one of them; an empty report would only add "沒有資料".
-        status(QString());
+        status({});
         outcome.end = PrintRunEnd::AllLeftOut;
         return outcome;
     }
@@ -218,7 +216,7 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
     // An export lays out and writes its pages one at a time, told here as the builders tell
     // theirs; the preview lays out only the pages the clerk looks at.
     engine.Set_Progress([&status](int done, int total) {
-        status(QStringLiteral("報表產生中... %1/%2").arg(done).arg(total));
+        status({.done = done, .total = total, .text = QStringLiteral("報表產生中... ")});
     });
     const Status ran = engine.Run();
     engine.Set_Progress({});
@@ -227,7 +225,7 @@ PrintRunOutcome Print_Notices(const PrintRunInputs& inputs, const PrintRunSeams&
         (void)engine.Set_Formula(slot, QString());
     }
     hourglass(false);
-    status(QString());
+    status({});
     if (!ran) {
         Show_Message(ran.error().message, QStringLiteral("列印"), MessageIcon::Exclamation);
         outcome.report_error = ran.error().message;

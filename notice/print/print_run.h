@@ -31,12 +31,12 @@ struct PrintRunInputs {
 
 struct PrintRunSeams {
     // The notice builder (the form passes Run_Notice_Builder).
-    std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)> build;
+    std::function<NoticeResult(const NoticeInputs&, const ProgressReporter&)> build;
     // Shows frmPageMargins modally and returns its Margin_Result.
     std::function<MarginResult()> ask_margins;
     // Save_Due_Date of the form's due date; called only when a print really runs.
     std::function<Status()> save_due_date;
-    StatusReporter status;                 // ReportStatus; may be empty
+    ProgressReporter status;               // ReportStatus; may be empty
     std::function<void(bool)> hourglass;   // busy pointer on or off; may be empty
 };
 

@@ -39,8 +39,8 @@ Status Save(const workbook::Sheet& sheet, const QString& path, WorkbookFormat fo
 // From reading the query results to the saved workbook; the status text is cleared by the
 // caller whichever way this ends.
 ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& settings,
-                    const StatusReporter& status) {
-    status(QStringLiteral("資料查詢中..."));
+                    const ProgressReporter& status) {
+    Report(status, {.text = QStringLiteral("資料查詢中...")});
     Expected<ReceivableTable> table = Query_Receivables(criteria);
     if (!table) return Stop(ExportOutcome::Failed, QStringLiteral("資料查詢失敗：") + table.error().message);
     if (table->students.empty() || table->kinds.empty()) return Stop(ExportOutcome::NoData, kNoData);
@@ -58,7 +58,7 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
                     QStringLiteral("無法在資料夾 %1 建立文字檔 %2，未產生檔案。\n%3")
                         .arg(Shown(folder), kTextFileName, written.error().message));
 
-    status(QStringLiteral("產生 Excel 檔案...   "));
+    Report(status, {.text = QStringLiteral("產生 Excel 檔案...   ")});
     // The workbook holds what the spreadsheet's import of the file gives; the sheet is made
     // from the same table, and the table let go before the workbook is written.
     workbook::Sheet sheet = Receivable_Sheet(*table, criteria.month_text);
@@ -98,12 +98,11 @@ std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table, Workb
 }
 
 ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,
-                                   const ExportSettings& settings, const StatusReporter& status) {
+                                   const ExportSettings& settings, const ProgressReporter& status) {
     if (const auto stop = Check_Receivable_Criteria(criteria))
         return Stop(ExportOutcome::Stopped, *stop);
-    const StatusReporter report = status ? status : [](const QString&) {};
-    ExportResult result = Export(criteria, settings, report);
-    report(QString());
+    ExportResult result = Export(criteria, settings, status);
+    Report(status, {});
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "query/engine/export_format.h"
 #include "query/engine/receivable_criteria.h"
 #include "query/engine/receivable_table.h"
+#include "shared/base/progress.h"
 
 #include <QString>
 
@@ -37,9 +38,6 @@ struct ExportResult {
     QString workbook_path;  // when saved
 };
 
-// Takes each status text: "資料查詢中...", "產生 Excel 檔案...   ", and empty text at the end.
-using StatusReporter = std::function<void(const QString& text)>;
-
 // The message for a table that one sheet of the format cannot hold (.xls: more than 65,536
 // lines of text or 256 columns; .xlsx: 1,048,576 and 16,384); nullopt when it fits.
 std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table,
@@ -48,8 +46,9 @@ std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table,
 // Runs the whole operation; see the file comment. Messages: the checks' texts and "無資料！"
 // (exclamation icon); a failing query, folder, text file or workbook (exclamation icon,
 // naming the folder; no file is left behind); a workbook that no spreadsheet program could
-// open (information icon, naming the saved file).
+// open (information icon, naming the saved file). Progress: the steps "資料查詢中..." and
+// "產生 Excel 檔案...   ", without a count, and one without words at the end.
 ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,
-                                   const ExportSettings& settings, const StatusReporter& status);
+                                   const ExportSettings& settings, const ProgressReporter& status);
 
 }  // namespace kp::query

@@ -160,8 +160,9 @@ QString FrmKP64480::cmdQuery_Click() {
         // run's messages still take the clerk's answer.
         const ui::WaitCursor hourglass;
         Set_Busy(true);
-        result = Run_Receivable_Export(criteria, settings,
-                                       [this](const QString& text) { ReportStatus(text); });
+        result = Run_Receivable_Export(criteria, settings, [this](const Progress& progress) {
+            ReportStatus(progress.Shown());
+        });
         Set_Busy(false);
     }
     if (result.outcome != ExportOutcome::Saved) return {};

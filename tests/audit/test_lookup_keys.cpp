@@ -48,7 +48,7 @@ protected:
 TEST_P(LookupKeys, CompareTheWholeCode) {
     MessageCapture shown;
     const notice::NoticeResult result = notice::Build_Three_Part_Notices(f->Inputs());
-    ASSERT_TRUE(result.built) << result.failure.value_or(QString()).toStdString();
+    ASSERT_TRUE(result.built) << result.built.error().message.toStdString();
     const auto records = f->Records(QStringLiteral("WK_KP63370_4"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(F(records[0], "PAY_AMT_1"), V("6500"));

@@ -171,8 +171,8 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
         MessageCapture messages;
         const notice::NoticeResult result =
             notice::Run_Notice_Builder(Inputs(form.form, grid));
-        ASSERT_TRUE(result.built) << result.failure.value_or(QString()).toStdString();
-        EXPECT_EQ(result.left_out, expected.left_out);
+        ASSERT_TRUE(result.built) << result.built.error().message.toStdString();
+        EXPECT_EQ(result.built->left_out, expected.left_out);
         if (expected.left_out.isEmpty()) {
             EXPECT_TRUE(messages.messages().empty());
         } else {
@@ -184,7 +184,7 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
 
         const std::vector<OracleRecord> actual = Work_Table(QString::fromLatin1(form.table));
         ASSERT_EQ(actual.size(), expected.records.size());
-        EXPECT_EQ(result.records, static_cast<int>(expected.records.size()));
+        EXPECT_EQ(result.built->records, static_cast<int>(expected.records.size()));
         QStringList differences;
         for (std::size_t i = 0; i < actual.size(); ++i) {
             const OracleRecord& want = expected.records[i];

@@ -161,8 +161,9 @@ TEST_P(ReceivableOracleTest, EveryCellOfTheWorkbook) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MessageCapture messages;
-    const query::ExportResult result = query::Run_Receivable_Export(
-        {kCampus, Roc_Month_Text(fee_ym), classes, kinds}, {folder.path(), {}}, [](const QString&) {});
+    const query::ExportResult result =
+        query::Run_Receivable_Export({kCampus, Roc_Month_Text(fee_ym), classes, kinds},
+                                     {folder.path(), {}}, [](const Progress&) {});
     const std::vector<QStringList> expected = Expected_Sheet(fee_ym, classes, kinds);
     if (expected.size() <= 2) {
         EXPECT_EQ(result.outcome, query::ExportOutcome::NoData);

@@ -48,7 +48,7 @@ protected:
         settings.folder = folder_.path();
         settings.format = format_;
         return Run_Receivable_Export({Context().Branch, month, classes, kinds}, settings,
-                                     [this](const QString& status) { Note(status); });
+                                     [this](const Progress& p) { Note(p.Shown()); });
     }
     void Note(const QString& status) {
         statuses_ << status;
@@ -237,7 +237,7 @@ TEST_P(ReceivableExport, StopsWithTheFormsMessages) {
         settings.folder = folder_.path();
         const ExportResult result =
             Run_Receivable_Export({c.branch, c.month, c.classes, {}}, settings,
-                                  [this](const QString& s) { Note(s); });
+                                  [this](const Progress& p) { Note(p.Shown()); });
         EXPECT_EQ(result.outcome, c.outcome) << c.message;
         ASSERT_EQ(messages_.messages().size(), 1u);
         const Message& m = messages_.messages()[0];
@@ -388,11 +388,11 @@ TEST_P(ReceivableExportServiceStops, TheExportFailsWithItsMessageAndLeavesNoFile
     ExportSettings settings;
     settings.folder = folder_.path();
     const ExportResult result = Run_Receivable_Export(
-        {Context().Branch, QStringLiteral("113/03"), {}, {}}, settings, [&](const QString& status) {
-            if (status == QStringLiteral("資料查詢中...")) {
+        {Context().Branch, QStringLiteral("113/03"), {}, {}}, settings, [&](const Progress& p) {
+            if (p.Shown() == QStringLiteral("資料查詢中...")) {
                 EXPECT_EQ(program_->Service()->Stop(), 0);
             }
-            Note(status);
+            Note(p.Shown());
         });
     EXPECT_EQ(result.outcome, ExportOutcome::Failed);
     EXPECT_TRUE(result.workbook_path.isEmpty());

@@ -73,7 +73,7 @@ protected:
 TEST_P(RemoteNoticeRun, AnOutagePartWayEndsTheRunWithAMessageAndNothingToPrint) {
     ASSERT_NE(program_->Service(), nullptr);
     const notice::NoticeResult first = notice::Build_Three_Part_Notices(inputs_);
-    ASSERT_TRUE(first.built) << first.failure.value_or(QString()).toStdString();
+    ASSERT_TRUE(first.built) << first.built.error().message.toStdString();
     const QStringList all{QStringLiteral("A00001"), QStringLiteral("A00002"), QStringLiteral("A00003")};
     ASSERT_EQ(Students_In_Work_Table(), all);
     messages_.clear();
@@ -81,13 +81,17 @@ TEST_P(RemoteNoticeRun, AnOutagePartWayEndsTheRunWithAMessageAndNothingToPrint) 
     // The outage comes while the second student is being collected.
     int progress = 0;
     const notice::NoticeResult second =
-        notice::Build_Three_Part_Notices(inputs_, [&](const QString&) {
+        notice::Build_Three_Part_Notices(inputs_, [&](const Progress&) {
             if (++progress == 2) std::get<1>(GetParam()).cause(*program_->Service());
         });
     EXPECT_GE(progress, 2);
     EXPECT_FALSE(second.built);
-    ASSERT_TRUE(second.failure.has_value());
-    EXPECT_TRUE(second.failure->contains(QStringLiteral("遠端資料服務"))) << second.failure->toStdString();
+    ASSERT_FALSE(second.built.ok());
+    const Error& failure = second.built.error();
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("遠端資料服務")))
+        << failure.message.toStdString();
+    // Told as the service out of reach, not as a query the server refused.
+    EXPECT_EQ(failure.code, ErrorCode::ConnectionFailed) << Describe(failure.code);
     ASSERT_FALSE(messages_.messages().empty());
     EXPECT_EQ(Students_In_Work_Table(), all);  // the last run's notices, nothing half-written
 }

@@ -57,10 +57,11 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
         return notice::Save_Due_Date(inputs.App_Dir, inputs.txtFEE_DUE_DATE);
     };
     int printed = 0;
-    const auto build = [&](const notice::NoticeInputs& in, const notice::StatusReporter& status) {
-        notice::NoticeResult built = notice::Run_Notice_Builder(in, status);
-        printed = in.Print_Count - static_cast<int>(built.left_out.size());
-        return built;
+    const auto build = [&](const notice::NoticeInputs& in, const ProgressReporter& progress) {
+        notice::NoticeResult result = notice::Run_Notice_Builder(in, progress);
+        if (result.built)
+            printed = in.Print_Count - static_cast<int>(result.built->left_out.size());
+        return result;
     };
     TerminalProgress progress;
     const auto outcome = notice::Print_Notices_To_Pdf(run, batch, build, progress.Reporter());

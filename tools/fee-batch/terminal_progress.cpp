@@ -28,14 +28,6 @@ constexpr std::chrono::milliseconds kRedrawInterval{100};
 // What a text takes on a terminal: a Chinese character two columns, as in code page 950.
 qsizetype Columns(const QString& text) { return codepage::To_Cp950(text).size(); }
 
-// The text before its running count, "資料查詢中... " of "資料查詢中... 12/300": a new step
-// is drawn at once.
-QString Step_Of(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1].isDigit() || text[end - 1] == u'/')) --end;
-    return text.left(end);
-}
-
 }  // namespace
 
 TerminalProgress::TerminalProgress() : terminal_(Stderr_Is_Terminal()) {
@@ -52,40 +44,42 @@ TerminalProgress::~TerminalProgress() {
     Set_Message_Sink(std::move(previous_));
 }
 
-std::function<void(const QString&)> TerminalProgress::Reporter() {
-    return [this](const QString& text) { Show(text); };
+ProgressReporter TerminalProgress::Reporter() {
+    return [this](const Progress& progress) { Show(progress); };
 }
 
-void TerminalProgress::Show(const QString& text) {
+void TerminalProgress::Show(const Progress& progress) {
     if (!terminal_) return;
-    if (text.isEmpty()) {
+    if (progress.text.isEmpty()) {
         End_Line();
         return;
     }
-    latest_ = text;
+    latest_ = progress;
     const auto now = std::chrono::steady_clock::now();
-    if (drawn_.isEmpty() || Step_Of(text) != Step_Of(drawn_) || now - drawn_at_ >= kRedrawInterval)
-        Draw(text);
+    // A new step is drawn at once, the count of a step a few times a second.
+    if (drawn_.text.isEmpty() || progress.text != drawn_.text || now - drawn_at_ >= kRedrawInterval)
+        Draw(progress);
 }
 
-void TerminalProgress::Draw(const QString& text) {
+void TerminalProgress::Draw(const Progress& progress) {
+    const QString text = progress.Shown();
     const qsizetype columns = Columns(text);
     // Blanks over what is left of a longer line before.
     const QString blanks(std::max<qsizetype>(0, columns_ - columns), QLatin1Char(' '));
     std::fprintf(stderr, "\r%s", (text + blanks).toUtf8().constData());
     std::fflush(stderr);
-    drawn_ = text;
+    drawn_ = progress;
     columns_ = columns;
     drawn_at_ = std::chrono::steady_clock::now();
 }
 
 void TerminalProgress::End_Line() {
-    if (latest_.isEmpty()) return;
-    if (latest_ != drawn_) Draw(latest_);
+    if (latest_.text.isEmpty()) return;
+    if (latest_.Shown() != drawn_.Shown()) Draw(latest_);
     std::fputc('\n', stderr);
     std::fflush(stderr);
-    latest_.clear();
-    drawn_.clear();
+    latest_ = {};
+    drawn_ = {};
     columns_ = 0;
 }
 

@@ -174,7 +174,7 @@ TEST_P(Envelope, ThirteenItemsLeaveTheStudentOut) {
     MessageCapture shown;
     const NoticeResult result = Build_Envelope_Notices(f->Inputs());
     ASSERT_TRUE(result.built);
-    EXPECT_EQ(result.left_out, QStringList{"A00001 王小明"});
+    EXPECT_EQ(result.built->left_out, QStringList{"A00001 王小明"});
     ASSERT_EQ(shown.messages().size(), 1u);
     EXPECT_EQ(shown.messages()[0].text,
               QStringLiteral("以下學生收費項目過多不予列印：\r\nA00001 王小明\r\n"));

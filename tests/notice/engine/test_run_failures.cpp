@@ -19,7 +19,7 @@ namespace {
 
 struct BuilderCase {
     const char* name;
-    NoticeResult (*build)(const NoticeInputs&, const StatusReporter&);
+    NoticeResult (*build)(const NoticeInputs&, const ProgressReporter&);
     const char* table;
     void (*choose)(PrintedFormOptions&);
 };

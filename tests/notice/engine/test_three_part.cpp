@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kp;
 using namespace kp::notice;
 using kp::test::Backend;
@@ -261,7 +263,9 @@ TEST_P(ThreePart, ProgressShowsTheRunningNumberOfEachTickedRow) {
     f->Inputs().rows.push_back({QString(), QStringLiteral("K1"), {}, QStringLiteral("Y"), {}});
     f->Tick("K1", "小班", "A00002", "李小華");
     QStringList shown;
-    ASSERT_TRUE(Build_Three_Part_Notices(f->Inputs(), [&](const QString& s) { shown << s; }).built);
+    ASSERT_TRUE(Build_Three_Part_Notices(f->Inputs(), [&](const Progress& p) {
+                    shown << p.Shown();
+                }).built);
     EXPECT_EQ(shown, (QStringList{"資料查詢中... 1/2", "資料查詢中... 2/2"}));
     EXPECT_EQ(f->Records(kTable).size(), 2u);
 }
@@ -283,7 +287,7 @@ TEST_P(ThreePart, AStudentWhoseItemsNeedAThirteenthSlotIsLeftOutAndNamed) {
     MessageCapture shown;
     const NoticeResult result = Build();
     ASSERT_TRUE(result.built);
-    EXPECT_EQ(result.left_out, QStringList{"A00001 王小明"});
+    EXPECT_EQ(result.built->left_out, QStringList{"A00001 王小明"});
     ASSERT_EQ(shown.messages().size(), 1u);
     EXPECT_EQ(shown.messages()[0].text, QStringLiteral("以下學生收費項目過多不予列印：\r\nA00001 王小明\r\n"));
     const auto records = f->Records(kTable);
@@ -310,17 +314,21 @@ protected:
         ASSERT_TRUE(Build().built);  // the last run: one notice
         f->Tick("K1", "小班", "A00002", "李小華");
     }
-    void Expect_Stopped(const char* reason) {
+    // The code is checked where every road gives the same one.
+    void Expect_Stopped(const char* reason, std::optional<ErrorCode> code = std::nullopt) {
         MessageCapture shown;
         const NoticeResult result = Build();
         EXPECT_FALSE(result.built);
-        ASSERT_TRUE(result.failure.has_value());
+        ASSERT_FALSE(result.built.ok());
+        if (code) {
+            EXPECT_EQ(result.built.error().code, *code) << Describe(result.built.error().code);
+        }
         ASSERT_EQ(shown.messages().size(), 1u);
         const Message& m = shown.messages()[0];
         EXPECT_TRUE(m.text.startsWith(QString::fromUtf8(reason))) << m.text.toStdString();
         EXPECT_TRUE(m.text.endsWith(QStringLiteral("本次未產生任何通知單。")));
         EXPECT_EQ(m.icon, MessageIcon::Critical);
-        EXPECT_EQ(m.text, *result.failure);
+        EXPECT_EQ(m.text, result.built.error().message);
         const auto records = f->Records(kTable);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(F(records[0], "STUD_NO"), V("A00001"));
@@ -336,12 +344,13 @@ TEST_P(ThreePartFailure, ASumBeyondThirtyTwoBitsForTheSecondStudent) {
     f->Add_Payment("K1", "A00002", "2000000000", "20240305");
     f->Add_Payment("K1", "A00002", "2000000000", "20240306");
     // The sum is read whole, on every engine, and refused rather than wrapped into a figure.
-    Expect_Stopped("查詢資料時發生錯誤：\r\n金額超出範圍：4000000000");
+    Expect_Stopped("查詢資料時發生錯誤：\r\n金額超出範圍：4000000000", ErrorCode::QueryFailed);
 }
 
 TEST_P(ThreePartFailure, ARecordTheWorkTableRefuses) {
     f->Inputs().rows.back().stud_name = QStringLiteral("名").repeated(31);
-    Expect_Stopped("寫入暫存檔時發生錯誤：\r\nCHECK constraint failed: NAME_CHI Text(30)");
+    Expect_Stopped("寫入暫存檔時發生錯誤：\r\nCHECK constraint failed: NAME_CHI Text(30)",
+                   ErrorCode::FileFailed);
 }
 
 TEST_P(ThreePartFailure, AWorkTableThatIsMissing) {

@@ -813,15 +813,14 @@ private slots:
         std::vector<std::pair<int, int>> seen;  // value, maximum while the builder reports
         std::vector<bool> enabled;
         const kp::notice::NoticeResult result = f.Form().Run_Builder(
-            [&](const kp::notice::NoticeInputs& in, const kp::notice::StatusReporter& status) {
+            [&](const kp::notice::NoticeInputs& in, const kp::ProgressReporter& progress) {
                 for (int n = 1; n <= in.Print_Count; ++n) {
-                    status(QStringLiteral("資料查詢中... %1/%2").arg(n).arg(in.Print_Count));
+                    progress({.done = n, .total = in.Print_Count, .text = "資料查詢中... "});
                     seen.emplace_back(f.Form().Progress_Bar()->value(), f.Form().Progress_Bar()->maximum());
                     enabled.push_back(f.Form().isEnabled());
                 }
-                kp::notice::NoticeResult done;
-                done.built = true;
-                return done;
+                return kp::notice::NoticeResult{.built = kp::notice::BuiltNotices{},
+                                                .notice_title = std::nullopt};
             },
             inputs);
         QVERIFY(result.built);

@@ -43,13 +43,14 @@ protected:
         inputs_.today = QDate(2024, 3, 15);
         ASSERT_TRUE(Save_Due_Date(inputs_.notice.App_Dir, "113/01/31"));
 
-        seams_.build = [this](const NoticeInputs& in, const StatusReporter& status) {
+        seams_.build = [this](const NoticeInputs& in, const ProgressReporter& status) {
             builder_runs_.push_back(Builder_For(in.options));
             seen_print_count_ = in.Print_Count;
-            if (status) status("資料查詢中... 1/" + QString::number(in.Print_Count));
-            NoticeResult result;
-            result.built = builder_answers_built_;
-            if (!result.built) return result;
+            if (status) status({.done = 1, .total = in.Print_Count, .text = "資料查詢中... "});
+            const Error failed{ErrorCode::FileFailed, "寫入暫存檔時發生錯誤："};
+            NoticeResult result{.built = failed, .notice_title = std::nullopt};
+            if (!builder_answers_built_) return result;
+            result.built = BuiltNotices{};
             const char* table = nullptr;
             switch (Builder_For(in.options)) {
                 case NoticeBuilder::Envelope: table = "WK_KP63370_2"; break;
@@ -59,7 +60,7 @@ protected:
                     table = "WK_KP63370_4";
                     result.notice_title = title_from_remk_;
                     break;
-                case NoticeBuilder::None: return NoticeResult{};
+                case NoticeBuilder::None: return NoticeResult{.built = failed, .notice_title = {}};
             }
             test::Write_Work_Table(in.work_database, table,
                                    test::Sample_Records(table, in.Print_Count,
@@ -74,7 +75,7 @@ protected:
         seams_.save_due_date = [this] {
             return Save_Due_Date(inputs_.notice.App_Dir, inputs_.notice.txtFEE_DUE_DATE);
         };
-        seams_.status = [this](const QString& text) { statuses_.push_back(text); };
+        seams_.status = [this](const Progress& p) { statuses_.push_back(p.Shown()); };
     }
 
     PrintRunOutcome Run() {
