@@ -109,21 +109,18 @@ int Run_Receivables(const QStringList& arguments) {
     if (parser.isSet(out)) settings.folder = QDir(parser.value(out)).absolutePath();
     settings.format = *workbook_format;
     TerminalProgress progress;
-    const query::ExportResult result = query::Run_Receivable_Export(
+    const Expected<QString> saved = query::Run_Receivable_Export(
         {parser.value(branch), parser.value(month), parser.value(classes), parser.value(kinds)},
         settings, progress.Reporter());
-    switch (result.outcome) {
-        case query::ExportOutcome::Saved:
-            std::printf("%s\n", qPrintable(QDir::toNativeSeparators(result.workbook_path)));
-            return kExitDone;
-        case query::ExportOutcome::NoData:
-            return kExitNoData;
-        case query::ExportOutcome::Stopped:
-            return kExitUsage;
-        case query::ExportOutcome::Failed:
-            break;
+    if (saved) {
+        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(*saved)));
+        return kExitDone;
     }
-    return kExitFailed;
+    switch (saved.error().code) {
+        case ErrorCode::NothingToDo: return kExitNoData;
+        case ErrorCode::BadInput: return kExitUsage;
+        default: return kExitFailed;
+    }
 }
 
 }  // namespace kp::batch
