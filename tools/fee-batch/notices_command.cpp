@@ -150,11 +150,14 @@ int Run_Notices(const QStringList& arguments) {
 
     const auto students = notice::Query_Students(r.criteria);
     if (!students) {
-        Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + students.error().message);
+        if (students.error().code == ErrorCode::BadInput)
+            Show_Message(students.error().message, QStringLiteral("學生繳費通知單列印"),
+                         MessageIcon::Exclamation);
+        else
+            Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + students.error().message);
         return kExitFailed;
     }
-    if (!students->ran) return kExitFailed;
-    inputs.rows = students->rows;
+    inputs.rows = *students;
     for (notice::GridRow& row : inputs.rows) row.mark = QStringLiteral("v");
     inputs.Print_Count = notice::Count_Print_Rows(inputs.rows);
     if (inputs.Print_Count == 0) {
