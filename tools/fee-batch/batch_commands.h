@@ -28,7 +28,7 @@ std::span<const Command> Commands();
 // Fails with BadInput without a user ID (nothing printed), with ConnectionFailed or Refused
 // after the start-up's message (a permission query that fails is a failed connection).
 Status Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
-             const QString& branch, const QString& school_name, const QString& app_dir);
+                const QString& branch, const QString& school_name, const QString& app_dir);
 
 // A month as both subcommands take it: an ROC year of two or three digits, an optional "/",
 // and a month from 01 to 12 in two digits (113/03, 11303, 99/12); nothing else.

@@ -40,8 +40,8 @@ Error Usage_Failure(const QString& line) {
     return Error{ErrorCode::BadInput, line};
 }
 
-// A query after start-up that failed, told as the form tells it; whatever broke under it,
-// the run failed.
+// A query after start-up that failed: whatever broke under it (the connection too), the run
+// failed.
 Error Query_Failure(const Error& error) {
     const QString text = QStringLiteral("查詢資料時發生錯誤：\r\n") + error.message;
     Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
