@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
     criteria.cboFEE_YM_ST = month;
     criteria.optTOGETHER_Y = merged;
     const auto students = kp::notice::Query_Students(criteria);
-    if (!students || !students->ran) return Fail("student query failed");
+    if (!students) return Fail("student query failed");
 
-    in.rows = students->rows;
+    in.rows = *students;
     for (auto& row : in.rows) row.mark = QStringLiteral("v");
     in.Print_Count = kp::notice::Count_Print_Rows(in.rows);
     in.Branch = kp::Context().Branch;

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         const auto result = kp::notice::Query_Students(form.Student_Criteria());
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (!result) return 1;
-        std::printf("%zu %.3f\n", result->rows.size(), seconds);
+        std::printf("%zu %.3f\n", result->size(), seconds);
         return 0;
     }
     timer.start();

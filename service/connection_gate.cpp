@@ -379,15 +379,15 @@ void ConnectionGate::Frame(std::shared_ptr<Connection>& c) {
 }
 
 void ConnectionGate::Refuse(Connection& c, const platform::Refusal& refusal) {
-    const int status = platform::Http_Status(refusal.error);
-    const QByteArray body = platform::Encode_Error(refusal.error, refusal.message);
+    const int status = platform::Http_Status(refusal.code);
+    const QByteArray body = platform::Encode_Error(refusal.code, refusal.message);
     const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
                                "\r\nContent-Type: application/json; charset=utf-8\r\n"
                                "Content-Length: " + std::to_string(body.size()) +
                                "\r\nConnection: close\r\n\r\n" + body.toStdString();
     c.channel->Write(answer.data(), answer.size());  // small: fits the socket's buffer
     Write_Log_Line(Access_Log_Line(QDateTime::currentDateTimeUtc(), c.Client(),
-                                   platform::Error_Code(refusal.error), 0, 0));
+                                   platform::Error_Code(refusal.code), 0, 0));
 }
 
 void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std::string request) {

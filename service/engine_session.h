@@ -5,6 +5,7 @@
 // its rows as the direct connection reads them. Used by one worker thread; Interrupt (from the
 // stop signal) may come from any thread.
 
+#include "platform/core/expected.h"
 #include "platform/db/result_set.h"
 #include "platform/remote/wire_protocol.h"
 #include "service/answer_meter.h"
@@ -12,11 +13,9 @@
 
 #include <QString>
 
-#include <variant>
-
 namespace kp::service {
 
-using RunOutcome = std::variant<platform::ResultSet, platform::Refusal>;
+using RunOutcome = Expected<platform::ResultSet, platform::Refusal>;
 
 class EngineSession : public Interruptible {
 public:

@@ -12,8 +12,6 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 
-#include <variant>
-
 namespace {
 
 int Fail(const QString& message, int code = 1) {
@@ -49,9 +47,8 @@ int main(int argc, char* argv[]) {
         // Fail at start rather than at the first clerk's query.
         kp::service::ReadOnlyDatabase probe(config->connect, config->timeout);
         const auto opened = probe.Open();
-        if (const auto* refusal = std::get_if<kp::platform::Refusal>(&opened))
-            return Fail(refusal->message);
-        const auto engine = std::get<kp::service::Engine>(opened);
+        if (!opened) return Fail(opened.error().message);
+        const kp::service::Engine engine = *opened;
         Fail(QStringLiteral("database engine %1, %2; access key %3")
                  .arg(kp::service::Engine_Name(engine),
                       engine == kp::service::Engine::Other

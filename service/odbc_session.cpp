@@ -39,7 +39,7 @@ QString Next_Connection_Name() {
 
 }  // namespace
 
-std::variant<std::unique_ptr<OdbcSession>, Refusal> OdbcSession::Open(
+Expected<std::unique_ptr<OdbcSession>, Refusal> OdbcSession::Open(
     const QString& connect_string, std::chrono::seconds timeout) {
     std::unique_ptr<OdbcSession> session(new OdbcSession(Next_Connection_Name()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), session->name_);
@@ -76,48 +76,40 @@ RunOutcome OdbcSession::Run(const QString& sql, const AnswerBounds& bounds) {
                        QStringLiteral("資料庫無法開始交易：") + platform::Mask_Secrets(db.lastError().text())};
     }
 
-    RunOutcome outcome;
-    {
+    RunOutcome outcome = [&]() -> RunOutcome {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(sql)) {
-            outcome = Refusal{WireError::DatabaseError, platform::Mask_Secrets(q.lastError().text())};
-        } else {
-            const QSqlRecord record = q.record();
-            QStringList columns;
-            for (int i = 0; i < record.count(); ++i) columns.append(record.fieldName(i));
-            const std::vector<bool> numeric_columns = platform::Numeric_Columns(record);
-            AnswerMeter meter(bounds, columns);
-            std::vector<platform::Row> rows;
-            bool over = !meter.Fits();
-            std::optional<Error> read_error;
-            while (!over && q.next()) {
-                Expected<platform::Row> row = platform::Fetch_Row_Text(q, numeric_columns);
-                if (!row) {
-                    read_error = row.error();
-                    break;
-                }
-                over = !meter.Add_Row(*row);
-                if (!over) rows.push_back(std::move(*row));
+        if (!q.exec(sql))
+            return Refusal{WireError::DatabaseError, platform::Mask_Secrets(q.lastError().text())};
+        const QSqlRecord record = q.record();
+        QStringList columns;
+        for (int i = 0; i < record.count(); ++i) columns.append(record.fieldName(i));
+        const std::vector<bool> numeric_columns = platform::Numeric_Columns(record);
+        AnswerMeter meter(bounds, columns);
+        std::vector<platform::Row> rows;
+        bool over = !meter.Fits();
+        std::optional<Error> read_error;
+        while (!over && q.next()) {
+            Expected<platform::Row> row = platform::Fetch_Row_Text(q, numeric_columns);
+            if (!row) {
+                read_error = row.error();
+                break;
             }
-            if (over) {
-                outcome = meter.Refusal();
-            } else if (read_error) {
-                outcome = Refusal{WireError::DatabaseError, read_error->message};
-            } else if (q.lastError().isValid()) {
-                outcome = Refusal{WireError::DatabaseError, platform::Mask_Secrets(q.lastError().text())};
-            } else {
-                outcome = platform::ResultSet(std::move(columns), std::move(rows));
-            }
+            over = !meter.Add_Row(*row);
+            if (!over) rows.push_back(std::move(*row));
         }
-    }
+        if (over) return meter.Refusal();
+        if (read_error) return Refusal{WireError::DatabaseError, read_error->message};
+        if (q.lastError().isValid())
+            return Refusal{WireError::DatabaseError, platform::Mask_Secrets(q.lastError().text())};
+        return platform::ResultSet(std::move(columns), std::move(rows));
+    }();
     const bool rolled_back = db.rollback();
     // A failed query or rollback may mean the database went away: connect anew next time.
-    if (!rolled_back || (std::holds_alternative<Refusal>(outcome) &&
-                         std::get<Refusal>(outcome).error == WireError::DatabaseError)) {
+    if (!rolled_back || (!outcome && outcome.error().code == WireError::DatabaseError)) {
         broken_ = true;
-        if (!rolled_back && std::holds_alternative<platform::ResultSet>(outcome))
+        if (!rolled_back && outcome)
             return Refusal{WireError::DatabaseError, QStringLiteral("資料庫無法結束交易")};
     }
     return outcome;

@@ -16,7 +16,7 @@ class OdbcSession final : public EngineSession {
 public:
     // Fails when the driver cannot connect, or when the driver turns out to serve SQLite or
     // PostgreSQL, which the service reads without ODBC (the connection string must name them).
-    static std::variant<std::unique_ptr<OdbcSession>, platform::Refusal> Open(
+    static Expected<std::unique_ptr<OdbcSession>, platform::Refusal> Open(
         const QString& connect_string, std::chrono::seconds timeout);
     ~OdbcSession() override;
     OdbcSession(const OdbcSession&) = delete;

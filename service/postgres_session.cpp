@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <optional>
 #include <vector>
 
 namespace kp::service {
@@ -68,10 +69,10 @@ PostgresLogin Postgres_Login_Of(const ConnectString& connect) {
     return login;
 }
 
-std::variant<std::unique_ptr<PostgresSession>, Refusal> PostgresSession::Open(
+Expected<std::unique_ptr<PostgresSession>, Refusal> PostgresSession::Open(
     PostgresLogin login, std::chrono::seconds timeout, StopSignal* stop) {
     std::unique_ptr<PostgresSession> session(new PostgresSession(std::move(login), timeout, stop));
-    if (auto failed = session->Connect()) return *failed;
+    if (const auto connected = session->Connect(); !connected) return connected.error();
     return session;
 }
 
@@ -95,7 +96,7 @@ void PostgresSession::Disconnect() {
     conn_ = nullptr;
 }
 
-std::optional<Refusal> PostgresSession::Connect() {
+Expected<void, Refusal> PostgresSession::Connect() {
     Disconnect();
     const qint64 ms = std::chrono::milliseconds(timeout_).count();
     // Fixed for the session: a statement cannot change them for later requests (the functions
@@ -134,7 +135,7 @@ std::optional<Refusal> PostgresSession::Connect() {
     }
     std::lock_guard lock(cancel_mutex_);
     cancel_ = PQgetCancel(conn_);
-    return std::nullopt;
+    return {};
 }
 
 bool PostgresSession::Broken() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
@@ -157,12 +158,12 @@ RunOutcome PostgresSession::Run(const QString& sql, const AnswerBounds& bounds) 
         return Refusal{WireError::RefusedStatement, check.error().message};
     const QByteArray text = translated->toUtf8();
     if (Broken()) {
-        if (auto failed = Connect()) return *failed;
+        if (const auto connected = Connect(); !connected) return connected.error();
     }
     RunOutcome outcome = Run_Once(text, bounds);
     if (Broken() && !(stop_ && stop_->Raised())) {
         // The server went away since the last request (restarted): once more, anew.
-        if (auto failed = Connect()) return *failed;
+        if (const auto connected = Connect(); !connected) return connected.error();
         outcome = Run_Once(text, bounds);
     }
     return outcome;

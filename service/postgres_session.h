@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 struct pg_conn;
 struct pg_cancel;
@@ -25,7 +24,7 @@ struct PostgresLogin {
 
 class PostgresSession final : public EngineSession {
 public:
-    static std::variant<std::unique_ptr<PostgresSession>, platform::Refusal> Open(
+    static Expected<std::unique_ptr<PostgresSession>, platform::Refusal> Open(
         PostgresLogin login, std::chrono::seconds timeout, StopSignal* stop);
     ~PostgresSession() override;
     PostgresSession(const PostgresSession&) = delete;
@@ -37,7 +36,7 @@ public:
 
 private:
     PostgresSession(PostgresLogin login, std::chrono::seconds timeout, StopSignal* stop);
-    std::optional<platform::Refusal> Connect();
+    Expected<void, platform::Refusal> Connect();
     void Disconnect();
     RunOutcome Run_Once(const QByteArray& sql, const AnswerBounds& bounds);
 

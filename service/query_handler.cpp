@@ -11,9 +11,9 @@ using platform::Refusal;
 using platform::WireError;
 
 Answer Refuse(const Refusal& refusal) {
-    return Answer{platform::Http_Status(refusal.error),
-                  platform::Encode_Error(refusal.error, refusal.message),
-                  platform::Error_Code(refusal.error), 0};
+    return Answer{platform::Http_Status(refusal.code),
+                  platform::Encode_Error(refusal.code, refusal.message),
+                  platform::Error_Code(refusal.code), 0};
 }
 
 }  // namespace
@@ -31,8 +31,8 @@ bool Same_Secret(const QString& given, const QString& expected) {
 Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
                     const AnswerBounds& bounds, ReadOnlyDatabase& db) {
     const auto decoded = platform::Decode_Request(body);
-    if (const auto* refusal = std::get_if<Refusal>(&decoded)) return Refuse(*refusal);
-    const auto& request = std::get<platform::QueryRequest>(decoded);
+    if (!decoded) return Refuse(decoded.error());
+    const platform::QueryRequest& request = *decoded;
 
     if (!secrets.access_key.isEmpty()) {
         if (request.access_key.isEmpty())
@@ -45,9 +45,9 @@ Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
     if (!sql) return Refuse({WireError::BadSignature, QStringLiteral("查詢的簽章不對或缺少簽章")});
 
     // The session has counted the answer's bytes as it read the rows: it fits.
-    auto result = db.Run(*sql, bounds);
-    if (const auto* refusal = std::get_if<Refusal>(&result)) return Refuse(*refusal);
-    const auto& rows = std::get<platform::ResultSet>(result);
+    const auto result = db.Run(*sql, bounds);
+    if (!result) return Refuse(result.error());
+    const platform::ResultSet& rows = *result;
     return Answer{200, platform::Encode_Result(rows), QStringLiteral("ok"), rows.RecordCount()};
 }
 

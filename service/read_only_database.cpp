@@ -7,11 +7,12 @@
 namespace kp::service {
 namespace {
 
+using OpenedSession = Expected<std::unique_ptr<EngineSession>, platform::Refusal>;
+
 template <typename Session>
-std::variant<std::unique_ptr<EngineSession>, platform::Refusal> As_Engine_Session(
-    std::variant<std::unique_ptr<Session>, platform::Refusal> opened) {
-    if (auto* refusal = std::get_if<platform::Refusal>(&opened)) return *refusal;
-    return std::unique_ptr<EngineSession>(std::move(std::get<std::unique_ptr<Session>>(opened)));
+OpenedSession As_Engine_Session(Expected<std::unique_ptr<Session>, platform::Refusal> opened) {
+    if (!opened) return opened.error();
+    return std::unique_ptr<EngineSession>(std::move(opened).value());
 }
 
 }  // namespace
@@ -33,32 +34,31 @@ ReadOnlyDatabase::ReadOnlyDatabase(QString connect_string, std::chrono::seconds 
 
 ReadOnlyDatabase::~ReadOnlyDatabase() = default;
 
-std::variant<Engine, platform::Refusal> ReadOnlyDatabase::Open() {
+Expected<Engine, platform::Refusal> ReadOnlyDatabase::Open() {
     if (session_ && !session_->Broken()) return engine_;
     session_.reset();
     const ConnectString connect(connect_string_);
-    std::variant<std::unique_ptr<EngineSession>, platform::Refusal> opened;
-    switch (engine_) {
-        case Engine::Sqlite:
-            opened = As_Engine_Session(
-                SqliteSession::Open(connect.Value(QStringLiteral("Database")), timeout_, stop_));
-            break;
-        case Engine::Postgresql:
-            opened = As_Engine_Session(PostgresSession::Open(Postgres_Login_Of(connect), timeout_, stop_));
-            break;
-        case Engine::Other:
-            opened = As_Engine_Session(OdbcSession::Open(connect_string_, timeout_));
-            break;
-    }
-    if (auto* refusal = std::get_if<platform::Refusal>(&opened)) return *refusal;
-    session_ = std::move(std::get<std::unique_ptr<EngineSession>>(opened));
+    OpenedSession opened = [&]() -> OpenedSession {
+        switch (engine_) {
+            case Engine::Sqlite:
+                return As_Engine_Session(SqliteSession::Open(
+                    connect.Value(QStringLiteral("Database")), timeout_, stop_));
+            case Engine::Postgresql:
+                return As_Engine_Session(
+                    PostgresSession::Open(Postgres_Login_Of(connect), timeout_, stop_));
+            case Engine::Other:
+                break;
+        }
+        return As_Engine_Session(OdbcSession::Open(connect_string_, timeout_));
+    }();
+    if (!opened) return opened.error();
+    session_ = std::move(opened).value();
     return engine_;
 }
 
-std::variant<platform::ResultSet, platform::Refusal> ReadOnlyDatabase::Run(
+Expected<platform::ResultSet, platform::Refusal> ReadOnlyDatabase::Run(
     const QString& sql, const AnswerBounds& bounds) {
-    if (const auto opened = Open(); std::holds_alternative<platform::Refusal>(opened))
-        return std::get<platform::Refusal>(opened);
+    if (const auto opened = Open(); !opened) return opened.error();
     return session_->Run(sql, bounds);
 }
 

@@ -6,6 +6,7 @@
 // tables with the allowed functions, in a read-only session, and nothing it does outlives its
 // request. The engine differences live behind this and nowhere else.
 
+#include "platform/core/expected.h"
 #include "platform/db/result_set.h"
 #include "platform/remote/wire_protocol.h"
 #include "service/answer_meter.h"
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <memory>
-#include <variant>
 
 namespace kp::service {
 
@@ -32,13 +32,13 @@ public:
 
     // Opens the connection if it is not open. Fails (DatabaseError) with the engine's words,
     // the connection string's password masked, or when the session cannot be made read-only.
-    std::variant<Engine, platform::Refusal> Open();
+    Expected<Engine, platform::Refusal> Open();
 
     // Admits and runs sql and returns its rows: RefusedStatement when it is not admitted,
     // DatabaseError when the engine refuses it, TooLarge as soon as its rows pass a bound
     // (the rest is never read). A connection found broken is opened anew on the next request.
-    std::variant<platform::ResultSet, platform::Refusal> Run(const QString& sql,
-                                                             const AnswerBounds& bounds);
+    Expected<platform::ResultSet, platform::Refusal> Run(const QString& sql,
+                                                         const AnswerBounds& bounds);
 
 private:
     QString connect_string_;

@@ -70,7 +70,7 @@ void SqliteSession::StatementDeleter::operator()(sqlite3_stmt* statement) const 
     sqlite3_finalize(statement);
 }
 
-std::variant<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
+Expected<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
     const QString& path, std::chrono::seconds timeout, StopSignal* stop) {
     static std::once_flag configured;
     std::call_once(configured, [] { Limit_Sqlite_Heap(kMostHeap); });
@@ -154,7 +154,7 @@ int SqliteSession::Authorize(void* self, int action, const char* a, const char* 
     }
 }
 
-std::variant<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql) {
+Expected<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql) {
     if (const auto found = by_text_.find(sql); found != by_text_.end()) {
         statements_.splice(statements_.begin(), statements_, found->second);
         return statements_.front().second.get();
@@ -202,8 +202,8 @@ RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
     const auto translated = sql.contains(QChar(0)) ? std::nullopt : Without_Odbc_Escapes(sql);
     if (!translated) return Not_Admitted(QStringLiteral("只接受 ODBC 的 {fn ...}，不接受 NUL 字元"));
     const auto prepared = Prepared(*translated);
-    if (const auto* refusal = std::get_if<Refusal>(&prepared)) return *refusal;
-    sqlite3_stmt* statement = std::get<sqlite3_stmt*>(prepared);
+    if (!prepared) return prepared.error();
+    sqlite3_stmt* statement = *prepared;
 
     deadline_ = std::chrono::steady_clock::now() + timeout_;
     const int columns = sqlite3_column_count(statement);
@@ -228,19 +228,16 @@ RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
         over = over || !meter.Add_Row(row);
         if (!over) rows.push_back(std::move(row));
     }
-    RunOutcome outcome;
-    if (over) {
-        outcome = meter.Refusal();
-    } else if (stepped == SQLITE_INTERRUPT) {
-        outcome = Refusal{WireError::DatabaseError,
-                          stop_ && stop_->Raised()
-                              ? QStringLiteral("資料服務正在停止")
-                              : QStringLiteral("查詢超過 %1 秒的時間上限").arg(timeout_.count())};
-    } else if (stepped != SQLITE_DONE) {
-        outcome = Engine_Error(db_);
-    } else {
-        outcome = platform::ResultSet(std::move(names), std::move(rows));
-    }
+    RunOutcome outcome = [&]() -> RunOutcome {
+        if (over) return meter.Refusal();
+        if (stepped == SQLITE_INTERRUPT)
+            return Refusal{WireError::DatabaseError,
+                           stop_ && stop_->Raised()
+                               ? QStringLiteral("資料服務正在停止")
+                               : QStringLiteral("查詢超過 %1 秒的時間上限").arg(timeout_.count())};
+        if (stepped != SQLITE_DONE) return Engine_Error(db_);
+        return platform::ResultSet(std::move(names), std::move(rows));
+    }();
     // Ends the statement's read transaction; the statement stays prepared for the next time,
     // unless it kept large values of its last row (it would hold them, against the limit of
     // all workers, until it is run again or forgotten).

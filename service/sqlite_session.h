@@ -22,7 +22,7 @@ namespace kp::service {
 class SqliteSession final : public EngineSession {
 public:
     // Fails (DatabaseError) when the file is missing or cannot be read as a database.
-    static std::variant<std::unique_ptr<SqliteSession>, platform::Refusal> Open(
+    static Expected<std::unique_ptr<SqliteSession>, platform::Refusal> Open(
         const QString& path, std::chrono::seconds timeout, StopSignal* stop);
     ~SqliteSession() override;
     SqliteSession(const SqliteSession&) = delete;
@@ -38,7 +38,7 @@ private:
         void operator()(sqlite3_stmt* statement) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-    std::variant<sqlite3_stmt*, platform::Refusal> Prepared(const QString& sql);
+    Expected<sqlite3_stmt*, platform::Refusal> Prepared(const QString& sql);
     void Forget(const QString& sql);  // finalizes the kept statement of sql
     static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
                          const char* d);

@@ -1,7 +1,6 @@
 #include "student_query.h"
 
 #include "shared/base/amounts.h"
-#include "shared/base/messages.h"
 #include "shared/base/roc_calendar.h"
 #include "shared/data/gateway.h"
 
@@ -75,17 +74,13 @@ QString Student_Query_Sql(const StudentCriteria& c) {
     return sql;
 }
 
-Expected<StudentQueryResult> Query_Students(const StudentCriteria& c) {
-    StudentQueryResult result;
+Expected<std::vector<GridRow>> Query_Students(const StudentCriteria& c) {
     if (c.Branch.isEmpty() && c.txtNAME_CHI.isEmpty() && c.txtSTUD_NO.isEmpty() &&
-        c.txtCLASS_KEY.isEmpty()) {
-        Show_Message(QStringLiteral("請先輸入查詢條件！"), QStringLiteral("學生繳費通知單列印"),
-                     MessageIcon::Exclamation);
-        return result;
-    }
+        c.txtCLASS_KEY.isEmpty())
+        return Error{ErrorCode::BadInput, QStringLiteral("請先輸入查詢條件！")};
     QString sql = Student_Query_Sql(c);
     if (const Status opened = Open_Query(sql); !opened) return opened.error();
-    result.ran = true;
+    std::vector<GridRow> found;
     platform::ResultSet& rows = Query_Result();
     QSet<QString> listed;  // merged collection: each student once, in his first class
     for (; !rows.Eof(); rows.MoveNext()) {
@@ -98,10 +93,10 @@ Expected<StudentQueryResult> Query_Students(const StudentCriteria& c) {
             if (listed.contains(row.stud_no)) continue;
             listed.insert(row.stud_no);
         }
-        result.rows.push_back(std::move(row));
+        found.push_back(std::move(row));
     }
     Close_Query();
-    return result;
+    return found;
 }
 
 }  // namespace kp::notice

@@ -28,14 +28,9 @@ struct StudentCriteria {
 // The SQL text of the query; every value a quoted literal.
 QString Student_Query_Sql(const StudentCriteria& criteria);
 
-struct StudentQueryResult {
-    // False when Branch and the criteria were all empty: "請先輸入查詢條件！" was shown, no
-    // query ran and the grid keeps its rows.
-    bool ran = false;
-    std::vector<GridRow> rows;  // columns 2 to 5 filled, column 1 empty
-};
-
-// Runs the query through the data gateway. Fails with the gateway's words.
-Expected<StudentQueryResult> Query_Students(const StudentCriteria& criteria);
+// Runs the query through the data gateway: the grid rows, columns 2 to 5 filled and column 1
+// empty. Fails with BadInput, "請先輸入查詢條件！", when Branch and the criteria are all
+// empty (no query runs), or with the gateway's words. Shows nothing.
+Expected<std::vector<GridRow>> Query_Students(const StudentCriteria& criteria);
 
 }  // namespace kp::notice

@@ -177,25 +177,25 @@ StudentCriteria FrmKP63370::Student_Criteria() const {
 }
 
 void FrmKP63370::cmdQuery_Click() {
-    Expected<StudentQueryResult> result = [this] {
+    Expected<std::vector<GridRow>> result = [this] {
         ui::WaitCursor hourglass;
         setEnabled(false);
-        Expected<StudentQueryResult> found = Query_Students(Student_Criteria());
+        Expected<std::vector<GridRow>> found = Query_Students(Student_Criteria());
         setEnabled(true);
         return found;
     }();
     if (!result) {
-        // As when the query had run: the old rows and their marks are gone.
-        Empty_Grid();
+        // A query that failed takes the old rows and their marks with it, as when it had run;
+        // without criteria none ran and the grid keeps its rows.
+        if (result.error().code != ErrorCode::BadInput) Empty_Grid();
         Show_Query_Error(result.error().message);
         return;
     }
-    if (!result->ran) return;  // the message was shown; the grid keeps its rows
 
     ui::WaitCursor hourglass;
     setEnabled(false);
     grid_->Set_Redraw(false);
-    const std::vector<GridRow>& rows = result->rows;
+    const std::vector<GridRow>& rows = *result;
     grid_->Set_Rows(1 + static_cast<int>(rows.size()));
     const QColor window_background = QApplication::palette().color(QPalette::Base);
     for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {

@@ -31,11 +31,13 @@ struct Error {
     QString message;
 };
 
-template <class T>
+// E is the error of a layer with codes of its own (the data service's refusals carry the
+// protocol's); everywhere else it is Error.
+template <class T, class E = Error>
 class [[nodiscard]] Expected {
 public:
     Expected(T value) : state_(std::move(value)) {}
-    Expected(Error error) : state_(std::move(error)) {}
+    Expected(E error) : state_(std::move(error)) {}
 
     bool ok() const { return std::holds_alternative<T>(state_); }
     explicit operator bool() const { return ok(); }
@@ -50,24 +52,24 @@ public:
     T* operator->() { return &value(); }
 
     // Only when !ok().
-    const Error& error() const { return std::get<Error>(state_); }
+    const E& error() const { return std::get<E>(state_); }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Expected<void> {
+template <class E>
+class [[nodiscard]] Expected<void, E> {
 public:
     Expected() = default;
-    Expected(Error error) : error_(std::move(error)), ok_(false) {}
+    Expected(E error) : error_(std::move(error)), ok_(false) {}
 
     bool ok() const { return ok_; }
     explicit operator bool() const { return ok_; }
-    const Error& error() const { return error_; }
+    const E& error() const { return error_; }
 
 private:
-    Error error_{};
+    E error_{};
     bool ok_ = true;
 };
 

@@ -29,9 +29,11 @@ QString New_Connection_Name() {
 
 Status Open_Database(const QString& name, const QString& connect_string) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-    if (!db.isValid()) return Error{ErrorCode::QueryFailed, QStringLiteral("沒有 ODBC 資料庫驅動程式")};
+    if (!db.isValid())
+        return Error{ErrorCode::ConnectionFailed, QStringLiteral("沒有 ODBC 資料庫驅動程式")};
     db.setDatabaseName(Qodbc_Database_Name(connect_string));
-    if (!db.open(QString(), QString())) return Error{ErrorCode::QueryFailed, Driver_Words(db.lastError())};
+    if (!db.open(QString(), QString()))
+        return Error{ErrorCode::ConnectionFailed, Driver_Words(db.lastError())};
     return {};
 }
 

@@ -72,7 +72,7 @@ std::vector<bool> Numeric_Columns(const QSqlRecord& record) {
 Expected<Row> Fetch_Row_Text(const QSqlQuery& query, const std::vector<bool>& numeric_columns) {
     const QVariant handle = query.result()->handle();
     if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>())
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取資料庫欄位")};
+        return Error{ErrorCode::QueryFailed, QStringLiteral("無法讀取資料庫欄位")};
     const auto statement = static_cast<SQLHSTMT>(*static_cast<void* const*>(handle.constData()));
     Row row;
     row.reserve(numeric_columns.size());

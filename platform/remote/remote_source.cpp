@@ -13,7 +13,9 @@ Expected<ResultSet> RemoteSource::Run(const QString& signed_sql) {
     if (!response) return response.error();
     if (response->status == 200) return Decode_Result(response->body);
     if (const auto refusal = Decode_Error(response->body))
-        return Error{ErrorCode::Refused, QStringLiteral("遠端資料服務拒絕查詢（%1）：%2").arg(refusal->code, refusal->message)};
+        return Error{Client_Error_Code(refusal->code),
+                     QStringLiteral("遠端資料服務拒絕查詢（%1）：%2")
+                         .arg(refusal->code, refusal->message)};
     return Error{ErrorCode::QueryFailed, QStringLiteral("遠端資料服務 %1 回應 HTTP %2")
                      .arg(Display_Address(address_))
                      .arg(response->status)};

@@ -78,6 +78,12 @@ int Http_Status(WireError error) {
     return 400;
 }
 
+ErrorCode Client_Error_Code(const QString& code) {
+    if (code == Error_Code(WireError::TooLarge)) return ErrorCode::TooLarge;
+    if (code == Error_Code(WireError::DatabaseError)) return ErrorCode::QueryFailed;
+    return ErrorCode::Refused;
+}
+
 QByteArray Encode_Request(const QueryRequest& request) {
     QByteArray out = "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"sql\":";
     Append_Json_String(out, request.signed_sql);
@@ -89,7 +95,7 @@ QByteArray Encode_Request(const QueryRequest& request) {
     return out;
 }
 
-std::variant<QueryRequest, Refusal> Decode_Request(const QByteArray& body) {
+Expected<QueryRequest, Refusal> Decode_Request(const QByteArray& body) {
     const auto object = Parse_Object(body);
     if (!object)
         return Refusal{WireError::Malformed, QStringLiteral("要求不是 JSON 物件")};

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 namespace kp::platform {
 
@@ -36,15 +35,20 @@ enum class WireError {
 QString Error_Code(WireError error);
 int Http_Status(WireError error);
 
-// Why the service answers a request with an error instead of rows.
+// Why the service answers a request with an error instead of rows: the error of every layer
+// of the service, its code the protocol's.
 struct Refusal {
-    WireError error;
+    WireError code;
     QString message;
 };
 
+// What a refusal with this code word is to the client: too_large TooLarge, database_error
+// QueryFailed, any other (a code of a later version too) Refused.
+ErrorCode Client_Error_Code(const QString& code);
+
 QByteArray Encode_Request(const QueryRequest& request);
 // The request in body, or the refusal (Malformed or UnsupportedVersion) that answers it.
-std::variant<QueryRequest, Refusal> Decode_Request(const QByteArray& body);
+Expected<QueryRequest, Refusal> Decode_Request(const QByteArray& body);
 
 QByteArray Encode_Result(const ResultSet& result);
 // The bytes Encode_Result writes for a result of these columns without rows, and for one row

@@ -26,10 +26,12 @@ QString Shown(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-ExportResult Stop(ExportOutcome outcome, const QString& message) {
-    Tell(message);
-    return ExportResult{outcome, {}};
+Error Stop(const Error& error) {
+    Tell(error.message);
+    return error;
 }
+
+Error Stop(ErrorCode code, const QString& message) { return Stop(Error{code, message}); }
 
 Status Save(const workbook::Sheet& sheet, const QString& path, WorkbookFormat format) {
     return format == WorkbookFormat::Xlsx ? workbook::Save_Xlsx_Workbook(sheet, path)
@@ -38,23 +40,27 @@ Status Save(const workbook::Sheet& sheet, const QString& path, WorkbookFormat fo
 
 // From reading the query results to the saved workbook; the status text is cleared by the
 // caller whichever way this ends.
-ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& settings,
-                    const ProgressReporter& status) {
+Expected<QString> Export(const ReceivableCriteria& criteria, const ExportSettings& settings,
+                         const ProgressReporter& status) {
     Report(status, {.text = QStringLiteral("資料查詢中...")});
     Expected<ReceivableTable> table = Query_Receivables(criteria);
-    if (!table) return Stop(ExportOutcome::Failed, QStringLiteral("資料查詢失敗：") + table.error().message);
-    if (table->students.empty() || table->kinds.empty()) return Stop(ExportOutcome::NoData, kNoData);
-    if (const auto too_large = Check_Workbook_Limits(*table, settings.format))
-        return Stop(ExportOutcome::Failed, *too_large);
+    // Whatever broke under it (the connection too), the query failed.
+    if (!table)
+        return Stop(ErrorCode::QueryFailed,
+                    QStringLiteral("資料查詢失敗：") + table.error().message);
+    if (table->students.empty() || table->kinds.empty())
+        return Stop(ErrorCode::NothingToDo, kNoData);
+    if (const Status fits = Check_Workbook_Limits(*table, settings.format); !fits)
+        return Stop(fits.error());
 
     const QString folder = settings.folder.isEmpty() ? Export_Folder() : settings.folder;
     if (!settings.folder.isEmpty() && !Ensure_Folder(folder))
-        return Stop(ExportOutcome::Failed,
+        return Stop(ErrorCode::FileFailed,
                     QStringLiteral("無法建立匯出資料夾 %1，未產生檔案。").arg(Shown(folder)));
     const QString text_path = QDir(folder).filePath(kTextFileName);
     const Status written = Write_Receivable_Text(text_path, *table, criteria.month_text);
     if (!written)
-        return Stop(ExportOutcome::Failed,
+        return Stop(ErrorCode::FileFailed,
                     QStringLiteral("無法在資料夾 %1 建立文字檔 %2，未產生檔案。\n%3")
                         .arg(Shown(folder), kTextFileName, written.error().message));
 
@@ -68,7 +74,7 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
     const Status saved = Save(sheet, workbook_path, settings.format);
     QFile::remove(text_path);
     if (!saved)
-        return Stop(ExportOutcome::Failed,
+        return Stop(ErrorCode::FileFailed,
                     QStringLiteral("無法在資料夾 %1 儲存活頁簿 %2，未產生檔案。\n%3")
                         .arg(Shown(folder), name, saved.error().message));
 
@@ -76,34 +82,36 @@ ExportResult Export(const ReceivableCriteria& criteria, const ExportSettings& se
         Tell(QStringLiteral("活頁簿已儲存於 %1\n找不到可開啟它的試算表程式，請另行開啟。")
                  .arg(Shown(workbook_path)),
              MessageIcon::Information);
-    return ExportResult{ExportOutcome::Saved, workbook_path};
+    return workbook_path;
 }
 
 }  // namespace
 
-std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table, WorkbookFormat format) {
+Status Check_Workbook_Limits(const ReceivableTable& table, WorkbookFormat format) {
     const bool xlsx = format == WorkbookFormat::Xlsx;
     const int max_rows = xlsx ? workbook::xlsx::kMaxRows : workbook::biff::kMaxRows;
     const int max_columns = xlsx ? workbook::xlsx::kMaxColumns : workbook::biff::kMaxColumns;
     const std::size_t rows = table.students.size() + 2;
     const std::size_t columns = kStudentColumns + table.kinds.size();
     if (rows <= static_cast<std::size_t>(max_rows) && columns <= static_cast<std::size_t>(max_columns))
-        return std::nullopt;
+        return {};
     const QLocale numbers(QLocale::English);
-    return QStringLiteral("查詢結果共 %1 列、%2 欄，超過 Excel 活頁簿的上限（%3 列、%4 欄），"
-                          "未產生檔案。\n請以班級或費用種類縮小查詢範圍後再查詢。")
-        .arg(rows)
-        .arg(columns)
-        .arg(numbers.toString(max_rows), numbers.toString(max_columns));
+    return Error{ErrorCode::TooLarge,
+                 QStringLiteral("查詢結果共 %1 列、%2 欄，超過 Excel 活頁簿的上限（%3 列、%4 欄），"
+                                "未產生檔案。\n請以班級或費用種類縮小查詢範圍後再查詢。")
+                     .arg(rows)
+                     .arg(columns)
+                     .arg(numbers.toString(max_rows), numbers.toString(max_columns))};
 }
 
-ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,
-                                   const ExportSettings& settings, const ProgressReporter& status) {
-    if (const auto stop = Check_Receivable_Criteria(criteria))
-        return Stop(ExportOutcome::Stopped, *stop);
-    ExportResult result = Export(criteria, settings, status);
+Expected<QString> Run_Receivable_Export(const ReceivableCriteria& criteria,
+                                        const ExportSettings& settings,
+                                        const ProgressReporter& status) {
+    if (const Status checked = Check_Receivable_Criteria(criteria); !checked)
+        return Stop(checked.error());
+    Expected<QString> saved = Export(criteria, settings, status);
     Report(status, {});
-    return result;
+    return saved;
 }
 
 }  // namespace kp::query

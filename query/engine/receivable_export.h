@@ -5,6 +5,7 @@
 // inputs; everything the clerk must be told goes through Show_Message with the form's caption
 // as title.
 
+#include "platform/core/expected.h"
 #include "query/engine/export_format.h"
 #include "query/engine/receivable_criteria.h"
 #include "query/engine/receivable_table.h"
@@ -13,7 +14,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace kp::query {
 
@@ -26,29 +26,21 @@ struct ExportSettings {
     WorkbookFormat format = WorkbookFormat::Xls;
 };
 
-enum class ExportOutcome {
-    Saved,    // the workbook is saved
-    Stopped,  // a check of the criteria stopped the query
-    NoData,   // "無資料！": no student row or no fee kind
-    Failed,   // a query, the folder, the text file or the workbook failed; nothing was left
-};
+// Ok when one sheet of the format holds the table; otherwise TooLarge with the message that
+// says so (.xls: more than 65,536 lines of text or 256 columns; .xlsx: 1,048,576 and 16,384).
+Status Check_Workbook_Limits(const ReceivableTable& table,
+                             WorkbookFormat format = WorkbookFormat::Xls);
 
-struct ExportResult {
-    ExportOutcome outcome = ExportOutcome::Failed;
-    QString workbook_path;  // when saved
-};
-
-// The message for a table that one sheet of the format cannot hold (.xls: more than 65,536
-// lines of text or 256 columns; .xlsx: 1,048,576 and 16,384); nullopt when it fits.
-std::optional<QString> Check_Workbook_Limits(const ReceivableTable& table,
-                                             WorkbookFormat format = WorkbookFormat::Xls);
-
-// Runs the whole operation; see the file comment. Messages: the checks' texts and "無資料！"
-// (exclamation icon); a failing query, folder, text file or workbook (exclamation icon,
-// naming the folder; no file is left behind); a workbook that no spreadsheet program could
-// open (information icon, naming the saved file). Progress: the steps "資料查詢中..." and
-// "產生 Excel 檔案...   ", without a count, and one without words at the end.
-ExportResult Run_Receivable_Export(const ReceivableCriteria& criteria,
-                                   const ExportSettings& settings, const ProgressReporter& status);
+// Runs the whole operation (see the file comment) and returns the saved workbook's path.
+// Every failure is shown here (exclamation icon) and returned with its code: BadInput for the
+// checks' texts, NothingToDo for "無資料！", QueryFailed for a failing query, TooLarge for a
+// table over the limits, FileFailed for the folder, the text file or the workbook (the
+// message names the folder; no file is left behind). A workbook that no spreadsheet program
+// could open is saved all the same (information icon, naming the saved file). Progress: the
+// steps "資料查詢中..." and "產生 Excel 檔案...   ", without a count, and one without words
+// at the end.
+Expected<QString> Run_Receivable_Export(const ReceivableCriteria& criteria,
+                                        const ExportSettings& settings,
+                                        const ProgressReporter& status);
 
 }  // namespace kp::query

@@ -29,10 +29,12 @@ platform::Row Held(platform::RowView row, std::size_t fields) {
 
 }  // namespace
 
-std::optional<QString> Check_Receivable_Criteria(const ReceivableCriteria& criteria) {
-    if (criteria.branch.isEmpty()) return QStringLiteral("請先輸入查詢條件！");
-    if (criteria.month_text.isEmpty()) return QStringLiteral("請先輸入月份！");
-    return std::nullopt;
+Status Check_Receivable_Criteria(const ReceivableCriteria& criteria) {
+    if (criteria.branch.isEmpty())
+        return Error{ErrorCode::BadInput, QStringLiteral("請先輸入查詢條件！")};
+    if (criteria.month_text.isEmpty())
+        return Error{ErrorCode::BadInput, QStringLiteral("請先輸入月份！")};
+    return {};
 }
 
 Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) {

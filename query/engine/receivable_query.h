@@ -8,13 +8,11 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace kp::query {
 
-// The message that stops the query before it runs: "請先輸入查詢條件！" without a campus,
-// "請先輸入月份！" without a month text; nullopt when it may run.
-std::optional<QString> Check_Receivable_Criteria(const ReceivableCriteria& criteria);
+// Ok when the query may run; otherwise BadInput with the message that stops it:
+// "請先輸入查詢條件！" without a campus, "請先輸入月份！" without a month text.
+Status Check_Receivable_Criteria(const ReceivableCriteria& criteria);
 
 inline const QString kNoData = QStringLiteral("無資料！");
 

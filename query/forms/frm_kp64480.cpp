@@ -142,8 +142,8 @@ void FrmKP64480::Set_Busy(bool busy) {
 
 QString FrmKP64480::cmdQuery_Click() {
     const ReceivableCriteria criteria = Criteria();
-    if (const auto stop = Check_Receivable_Criteria(criteria)) {
-        Show_Message(*stop, kQueryCaption, MessageIcon::Exclamation);
+    if (const Status checked = Check_Receivable_Criteria(criteria); !checked) {
+        Show_Message(checked.error().message, kQueryCaption, MessageIcon::Exclamation);
         return {};
     }
     const Expected<WorkbookFormat> format = Read_Workbook_Format(Context().App_Dir);
@@ -154,22 +154,22 @@ QString FrmKP64480::cmdQuery_Click() {
     ExportSettings settings;
     settings.format = *format;
     if (opens_workbook_) settings.open_workbook = ui::Open_With_Desktop;
-    ExportResult result;
-    {
+    const Expected<QString> saved = [&] {
         // The toolbars and menus are disabled with the criteria, not the window, so that the
         // run's messages still take the clerk's answer.
         const ui::WaitCursor hourglass;
         Set_Busy(true);
-        result = Run_Receivable_Export(criteria, settings, [this](const Progress& progress) {
-            ReportStatus(progress.Shown());
-        });
+        Expected<QString> path = Run_Receivable_Export(
+            criteria, settings,
+            [this](const Progress& progress) { ReportStatus(progress.Shown()); });
         Set_Busy(false);
-    }
-    if (result.outcome != ExportOutcome::Saved) return {};
+        return path;
+    }();
+    if (!saved) return {};  // the export has said why
     // Where the workbook is stays in sight, opened or not.
     ReportStatus(QStringLiteral("活頁簿已儲存於 %1")
-                     .arg(QDir::toNativeSeparators(QFileInfo(result.workbook_path).absoluteFilePath())));
-    return result.workbook_path;
+                     .arg(QDir::toNativeSeparators(QFileInfo(*saved).absoluteFilePath())));
+    return *saved;
 }
 
 void FrmKP64480::mnuClear_Click() {

@@ -25,10 +25,14 @@ void Report_Layer_Error(const Error& error) {
     std::fprintf(stderr, "%s\n", platform::Mask_Secrets(error.message).toLocal8Bit().constData());
 }
 
-bool Connection_Failed() {
+Error Connection_Failed() {
     Context().Db_Connection.reset();
-    Show_Message(QStringLiteral("連線失敗！"), kCheckTitle, MessageIcon::Information);
-    return false;
+    return Error{ErrorCode::ConnectionFailed, QStringLiteral("連線失敗！")};
+}
+
+bool Shown(const Status& step) {
+    if (!step) Show_Startup_Error(step.error());
+    return step.ok();
 }
 
 }  // namespace
@@ -43,7 +47,7 @@ void Read_Command_Line(const QString& argument_text) {
     context.School_Name = Split_Token(rest, QStringLiteral(" "));
 }
 
-bool Connect_Database(const QString& program_folder) {
+Status Connect_Server(const QString& program_folder) {
     ProgramContext& context = Context();
     context.App_Dir = program_folder;
     if (!context.App_Dir.endsWith(QLatin1Char('/'))) context.App_Dir += QLatin1Char('/');
@@ -83,11 +87,11 @@ bool Connect_Database(const QString& program_folder) {
         Report_Layer_Error(count.error());
         return Connection_Failed();
     }
-    if (Numeric_Value(*count) != 0) return true;
+    if (Numeric_Value(*count) != 0) return {};
     return Connection_Failed();
 }
 
-bool Check_Program_Right(const QString& program_id) {
+Status Check_Program_Right_Of(const QString& program_id) {
     ProgramContext& context = Context();
     QString sql = QStringLiteral("Select COUNT(*)") + QStringLiteral(" FROM PMC01 A") +
                   QStringLiteral(" ,PMT03 B") + QStringLiteral(" ,PMT01 C") +
@@ -100,10 +104,23 @@ bool Check_Program_Right(const QString& program_id) {
         Report_Layer_Error(count.error());
         return Connection_Failed();
     }
-    if (Numeric_Value(*count) > 0) return true;
-    Show_Message(QStringLiteral("您沒有使用本程式的權限！"), kCheckTitle, MessageIcon::Critical);
+    if (Numeric_Value(*count) > 0) return {};
     context.Db_Connection.reset();
-    return false;
+    return Error{ErrorCode::Refused, QStringLiteral("您沒有使用本程式的權限！")};
+}
+
+void Show_Startup_Error(const Error& error) {
+    Show_Message(
+        error.message, kCheckTitle,
+        error.code == ErrorCode::Refused ? MessageIcon::Critical : MessageIcon::Information);
+}
+
+bool Connect_Database(const QString& program_folder) {
+    return Shown(Connect_Server(program_folder));
+}
+
+bool Check_Program_Right(const QString& program_id) {
+    return Shown(Check_Program_Right_Of(program_id));
 }
 
 StartupOutcome Run_Startup(const QString& program_id, const QStringList& arguments,

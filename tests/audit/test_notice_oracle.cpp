@@ -142,16 +142,16 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
         const auto queried = notice::Query_Students(Criteria(off_roll));
         ASSERT_TRUE(queried) << queried.error().message.toStdString();
         const std::vector<GridRow> expected = oracle.Grid(off_roll);
-        ASSERT_EQ(queried->rows.size(), expected.size()) << "off the roll: " << off_roll;
+        ASSERT_EQ(queried->size(), expected.size()) << "off the roll: " << off_roll;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const GridRow& a = queried->rows[i];
+            const GridRow& a = (*queried)[i];
             const GridRow& e = expected[i];
             EXPECT_EQ(std::tie(a.class_no, a.class_name, a.stud_no, a.stud_name),
                       std::tie(e.class_no, e.class_name, e.stud_no, e.stud_name))
                 << "grid row " << i + 1 << ": " << a.stud_no.toStdString() << " / "
                 << e.stud_no.toStdString();
         }
-        grid.insert(grid.end(), queried->rows.begin(), queried->rows.end());
+        grid.insert(grid.end(), queried->begin(), queried->end());
     }
 
     // Every fifth row of the demo's own students unticked, and a ticked row without a class

@@ -161,19 +161,20 @@ TEST_P(ReceivableOracleTest, EveryCellOfTheWorkbook) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MessageCapture messages;
-    const query::ExportResult result =
-        query::Run_Receivable_Export({kCampus, Roc_Month_Text(fee_ym), classes, kinds},
-                                     {folder.path(), {}}, [](const Progress&) {});
+    const Expected<QString> result = query::Run_Receivable_Export(
+        {kCampus, Roc_Month_Text(fee_ym), classes, kinds}, {folder.path(), {}},
+        [](const Progress&) {});
     const std::vector<QStringList> expected = Expected_Sheet(fee_ym, classes, kinds);
     if (expected.size() <= 2) {
-        EXPECT_EQ(result.outcome, query::ExportOutcome::NoData);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().code, ErrorCode::NothingToDo);
         return;
     }
-    ASSERT_EQ(result.outcome, query::ExportOutcome::Saved)
+    ASSERT_TRUE(result.ok())
         << (messages.messages().empty() ? std::string() : messages.messages()[0].text.toStdString());
 
     QString warnings;
-    const auto book = Read_Xls(result.workbook_path, &warnings);
+    const auto book = Read_Xls(*result, &warnings);
     ASSERT_TRUE(book) << warnings.toStdString();
     const QJsonObject sheet = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
     const QJsonArray rows = sheet[QStringLiteral("cells")].toArray();

@@ -98,10 +98,12 @@ TEST(ExportFormat, EachFormatHasItsOwnLimits) {
         {1, 16378, WorkbookFormat::Xlsx, "16385 欄"},
     };
     for (const auto& c : cases) {
-        const auto message = Check_Workbook_Limits(Table_Of(c.students, c.kinds), c.format);
-        ASSERT_EQ(message.has_value(), c.said != nullptr) << c.students << " × " << c.kinds;
+        const kp::Status fits = Check_Workbook_Limits(Table_Of(c.students, c.kinds), c.format);
+        ASSERT_EQ(!fits.ok(), c.said != nullptr) << c.students << " × " << c.kinds;
         if (c.said) {
-            EXPECT_TRUE(message->contains(QString::fromUtf8(c.said))) << message->toStdString();
+            EXPECT_EQ(fits.error().code, kp::ErrorCode::TooLarge);
+            const QString& message = fits.error().message;
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.said))) << message.toStdString();
         }
     }
 }

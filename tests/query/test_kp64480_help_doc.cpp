@@ -68,7 +68,7 @@ private slots:
         for (const ReceivableCriteria& stopped :
              {ReceivableCriteria{{}, QStringLiteral("113/03"), {}, {}},
               ReceivableCriteria{QStringLiteral("A"), {}, {}, {}}})
-            expected << Check_Receivable_Criteria(stopped).value();
+            expected << Check_Receivable_Criteria(stopped).error().message;
 
         const QStringList lines = Receivable_Text_Lines(ReceivableTable{}, QStringLiteral("113/03"));
         expected << lines[0] << lines[1].split(u'\t');
@@ -76,7 +76,7 @@ private slots:
         ReceivableTable too_many;
         too_many.students.resize(65535);
         too_many.kinds.resize(1);
-        const QString limit = Check_Workbook_Limits(too_many).value();
+        const QString limit = Check_Workbook_Limits(too_many).error().message;
         expected << limit.section(QStringLiteral("，"), 1).section(u'\n', 0, 0);
 
         QTemporaryDir folder;

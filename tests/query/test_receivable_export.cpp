@@ -27,6 +27,15 @@ namespace {
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
+// The code an export ended with; nullopt when it saved the workbook.
+std::optional<ErrorCode> Failure(const Expected<QString>& saved) {
+    if (saved) return std::nullopt;
+    return saved.error().code;
+}
+
+// The saved workbook's path; empty when the export failed.
+QString Saved(const Expected<QString>& saved) { return saved ? *saved : QString(); }
+
 class ReceivableExport : public testing::TestWithParam<Backend> {
 protected:
     // False (the test is skipped) when the backend is not there: no PostgreSQL server.
@@ -41,8 +50,8 @@ protected:
     }
     // Runs the export into the temporary folder, recording the status texts and, while the
     // text file exists, its bytes.
-    ExportResult Run(const QString& classes = {}, const QString& kinds = {},
-                     const QString& month = QStringLiteral("113/03")) {
+    Expected<QString> Run(const QString& classes = {}, const QString& kinds = {},
+                          const QString& month = QStringLiteral("113/03")) {
         statuses_.clear();
         ExportSettings settings;
         settings.folder = folder_.path();
@@ -69,9 +78,9 @@ protected:
 
 TEST_P(ReceivableExport, WritesTheTextFileThenTheWorkbookAndDeletesTheText) {
     if (!Start(test::Receivable_Rows())) return;
-    const ExportResult result = Run(QStringLiteral("C02"));
-    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
-    EXPECT_EQ(result.workbook_path, folder_.filePath(QStringLiteral("KP64480.xls")));
+    const Expected<QString> result = Run(QStringLiteral("C02"));
+    ASSERT_EQ(Failure(result), std::nullopt);
+    EXPECT_EQ(Saved(result), folder_.filePath(QStringLiteral("KP64480.xls")));
     EXPECT_TRUE(messages_.messages().empty());
     EXPECT_EQ(statuses_, (QStringList{QStringLiteral("資料查詢中..."),
                                       QStringLiteral("產生 Excel 檔案...   "), QString()}));
@@ -108,10 +117,10 @@ void Expect_LibreOffice_Prints_Landscape_One_Page_Wide(const QString& path) {
 
 TEST_P(ReceivableExport, WorkbookHoldsWhatTheImportGives) {
     if (!Start(test::Receivable_Rows())) return;
-    const ExportResult result = Run();
-    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    const Expected<QString> result = Run();
+    ASSERT_EQ(Failure(result), std::nullopt);
     QString warnings;
-    const auto book = test::Read_Xls(result.workbook_path, &warnings);
+    const auto book = test::Read_Xls(Saved(result), &warnings);
     ASSERT_TRUE(book) << warnings.toStdString();
     const QJsonObject s = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
     EXPECT_EQ(s[QStringLiteral("name")].toString(), QStringLiteral("KP64480"));
@@ -150,7 +159,7 @@ TEST_P(ReceivableExport, WorkbookHoldsWhatTheImportGives) {
     EXPECT_EQ(widths[QStringLiteral("6")].toInt(), 7 * 256);
 
     if (test::Soffice().isEmpty()) return;  // LibreOffice is optional
-    const auto csv = test::Soffice_Csv(result.workbook_path);
+    const auto csv = test::Soffice_Csv(Saved(result));
     ASSERT_TRUE(csv);
     const QStringList lines = csv->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7);
@@ -159,10 +168,10 @@ TEST_P(ReceivableExport, WorkbookHoldsWhatTheImportGives) {
 
 TEST_P(ReceivableExport, WorkbookPrintsLandscapeOnePageWideWithTheHeadingsOnEveryPage) {
     if (!Start(test::Receivable_Rows())) return;
-    const ExportResult result = Run();
-    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    const Expected<QString> result = Run();
+    ASSERT_EQ(Failure(result), std::nullopt);
     QString warnings;
-    const auto book = test::Read_Xls(result.workbook_path, &warnings, 0);
+    const auto book = test::Read_Xls(Saved(result), &warnings, 0);
     ASSERT_TRUE(book) << warnings.toStdString();
     // Print_Titles of sheet 0: rows 1 and 2 (xlrd counts ends exclusive), columns A to IV.
     EXPECT_EQ((*book)[QStringLiteral("names")].toArray(),
@@ -170,7 +179,7 @@ TEST_P(ReceivableExport, WorkbookPrintsLandscapeOnePageWideWithTheHeadingsOnEver
                                       {QStringLiteral("scope"), 0},
                                       {QStringLiteral("areas"), QJsonArray{QJsonArray{0, 1, 0, 2, 0, 256}}}}}));
 
-    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(result.workbook_path);
+    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(Saved(result));
 }
 
 TEST_P(ReceivableExport, NineteenKindsEndAtZAndTwentyAtAA) {
@@ -182,10 +191,10 @@ TEST_P(ReceivableExport, NineteenKindsEndAtZAndTwentyAtAA) {
         int columns;
     } cases[] = {{nineteen.join(QLatin1Char(',')), 26}, {QString(), 27}};
     for (const auto& c : cases) {
-        const ExportResult result = Run({}, c.kinds);
-        ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+        const Expected<QString> result = Run({}, c.kinds);
+        ASSERT_EQ(Failure(result), std::nullopt);
         QString warnings;
-        const auto book = test::Read_Xls(result.workbook_path, &warnings);
+        const auto book = test::Read_Xls(Saved(result), &warnings);
         ASSERT_TRUE(book) << warnings.toStdString();
         const QJsonObject s = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
         EXPECT_EQ(s[QStringLiteral("ncols")].toInt(), c.columns);
@@ -197,19 +206,19 @@ TEST_P(ReceivableExport, NineteenKindsEndAtZAndTwentyAtAA) {
 
 TEST_P(ReceivableExport, TakesTheNextNameWhileAWorkbookIsHeldOpen) {
     if (!Start(test::Receivable_Rows())) return;
-    ASSERT_EQ(Run().workbook_path, folder_.filePath(QStringLiteral("KP64480.xls")));
+    ASSERT_EQ(Saved(Run()), folder_.filePath(QStringLiteral("KP64480.xls")));
     // Not open: the next run replaces it.
-    ASSERT_EQ(Run().workbook_path, folder_.filePath(QStringLiteral("KP64480.xls")));
+    ASSERT_EQ(Saved(Run()), folder_.filePath(QStringLiteral("KP64480.xls")));
 
     // A spreadsheet program holds it (its lock file stands beside it).
     QFile lock(folder_.filePath(QStringLiteral(".~lock.KP64480.xls#")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
-    EXPECT_EQ(Run().workbook_path, folder_.filePath(QStringLiteral("KP64480_1.xls")));
+    EXPECT_EQ(Saved(Run()), folder_.filePath(QStringLiteral("KP64480_1.xls")));
     QFile excel_lock(folder_.filePath(QStringLiteral("~$KP64480_1.xls")));
     ASSERT_TRUE(excel_lock.open(QIODevice::WriteOnly));
     excel_lock.close();
-    EXPECT_EQ(Run().workbook_path, folder_.filePath(QStringLiteral("KP64480_2.xls")));
+    EXPECT_EQ(Saved(Run()), folder_.filePath(QStringLiteral("KP64480_2.xls")));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral(".~lock.KP64480.xls#"),
                                     QStringLiteral("KP64480.xls"), QStringLiteral("KP64480_1.xls"),
                                     QStringLiteral("KP64480_2.xls"),
@@ -220,25 +229,27 @@ TEST_P(ReceivableExport, StopsWithTheFormsMessages) {
     if (!Start(test::Receivable_Rows())) return;
     const struct {
         QString branch, month, classes;
-        ExportOutcome outcome;
+        ErrorCode code;
         const char* message;
         bool queried;
     } cases[] = {
-        {QString(), QStringLiteral("113/03"), {}, ExportOutcome::Stopped, "請先輸入查詢條件！", false},
-        {QStringLiteral("A"), QString(), {}, ExportOutcome::Stopped, "請先輸入月份！", false},
-        {QStringLiteral("A"), QStringLiteral("112/01"), {}, ExportOutcome::NoData, "無資料！", true},
-        {QStringLiteral("A"), QStringLiteral("abc"), {}, ExportOutcome::NoData, "無資料！", true},
-        {QStringLiteral("Z"), QStringLiteral("113/03"), {}, ExportOutcome::NoData, "無資料！", true},
+        {QString(), QStringLiteral("113/03"), {}, ErrorCode::BadInput, "請先輸入查詢條件！", false},
+        {QStringLiteral("A"), QString(), {}, ErrorCode::BadInput, "請先輸入月份！", false},
+        {QStringLiteral("A"), QStringLiteral("112/01"), {}, ErrorCode::NothingToDo, "無資料！",
+         true},
+        {QStringLiteral("A"), QStringLiteral("abc"), {}, ErrorCode::NothingToDo, "無資料！", true},
+        {QStringLiteral("Z"), QStringLiteral("113/03"), {}, ErrorCode::NothingToDo, "無資料！",
+         true},
     };
     for (const auto& c : cases) {
         messages_.clear();
         statuses_.clear();
         ExportSettings settings;
         settings.folder = folder_.path();
-        const ExportResult result =
+        const Expected<QString> result =
             Run_Receivable_Export({c.branch, c.month, c.classes, {}}, settings,
                                   [this](const Progress& p) { Note(p.Shown()); });
-        EXPECT_EQ(result.outcome, c.outcome) << c.message;
+        EXPECT_EQ(Failure(result), c.code) << c.message;
         ASSERT_EQ(messages_.messages().size(), 1u);
         const Message& m = messages_.messages()[0];
         EXPECT_EQ(m.text, QString::fromUtf8(c.message));
@@ -252,7 +263,7 @@ TEST_P(ReceivableExport, StopsWithTheFormsMessages) {
 
 TEST_P(ReceivableExport, RefusesMoreColumnsThanASheetHasBeforeWritingAnything) {
     if (!Start(test::Many_Kinds_Rows(250))) return;
-    EXPECT_EQ(Run().outcome, ExportOutcome::Failed);
+    EXPECT_EQ(Failure(Run()), ErrorCode::TooLarge);
     ASSERT_EQ(messages_.messages().size(), 1u);
     EXPECT_TRUE(messages_.messages()[0].text.contains(QStringLiteral("257 欄")));
     EXPECT_TRUE(messages_.messages()[0].text.contains(QStringLiteral("256 欄")));
@@ -261,28 +272,28 @@ TEST_P(ReceivableExport, RefusesMoreColumnsThanASheetHasBeforeWritingAnything) {
     messages_.clear();
     QStringList kinds;
     for (int k = 1; k <= 249; ++k) kinds << QStringLiteral("K%1").arg(k, 3, 10, QLatin1Char('0'));
-    EXPECT_EQ(Run({}, kinds.join(QLatin1Char(','))).outcome, ExportOutcome::Saved) << "256 fit";
+    EXPECT_EQ(Failure(Run({}, kinds.join(QLatin1Char(',')))), std::nullopt) << "256 fit";
 }
 
 // The .xlsx of the same month holds what the .xls holds, cell by cell, as openpyxl and
 // xlrd read them; the text file is gone and the .xls is left alone.
 TEST_P(ReceivableExport, XlsxHoldsTheSameSheetAsTheXls) {
     if (!Start(test::Receivable_Rows())) return;
-    const ExportResult xls = Run();
-    ASSERT_EQ(xls.outcome, ExportOutcome::Saved);
+    const Expected<QString> xls = Run();
+    ASSERT_EQ(Failure(xls), std::nullopt);
     format_ = WorkbookFormat::Xlsx;
-    const ExportResult xlsx = Run();
-    ASSERT_EQ(xlsx.outcome, ExportOutcome::Saved);
-    EXPECT_EQ(xlsx.workbook_path, folder_.filePath(QStringLiteral("KP64480.xlsx")));
+    const Expected<QString> xlsx = Run();
+    ASSERT_EQ(Failure(xlsx), std::nullopt);
+    EXPECT_EQ(Saved(xlsx), folder_.filePath(QStringLiteral("KP64480.xlsx")));
     EXPECT_EQ(statuses_, (QStringList{QStringLiteral("資料查詢中..."),
                                       QStringLiteral("產生 Excel 檔案...   "), QString()}));
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("KP64480.xls"), QStringLiteral("KP64480.xlsx")}));
     EXPECT_TRUE(messages_.messages().empty());
 
     QString warnings;
-    const auto old_book = test::Read_Xls(xls.workbook_path, &warnings);
+    const auto old_book = test::Read_Xls(Saved(xls), &warnings);
     ASSERT_TRUE(old_book) << warnings.toStdString();
-    const auto new_book = test::Read_Xlsx(xlsx.workbook_path, &warnings);
+    const auto new_book = test::Read_Xlsx(Saved(xlsx), &warnings);
     ASSERT_TRUE(new_book) << warnings.toStdString();
     const QJsonObject old_sheet = (*old_book)[QStringLiteral("sheets")].toArray()[0].toObject();
     const QJsonObject new_sheet = (*new_book)[QStringLiteral("sheets")].toArray()[0].toObject();
@@ -296,10 +307,10 @@ TEST_P(ReceivableExport, XlsxHoldsTheSameSheetAsTheXls) {
 TEST_P(ReceivableExport, XlsxPrintsAsTheXlsDoes) {
     if (!Start(test::Receivable_Rows())) return;
     format_ = WorkbookFormat::Xlsx;
-    const ExportResult result = Run();
-    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    const Expected<QString> result = Run();
+    ASSERT_EQ(Failure(result), std::nullopt);
     QString warnings;
-    const auto book = test::Read_Xlsx(result.workbook_path, &warnings, 0);
+    const auto book = test::Read_Xlsx(Saved(result), &warnings, 0);
     ASSERT_TRUE(book) << warnings.toStdString();
     const QJsonObject print =
         (*book)[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("print")].toObject();
@@ -310,7 +321,7 @@ TEST_P(ReceivableExport, XlsxPrintsAsTheXlsDoes) {
                                   {QStringLiteral("fit_height"), 0},
                                   {QStringLiteral("title_rows"), QStringLiteral("$1:$2")}}));
 
-    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(result.workbook_path);
+    Expect_LibreOffice_Prints_Landscape_One_Page_Wide(Saved(result));
 }
 
 // 250 fee kinds do not fit the .xls sheet; the .xlsx holds them, the title over all 257
@@ -318,11 +329,11 @@ TEST_P(ReceivableExport, XlsxPrintsAsTheXlsDoes) {
 TEST_P(ReceivableExport, XlsxTakesTheKindsTheXlsCannot) {
     if (!Start(test::Many_Kinds_Rows(250))) return;
     format_ = WorkbookFormat::Xlsx;
-    const ExportResult result = Run();
-    ASSERT_EQ(result.outcome, ExportOutcome::Saved);
+    const Expected<QString> result = Run();
+    ASSERT_EQ(Failure(result), std::nullopt);
     EXPECT_TRUE(messages_.messages().empty());
     QString warnings;
-    const auto book = test::Read_Xlsx(result.workbook_path, &warnings);
+    const auto book = test::Read_Xlsx(Saved(result), &warnings);
     ASSERT_TRUE(book) << warnings.toStdString();
     const QJsonObject s = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
     EXPECT_EQ(s[QStringLiteral("nrows")].toInt(), 3);
@@ -336,7 +347,7 @@ TEST_P(ReceivableExport, AnUnwritableFolderIsNamedAndLeavesNothing) {
     if (!Start(test::Receivable_Rows())) return;
     // Something that is not a file stands where the text file goes.
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("KP64480.txt")));
-    EXPECT_EQ(Run().outcome, ExportOutcome::Failed);
+    EXPECT_EQ(Failure(Run()), ErrorCode::FileFailed);
     ASSERT_EQ(messages_.messages().size(), 1u);
     EXPECT_TRUE(messages_.messages()[0].text.contains(QDir::toNativeSeparators(folder_.path())));
     EXPECT_TRUE(Files().isEmpty());
@@ -349,10 +360,9 @@ TEST_P(ReceivableExport, AnUnwritableFolderIsNamedAndLeavesNothing) {
     blocker.close();
     ExportSettings settings;
     settings.folder = folder_.filePath(QStringLiteral("blocker/out"));
-    EXPECT_EQ(Run_Receivable_Export({QStringLiteral("A"), QStringLiteral("113/03"), {}, {}},
-                                    settings, {})
-                  .outcome,
-              ExportOutcome::Failed);
+    EXPECT_EQ(Failure(Run_Receivable_Export({QStringLiteral("A"), QStringLiteral("113/03"), {}, {}},
+                                            settings, {})),
+              ErrorCode::FileFailed);
     ASSERT_EQ(messages_.messages().size(), 1u);
     EXPECT_TRUE(messages_.messages()[0].text.contains(QDir::toNativeSeparators(settings.folder)));
 }
@@ -366,14 +376,14 @@ TEST_P(ReceivableExport, AMissingSpreadsheetProgramOnlyNamesTheSavedWorkbook) {
         opened << path;
         return false;  // nothing on this desktop opens .xls files
     };
-    const ExportResult result =
+    const Expected<QString> result =
         Run_Receivable_Export({QStringLiteral("A"), QStringLiteral("113/03"), {}, {}}, settings, {});
-    EXPECT_EQ(result.outcome, ExportOutcome::Saved);
-    EXPECT_EQ(opened, QStringList{result.workbook_path});
+    EXPECT_EQ(Failure(result), std::nullopt);
+    EXPECT_EQ(opened, QStringList{Saved(result)});
     ASSERT_EQ(messages_.messages().size(), 1u);
     EXPECT_EQ(messages_.messages()[0].icon, MessageIcon::Information);
-    EXPECT_TRUE(messages_.messages()[0].text.contains(QDir::toNativeSeparators(result.workbook_path)));
-    EXPECT_TRUE(QFile::exists(result.workbook_path));
+    EXPECT_TRUE(messages_.messages()[0].text.contains(QDir::toNativeSeparators(Saved(result))));
+    EXPECT_TRUE(QFile::exists(Saved(result)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReceivableExport, test::All_Backends_And_Remote(),
@@ -387,15 +397,14 @@ TEST_P(ReceivableExportServiceStops, TheExportFailsWithItsMessageAndLeavesNoFile
     ASSERT_NE(program_->Service(), nullptr);
     ExportSettings settings;
     settings.folder = folder_.path();
-    const ExportResult result = Run_Receivable_Export(
+    const Expected<QString> result = Run_Receivable_Export(
         {Context().Branch, QStringLiteral("113/03"), {}, {}}, settings, [&](const Progress& p) {
             if (p.Shown() == QStringLiteral("資料查詢中...")) {
                 EXPECT_EQ(program_->Service()->Stop(), 0);
             }
             Note(p.Shown());
         });
-    EXPECT_EQ(result.outcome, ExportOutcome::Failed);
-    EXPECT_TRUE(result.workbook_path.isEmpty());
+    EXPECT_EQ(Failure(result), ErrorCode::QueryFailed);
     ASSERT_EQ(messages_.messages().size(), 1u);
     const Message& m = messages_.messages()[0];
     EXPECT_TRUE(m.text.startsWith(QStringLiteral("資料查詢失敗：無法連線到遠端資料服務")))

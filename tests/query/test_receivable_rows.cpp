@@ -25,11 +25,17 @@ TEST(GetExcelCol, GivesTheLettersOfTheSheetsColumns) {
 }
 
 TEST(CheckReceivableCriteria, NeedsCampusThenMonth) {
-    EXPECT_EQ(Check_Receivable_Criteria({"", "113/03", "", ""}), U("請先輸入查詢條件！"));
-    EXPECT_EQ(Check_Receivable_Criteria({"", "", "", ""}), U("請先輸入查詢條件！"));
-    EXPECT_EQ(Check_Receivable_Criteria({"A", "", "C01", ""}), U("請先輸入月份！"));
+    const auto stop = [](const ReceivableCriteria& criteria) {
+        const kp::Status checked = Check_Receivable_Criteria(criteria);
+        if (checked) return QString();
+        EXPECT_EQ(checked.error().code, kp::ErrorCode::BadInput);
+        return checked.error().message;
+    };
+    EXPECT_EQ(stop({"", "113/03", "", ""}), U("請先輸入查詢條件！"));
+    EXPECT_EQ(stop({"", "", "", ""}), U("請先輸入查詢條件！"));
+    EXPECT_EQ(stop({"A", "", "C01", ""}), U("請先輸入月份！"));
     // A typed month is not validated here: it simply finds no data.
-    EXPECT_EQ(Check_Receivable_Criteria({"A", "abc", "", ""}), std::nullopt);
+    EXPECT_TRUE(Check_Receivable_Criteria({"A", "abc", "", ""}).ok());
 }
 
 TEST(InList, QuotesEveryKey) {

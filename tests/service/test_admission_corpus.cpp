@@ -48,9 +48,8 @@ TEST_P(AdmissionCorpus, EveryStatementTheProgramsSendIsAdmitted) {
         // The suite's deliberately wrong column names fail (on PostgreSQL already at the
         // admission, as a name outside the schema); everything else runs, none for want of a right.
         const bool wrong_on_purpose = sql.contains(QLatin1String("NO_SUCH"));
-        const auto* refusal = std::get_if<platform::Refusal>(&r);
-        EXPECT_EQ(refusal != nullptr, wrong_on_purpose)
-            << sql.left(300).toStdString() << ": " << (refusal ? refusal->message.toStdString() : "");
+        EXPECT_EQ(!r.ok(), wrong_on_purpose)
+            << sql.left(300).toStdString() << ": " << (r ? "" : r.error().message.toStdString());
     }
 }
 

@@ -47,7 +47,7 @@ TEST(AnswerMeter, RefusesTheRowAfterMaxRowsAndSaysWhichBound) {
     EXPECT_TRUE(rows.Add_Row({QStringLiteral("1")}));
     EXPECT_TRUE(rows.Add_Row({QStringLiteral("2")}));
     EXPECT_FALSE(rows.Add_Row({QStringLiteral("3")}));
-    EXPECT_EQ(rows.Refusal().error, WireError::TooLarge);
+    EXPECT_EQ(rows.Refusal().code, WireError::TooLarge);
     EXPECT_TRUE(rows.Refusal().message.contains(QStringLiteral("2 筆")));
 
     AnswerMeter bytes(AnswerBounds{1000, 100}, {QStringLiteral("A")});

@@ -181,6 +181,7 @@ TEST_P(DataService, EveryBadRequestIsRefusedAndNothingChanges) {
         ASSERT_FALSE(r.ok()) << c.name;
         EXPECT_TRUE(r.error().message.contains(QLatin1String(c.code)))
             << c.name << ": " << r.error().message.toStdString();
+        EXPECT_EQ(r.error().code, Client_Error_Code(QLatin1String(c.code))) << c.name;
     }
     EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
 

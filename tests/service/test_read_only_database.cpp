@@ -42,8 +42,8 @@ TEST_P(ReadOnlyBackstop, WritesThatSlipPastTheCheckChangeNothing) {
 
     ReadOnlyDatabase ro((*db)->Connect_String(), std::chrono::seconds(30));
     const auto opened = ro.Open();
-    ASSERT_TRUE(std::holds_alternative<Engine>(opened));
-    EXPECT_EQ(std::get<Engine>(opened), GetParam() == Backend::Sqlite ? Engine::Sqlite : Engine::Postgresql);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(*opened, GetParam() == Backend::Sqlite ? Engine::Sqlite : Engine::Postgresql);
 
     QStringList writes{
         QStringLiteral("DELETE FROM KPT08"),
@@ -62,8 +62,8 @@ TEST_P(ReadOnlyBackstop, WritesThatSlipPastTheCheckChangeNothing) {
 
     EXPECT_EQ(Counts((*db)->Connect_String()), before);
     const auto still = ro.Run(QStringLiteral("SELECT COUNT(*) FROM KPT08"), {1000});
-    ASSERT_TRUE(std::holds_alternative<platform::ResultSet>(still));
-    EXPECT_EQ(std::get<platform::ResultSet>(still).Field(0), QStringLiteral("1"));
+    ASSERT_TRUE(still.ok());
+    EXPECT_EQ(still->Field(0), QStringLiteral("1"));
 }
 
 TEST_P(ReadOnlyBackstop, DirectWritesAreRefusedByTheEngine) {
@@ -71,8 +71,8 @@ TEST_P(ReadOnlyBackstop, DirectWritesAreRefusedByTheEngine) {
     if (!db) GTEST_SKIP() << db.error().message.toStdString();
     ReadOnlyDatabase ro((*db)->Connect_String(), std::chrono::seconds(30));
     const auto r = ro.Run(QStringLiteral("DELETE FROM KPT08"), {1000});
-    ASSERT_TRUE(std::holds_alternative<platform::Refusal>(r));
-    EXPECT_EQ(std::get<platform::Refusal>(r).error, platform::WireError::RefusedStatement);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, platform::WireError::RefusedStatement);
 }
 
 TEST(ReadOnlyDatabase, UnreachableDatabaseIsAnErrorWithThePasswordMasked) {
@@ -80,8 +80,8 @@ TEST(ReadOnlyDatabase, UnreachableDatabaseIsAnErrorWithThePasswordMasked) {
                                        "Database=x;Uid=u;PWD=hunter2;"),
                         std::chrono::seconds(5));
     const auto opened = ro.Open();
-    ASSERT_TRUE(std::holds_alternative<platform::Refusal>(opened));
-    EXPECT_FALSE(std::get<platform::Refusal>(opened).message.contains(QStringLiteral("hunter2")));
+    ASSERT_FALSE(opened.ok());
+    EXPECT_FALSE(opened.error().message.contains(QStringLiteral("hunter2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReadOnlyBackstop, test::All_Backends(), test::Backend_Name);

@@ -32,7 +32,7 @@ TEST_P(RequestFraming, FramesOrRefuses) {
         EXPECT_EQ(f.length, c.length);
     }
     if (c.kind == Framing::Kind::Refused) {
-        EXPECT_EQ(kp::platform::Error_Code(f.refusal.error), QLatin1String(c.code));
+        EXPECT_EQ(kp::platform::Error_Code(f.refusal.code), QLatin1String(c.code));
     }
 }
 

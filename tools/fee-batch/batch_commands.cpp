@@ -1,6 +1,5 @@
 #include "batch_commands.h"
 
-#include "shared/base/messages.h"
 #include "shared/base/roc_calendar.h"
 #include "shared/data/program_context.h"
 #include "shared/data/startup.h"
@@ -9,28 +8,6 @@
 #include <QStringList>
 
 namespace kp::batch {
-namespace {
-
-// The texts shown while it lives, still passed on to the sink before it (standard error).
-class ShownTexts {
-public:
-    ShownTexts()
-        : previous_(Set_Message_Sink([this](const Message& m) {
-              texts_.push_back(m.text);
-              if (previous_) previous_(m);
-          })) {}
-    ~ShownTexts() { Set_Message_Sink(std::move(previous_)); }
-    ShownTexts(const ShownTexts&) = delete;
-    ShownTexts& operator=(const ShownTexts&) = delete;
-
-    bool Contains(const QString& text) const { return texts_.contains(text); }
-
-private:
-    QStringList texts_;
-    MessageSink previous_;
-};
-
-}  // namespace
 
 std::span<const Command> Commands() {
     static constexpr Command kCommands[] = {
@@ -47,21 +24,19 @@ bool Is_Batch_Month(const QString& text) {
     return shape.match(text).hasMatch() && Is_Valid_YM(text);
 }
 
-int Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
-             const QString& branch, const QString& school_name, const QString& app_dir) {
+Status Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
+                const QString& branch, const QString& school_name, const QString& app_dir) {
     ProgramContext& context = Context();
     context.User_Id = user_id;
     context.User_Name = user_name;
     context.Branch = branch;
     context.School_Name = school_name;
-    if (context.User_Id.isEmpty()) return kExitUsage;
-    if (!Connect_Database(app_dir)) return kExitConnectionFailed;
-    // A permission query that fails shows "連線失敗！" instead of the refusal, and ends as a
-    // failed connection does.
-    const ShownTexts shown;
-    if (!Check_Program_Right(program_id))
-        return shown.Contains(QStringLiteral("連線失敗！")) ? kExitConnectionFailed : kExitRefused;
-    return kExitDone;
+    if (context.User_Id.isEmpty())
+        return Error{ErrorCode::BadInput, QStringLiteral("fee-batch: no user ID")};
+    Status started = Connect_Server(app_dir);
+    if (started) started = Check_Program_Right_Of(program_id);
+    if (!started) Show_Startup_Error(started.error());
+    return started;
 }
 
 }  // namespace kp::batch

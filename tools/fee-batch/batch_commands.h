@@ -3,6 +3,8 @@
 // its own file over the same start-up, the same engines and the same messages (written to
 // standard error) as the programs.
 
+#include "platform/core/expected.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,22 +12,12 @@
 
 namespace kp::batch {
 
-// The exit statuses of every subcommand. 3: nothing to do ("無資料！" for receivables,
-// "請先選取要列印的學生！" for notices).
-enum ExitStatus : int {
-    kExitDone = 0,              // the run did its work
-    kExitFailed = 1,            // the run failed (a query, a file); its message was printed
-    kExitUsage = 2,             // the arguments were wrong; the usage was printed
-    kExitNoData = 3,            // "無資料！": nothing matched the criteria
-    kExitConnectionFailed = 4,  // "連線失敗！"
-    kExitRefused = 5,           // "您沒有使用本程式的權限！"
-};
-
 struct Command {
     const char* name;
     const char* summary;
-    // Runs the subcommand on the arguments after its name; returns an ExitStatus.
-    int (*run)(const QStringList& arguments);
+    // Runs the subcommand on the arguments after its name. Fails, its message printed, with
+    // the code that gives the exit status (exit_status.h).
+    Status (*run)(const QStringList& arguments);
 };
 
 // The subcommands, in the order the usage lists them.
@@ -33,16 +25,16 @@ std::span<const Command> Commands();
 
 // The start-up of a program with the four command-line values given as they are (blanks
 // kept), connect.TXT in app_dir: connection, probe and the permission check for program_id.
-// Returns kExitDone; kExitUsage without a user ID; kExitConnectionFailed or kExitRefused after
-// the start-up's message (a permission query that fails counts as a failed connection).
-int Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
-             const QString& branch, const QString& school_name, const QString& app_dir);
+// Fails with BadInput without a user ID (nothing printed), with ConnectionFailed or Refused
+// after the start-up's message (a permission query that fails is a failed connection).
+Status Start_Up(const QString& program_id, const QString& user_id, const QString& user_name,
+                const QString& branch, const QString& school_name, const QString& app_dir);
 
 // A month as both subcommands take it: an ROC year of two or three digits, an optional "/",
 // and a month from 01 to 12 in two digits (113/03, 11303, 99/12); nothing else.
 bool Is_Batch_Month(const QString& text);
 
-int Run_Receivables(const QStringList& arguments);
-int Run_Notices(const QStringList& arguments);
+Status Run_Receivables(const QStringList& arguments);
+Status Run_Notices(const QStringList& arguments);
 
 }  // namespace kp::batch

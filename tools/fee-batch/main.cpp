@@ -2,6 +2,7 @@
 // runs and benchmarks. `fee-batch SUBCOMMAND --help` lists a subcommand's options.
 
 #include "batch_commands.h"
+#include "exit_status.h"
 
 #include "platform/core/runtime_folder.h"
 
@@ -27,8 +28,9 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 2) {
         for (const kp::batch::Command& command : kp::batch::Commands())
-            if (arguments[1] == QLatin1String(command.name)) return command.run(arguments.mid(2));
+            if (arguments[1] == QLatin1String(command.name))
+                return kp::batch::Exit_Status(command.run(arguments.mid(2)));
     }
     Print_Usage();
-    return kp::batch::kExitUsage;
+    return kp::batch::Exit_Status(kp::ErrorCode::BadInput);
 }

@@ -34,13 +34,42 @@ void Print_Error(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
 
-void Fail(const QString& text) {
+// An option the run cannot use, told on a line of its own.
+Error Usage_Failure(const QString& line) {
+    Print_Error(line);
+    return Error{ErrorCode::BadInput, line};
+}
+
+// A query after start-up that failed: whatever broke under it (the connection too), the run
+// failed.
+Error Query_Failure(const Error& error) {
+    const QString text = QStringLiteral("查詢資料時發生錯誤：\r\n") + error.message;
     Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
+    return Error{ErrorCode::QueryFailed, text};
+}
+
+// How a print run that did not print ended, its message already shown.
+Status Run_End(notice::PrintRunEnd end) {
+    switch (end) {
+        case notice::PrintRunEnd::Printed:
+        case notice::PrintRunEnd::AllLeftOut:  // the left-out students were named; no PDF
+            return {};
+        case notice::PrintRunEnd::NothingSelected:
+            return Error{ErrorCode::NothingToDo, QStringLiteral("請先選取要列印的學生！")};
+        case notice::PrintRunEnd::TooMany:
+            return Error{ErrorCode::TooLarge, QStringLiteral("選取的學生太多")};
+        case notice::PrintRunEnd::Cancelled:
+        case notice::PrintRunEnd::NotBuilt:
+            break;
+        case notice::PrintRunEnd::ReportFailed:
+            return Error{ErrorCode::FileFailed, QStringLiteral("通知單無法輸出")};
+    }
+    return Error{ErrorCode::QueryFailed, QStringLiteral("通知單未能產生")};
 }
 
 // The print run into the PDF of --pdf, with the special edition's fields as the form's load
 // sets them when not given (the user's name, today's date).
-int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
+Status Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     notice::PrintRunInputs run;
     run.notice = inputs;
     run.txtEMP_NAME = r.emp_name.value_or(r.user_name);
@@ -65,70 +94,55 @@ int Print_To_Pdf(const NoticesRequest& r, const notice::NoticeInputs& inputs) {
     };
     TerminalProgress progress;
     const auto outcome = notice::Print_Notices_To_Pdf(run, batch, build, progress.Reporter());
-    if (!outcome) {
-        Print_Error(outcome.error().message);
-        return kExitUsage;
+    // Margins that would take the pages off the paper: the option is wrong.
+    if (!outcome) return Usage_Failure(outcome.error().message);
+    if (outcome->end != notice::PrintRunEnd::Printed) return Run_End(outcome->end);
+    if (r.pdf_dir) {
+        std::printf("%s\n", batch.pdf_dir.toUtf8().constData());
+        Print_Error(
+            QStringLiteral("已匯出 %1 個 PDF 檔及 notices.csv。").arg(outcome->record_files));
+        return {};
     }
-    switch (outcome->end) {
-        case notice::PrintRunEnd::Printed:
-            if (r.pdf_dir) {
-                std::printf("%s\n", batch.pdf_dir.toUtf8().constData());
-                Print_Error(QStringLiteral("已匯出 %1 個 PDF 檔及 notices.csv。")
-                                .arg(outcome->record_files));
-                return kExitDone;
-            }
-            std::printf("%s\n", batch.pdf.toUtf8().constData());
-            // For whoever runs it by hand; the path alone stays on standard output.
-            Print_Error(QStringLiteral("已列印 %1 位學生的通知單。").arg(printed));
-            return kExitDone;
-        case notice::PrintRunEnd::AllLeftOut:
-            return kExitDone;  // the left-out students were named; there is no PDF
-        case notice::PrintRunEnd::NothingSelected:
-            return kExitNoData;
-        case notice::PrintRunEnd::TooMany:
-        case notice::PrintRunEnd::Cancelled:
-        case notice::PrintRunEnd::NotBuilt:
-        case notice::PrintRunEnd::ReportFailed:
-            break;
-    }
-    return kExitFailed;
+    std::printf("%s\n", batch.pdf.toUtf8().constData());
+    // For whoever runs it by hand; the path alone stays on standard output.
+    Print_Error(QStringLiteral("已列印 %1 位學生的通知單。").arg(printed));
+    return {};
 }
 
 }  // namespace
 
-int Run_Notices(const QStringList& arguments) {
+Status Run_Notices(const QStringList& arguments) {
     const auto parsed = Parse_Notices_Arguments(arguments, QCoreApplication::applicationDirPath());
     if (!parsed) {
         Print_Error(parsed.error().message);
         Print_Error(Notices_Usage());
-        return kExitUsage;
+        return parsed.error();
     }
     const NoticesRequest& r = *parsed;
     if (r.help) {
         std::printf("%s\n", Notices_Usage().toUtf8().constData());
-        return kExitDone;
+        return {};
     }
     if (r.margins) {
-        if (!r.pdf && !r.pdf_dir) {
-            Print_Error(QStringLiteral("fee-batch notices: --margins needs --pdf or --pdf-dir"));
-            return kExitUsage;
-        }
+        if (!r.pdf && !r.pdf_dir)
+            return Usage_Failure(
+                QStringLiteral("fee-batch notices: --margins needs --pdf or --pdf-dir"));
         // Refused as the dialog refuses, before anything is built.
-        if (const auto margins = notice::Margins_From_Option(*r.margins); !margins) {
-            Print_Error(margins.error().message);
-            return kExitUsage;
-        }
+        if (const auto margins = notice::Margins_From_Option(*r.margins); !margins)
+            return Usage_Failure(margins.error().message);
     }
 
-    if (const int started = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch,
-                                     r.school_name, r.app_dir);
-        started != kExitDone)
+    if (const Status started = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name,
+                                        r.branch, r.school_name, r.app_dir);
+        !started)
         return started;
 
     notice::NoticeInputs inputs;
     inputs.work_database =
         r.work_database.isEmpty() ? notice::Work_Database_Path() : r.work_database;
-    if (!notice::Recreate_Work_Tables(inputs.work_database)) return kExitFailed;
+    // Its message was shown.
+    if (!notice::Recreate_Work_Tables(inputs.work_database))
+        return Error{ErrorCode::FileFailed, QStringLiteral("起始暫存檔時發生錯誤")};
 
     inputs.Branch = r.branch;
     inputs.School_Name = r.school_name;
@@ -142,39 +156,39 @@ int Run_Notices(const QStringList& arguments) {
     inputs.options = r.options;
     if (r.remark_code) {
         const auto lines = notice::Load_Remark_Texts(*r.remark_code);
-        if (!lines) {
-            Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + lines.error().message);
-            return kExitFailed;
-        }
+        if (!lines) return Query_Failure(lines.error());
         inputs.txtFEE_REMK_DESC = *lines;
     }
 
     const auto students = notice::Query_Students(r.criteria);
     if (!students) {
-        Fail(QStringLiteral("查詢資料時發生錯誤：\r\n") + students.error().message);
-        return kExitFailed;
+        if (students.error().code != ErrorCode::BadInput) return Query_Failure(students.error());
+        Show_Message(students.error().message, QStringLiteral("學生繳費通知單列印"),
+                     MessageIcon::Exclamation);
+        return students.error();
     }
-    if (!students->ran) return kExitFailed;
-    inputs.rows = students->rows;
+    inputs.rows = *students;
     for (notice::GridRow& row : inputs.rows) row.mark = QStringLiteral("v");
     inputs.Print_Count = notice::Count_Print_Rows(inputs.rows);
     if (inputs.Print_Count == 0) {
-        Show_Message(QStringLiteral("請先選取要列印的學生！"), QStringLiteral("檢查"),
-                     MessageIcon::Information);
-        return kExitNoData;
+        const QString text = QStringLiteral("請先選取要列印的學生！");
+        Show_Message(text, QStringLiteral("檢查"), MessageIcon::Information);
+        return Error{ErrorCode::NothingToDo, text};
     }
     if (const int most = notice::Max_Print_Count(inputs.options); inputs.Print_Count > most) {
-        Show_Message(notice::Too_Many_Students_Message(inputs.Print_Count, most),
-                     QStringLiteral("檢查"), MessageIcon::Information);
-        return kExitFailed;
+        const QString text = notice::Too_Many_Students_Message(inputs.Print_Count, most);
+        Show_Message(text, QStringLiteral("檢查"), MessageIcon::Information);
+        return Error{ErrorCode::TooLarge, text};
     }
 
     if (r.pdf || r.pdf_dir) return Print_To_Pdf(r, inputs);
     TerminalProgress progress;
     const notice::NoticeResult result = notice::Run_Notice_Builder(inputs, progress.Reporter());
-    if (!result.built) return kExitFailed;
+    // The builder has said why; to a script a run that stops after start-up failed (1),
+    // whatever broke under it.
+    if (!result.built) return Error{ErrorCode::QueryFailed, result.built.error().message};
     std::printf("%s\n", inputs.work_database.toUtf8().constData());
-    return kExitDone;
+    return {};
 }
 
 }  // namespace kp::batch

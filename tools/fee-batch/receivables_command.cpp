@@ -24,15 +24,15 @@ QString Help(const QCommandLineParser& parser) {
     return QStringLiteral("Usage: fee-batch receivables [options]") + text.mid(text.indexOf(u'\n'));
 }
 
-int Usage(const QCommandLineParser& parser, const QString& problem) {
+Error Usage(const QCommandLineParser& parser, const QString& problem) {
     if (!problem.isEmpty()) std::fprintf(stderr, "fee-batch receivables: %s\n", qPrintable(problem));
     std::fprintf(stderr, "%s", qPrintable(Help(parser)));
-    return kExitUsage;
+    return Error{ErrorCode::BadInput, problem};
 }
 
 }  // namespace
 
-int Run_Receivables(const QStringList& arguments) {
+Status Run_Receivables(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Saves every student's receivable, received and outstanding fees of a month, one column "
@@ -75,7 +75,7 @@ int Run_Receivables(const QStringList& arguments) {
         return Usage(parser, parser.errorText());
     if (parser.isSet(help)) {
         std::printf("%s", qPrintable(Help(parser)));
-        return kExitDone;
+        return {};
     }
     if (!parser.positionalArguments().isEmpty())
         return Usage(parser, QStringLiteral("unexpected ") + parser.positionalArguments().join(' '));
@@ -97,33 +97,25 @@ int Run_Receivables(const QStringList& arguments) {
         named ? Expected<query::WorkbookFormat>(*named) : query::Read_Workbook_Format(folder);
     if (!workbook_format) {
         Show_Message(workbook_format.error().message, query::kQueryCaption, MessageIcon::Exclamation);
-        return kExitFailed;
+        // A settings file that cannot be used is the site's to mend, not the command line's.
+        return Error{ErrorCode::FileFailed, workbook_format.error().message};
     }
-    if (const int started = Start_Up(QStringLiteral("KP64480"), parser.value(user),
-                                     parser.value(user_name), parser.value(branch),
-                                     parser.value(school), folder);
-        started != kExitDone)
+    if (const Status started = Start_Up(QStringLiteral("KP64480"), parser.value(user),
+                                        parser.value(user_name), parser.value(branch),
+                                        parser.value(school), folder);
+        !started)
         return started;
 
     query::ExportSettings settings;
     if (parser.isSet(out)) settings.folder = QDir(parser.value(out)).absolutePath();
     settings.format = *workbook_format;
     TerminalProgress progress;
-    const query::ExportResult result = query::Run_Receivable_Export(
+    const Expected<QString> saved = query::Run_Receivable_Export(
         {parser.value(branch), parser.value(month), parser.value(classes), parser.value(kinds)},
         settings, progress.Reporter());
-    switch (result.outcome) {
-        case query::ExportOutcome::Saved:
-            std::printf("%s\n", qPrintable(QDir::toNativeSeparators(result.workbook_path)));
-            return kExitDone;
-        case query::ExportOutcome::NoData:
-            return kExitNoData;
-        case query::ExportOutcome::Stopped:
-            return kExitUsage;
-        case query::ExportOutcome::Failed:
-            break;
-    }
-    return kExitFailed;
+    if (!saved) return saved.error();
+    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(*saved)));
+    return {};
 }
 
 }  // namespace kp::batch

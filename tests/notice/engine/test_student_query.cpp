@@ -45,8 +45,7 @@ protected:
         EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().message.toStdString());
         QStringList rows;
         if (!result) return rows;
-        EXPECT_TRUE(result->ran);
-        for (const GridRow& row : result->rows) {
+        for (const GridRow& row : *result) {
             EXPECT_TRUE(row.mark.isEmpty());
             rows << row.class_no + QLatin1Char(' ') + row.stud_no;
         }
@@ -70,9 +69,9 @@ TEST_P(StudentQuery, TheRowsCarryClassAndStudentNames) {
     criteria.txtNAME_CHI = QStringLiteral("王小明");
     const auto result = Query_Students(criteria);
     ASSERT_TRUE(result);
-    ASSERT_EQ(result->rows.size(), 1u);
-    EXPECT_EQ(result->rows[0].class_name, QStringLiteral("小班"));
-    EXPECT_EQ(result->rows[0].stud_name, QStringLiteral("王小明"));
+    ASSERT_EQ(result->size(), 1u);
+    EXPECT_EQ((*result)[0].class_name, QStringLiteral("小班"));
+    EXPECT_EQ((*result)[0].stud_name, QStringLiteral("王小明"));
 }
 
 struct CriteriaCase {
@@ -134,12 +133,10 @@ TEST_P(StudentQuery, WithoutCampusAndCriteriaNothingRuns) {
     criteria.txtCONT_TEL_H_1 = QStringLiteral("02-1234");  // not a criterion for this check
     MessageCapture shown;
     const auto result = Query_Students(criteria);
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(result->ran);
-    ASSERT_EQ(shown.messages().size(), 1u);
-    EXPECT_EQ(shown.messages()[0].text, QStringLiteral("請先輸入查詢條件！"));
-    EXPECT_EQ(shown.messages()[0].title, QStringLiteral("學生繳費通知單列印"));
-    EXPECT_EQ(shown.messages()[0].icon, MessageIcon::Exclamation);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ErrorCode::BadInput);
+    EXPECT_EQ(result.error().message, QStringLiteral("請先輸入查詢條件！"));
+    EXPECT_TRUE(shown.messages().empty()) << "the caller shows it";
 }
 
 TEST_P(StudentQuery, AFailingQueryReportsTheGatewaysWords) {
@@ -166,9 +163,9 @@ TEST_P(StudentQueryOutsideTheBmp, TheNameFindsTheStudentWhole) {
         criteria.txtNAME_CHI = QString::fromUtf8(name);
         const auto result = Query_Students(criteria);
         ASSERT_TRUE(result) << name << ": " << result.error().message.toStdString();
-        ASSERT_EQ(result->rows.size(), 1u) << name;
-        EXPECT_EQ(result->rows[0].stud_no, QStringLiteral("A00010")) << name;
-        EXPECT_EQ(result->rows[0].stud_name, QStringLiteral("陳𠀋😀")) << name;
+        ASSERT_EQ(result->size(), 1u) << name;
+        EXPECT_EQ((*result)[0].stud_no, QStringLiteral("A00010")) << name;
+        EXPECT_EQ((*result)[0].stud_name, QStringLiteral("陳𠀋😀")) << name;
     }
     criteria.txtNAME_CHI = QStringLiteral("𠀋陳");
     EXPECT_EQ(Run(), QStringList{});

@@ -313,6 +313,23 @@ private slots:
         QCOMPARE(messages.messages()[0].title, QStringLiteral("檢查"));
     }
 
+    void without_campus_and_criteria_the_grid_keeps_its_rows() {
+        Fixture f;
+        QVERIFY(f.Start(Student_Rows()));
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        Child<QPushButton>(f.Form(), "cmdSel_All")->click();
+        const QStringList marks = Column(f.Grid(), 1);
+        kp::Context().Branch.clear();
+        MessageCapture messages;
+        Child<QPushButton>(f.Form(), "cmdQuery")->click();
+        QCOMPARE(messages.messages().size(), std::size_t(1));
+        QCOMPARE(messages.messages()[0].text, QStringLiteral("請先輸入查詢條件！"));
+        QCOMPARE(messages.messages()[0].title, QStringLiteral("學生繳費通知單列印"));
+        QCOMPARE(messages.messages()[0].icon, kp::MessageIcon::Exclamation);
+        QCOMPARE(Column(f.Grid(), 1), marks);
+        QVERIFY(f.Form().isEnabled());
+    }
+
     void a_failing_query_leaves_no_stale_rows() {
         Fixture f;
         QVERIFY(f.Start(Student_Rows()));

@@ -10,9 +10,9 @@ TEST(WireProtocol, RequestRoundTripsTextAndKey) {
     const QByteArray body = Encode_Request(sent);
     EXPECT_TRUE(body.contains("\"version\":1"));
     const auto decoded = Decode_Request(body);
-    ASSERT_TRUE(std::holds_alternative<QueryRequest>(decoded));
-    EXPECT_EQ(std::get<QueryRequest>(decoded).signed_sql, sent.signed_sql);
-    EXPECT_EQ(std::get<QueryRequest>(decoded).access_key, sent.access_key);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->signed_sql, sent.signed_sql);
+    EXPECT_EQ(decoded->access_key, sent.access_key);
 
     const QByteArray keyless = Encode_Request({QStringLiteral("x"), QString()});
     EXPECT_FALSE(keyless.contains("access_key"));
@@ -32,9 +32,26 @@ TEST(WireProtocol, MalformedRequestsAreNamed) {
     };
     for (const auto& [body, error] : cases) {
         const auto decoded = Decode_Request(body);
-        ASSERT_TRUE(std::holds_alternative<Refusal>(decoded)) << body.toStdString();
-        EXPECT_EQ(std::get<Refusal>(decoded).error, error) << body.toStdString();
+        ASSERT_FALSE(decoded.ok()) << body.toStdString();
+        EXPECT_EQ(decoded.error().code, error) << body.toStdString();
     }
+}
+
+// What the client makes of each refusal: a statement or a request the service will not take
+// is refused, a failing database a failed query, a bound passed too large.
+TEST(WireProtocol, EachRefusalCodeIsAnErrorOfItsKindForTheClient) {
+    const std::pair<WireError, kp::ErrorCode> cases[] = {
+        {WireError::Malformed, kp::ErrorCode::Refused},
+        {WireError::UnsupportedVersion, kp::ErrorCode::Refused},
+        {WireError::BadAccessKey, kp::ErrorCode::Refused},
+        {WireError::BadSignature, kp::ErrorCode::Refused},
+        {WireError::TooLarge, kp::ErrorCode::TooLarge},
+        {WireError::RefusedStatement, kp::ErrorCode::Refused},
+        {WireError::DatabaseError, kp::ErrorCode::QueryFailed},
+    };
+    for (const auto& [wire, code] : cases)
+        EXPECT_EQ(Client_Error_Code(Error_Code(wire)), code) << Error_Code(wire).toStdString();
+    EXPECT_EQ(Client_Error_Code(QStringLiteral("a_later_versions_code")), kp::ErrorCode::Refused);
 }
 
 TEST(WireProtocol, ResultKeepsNullApartFromEmptyText) {

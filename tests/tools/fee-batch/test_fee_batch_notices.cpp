@@ -9,6 +9,7 @@
 #include "tests/service/support/data_service_process.h"
 #include "terminal_run.h"
 #include "tests/support/installed_tree.h"
+#include "tools/fee-batch/exit_status.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 using kp::test::InstalledTree;
@@ -511,6 +513,58 @@ TEST_F(FeeBatchNotices, ThroughTheDataServiceTheSameRecords) {
     EXPECT_GE((*service)->Output(std::size(cases)).count(QStringLiteral(" client=")),
               qsizetype(std::size(cases)))
         << "the runs went through it";
+}
+
+// The one table from codes to exit statuses, over runs that end with each code: the status a
+// run ends with is the table's for the code of its failure, and the table's statuses are the
+// ones the usage promises.
+TEST_F(FeeBatchNotices, TheExitStatusIsTheTablesForTheFailuresCode) {
+    const QString broken_server = tree_.Root() + QStringLiteral("/broken.db");
+    ASSERT_TRUE(QFile::copy(Server(), broken_server));
+    SqliteReader(broken_server).Rows(QStringLiteral("DROP TABLE KPT08"));
+    const struct {
+        const char* why;
+        QStringList args;
+        std::function<void()> arrange;
+        kp::ErrorCode code;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"bad arguments", {"--form", "a5"}, {}, kp::ErrorCode::BadInput, 2, "unknown --form"},
+        {"nothing to print", {"--form", "a4", "--stud-no", "NOBODY"}, {},
+         kp::ErrorCode::NothingToDo, 3, "請先選取要列印的學生！"},
+        {"a failed connection", {"--form", "a4"},
+         [&] { ASSERT_TRUE(QFile::remove(tree_.Exe_Dir() + QStringLiteral("connect.TXT"))); },
+         kp::ErrorCode::ConnectionFailed, 4, "連線失敗！"},
+        {"a refusal", {"--form", "a4", "--user", "GUEST"}, {}, kp::ErrorCode::Refused, 5,
+         "您沒有使用本程式的權限！"},
+        {"a failed query", {"--form", "a4"},
+         [&] {
+             ASSERT_TRUE(tree_.Write_Connect(QStringLiteral("DRIVER=SQLite3;Database=") +
+                                             broken_server));
+         },
+         kp::ErrorCode::QueryFailed, 1, "查詢資料時發生錯誤"},
+        {"an unusable work database", {"--form", "a4"},
+         [&] {
+             QFile junk(Work_Database());
+             QDir().mkpath(QFileInfo(junk).absolutePath());
+             ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write(QByteArray(4096, 'x'));
+         },
+         kp::ErrorCode::FileFailed, 1, "起始暫存檔時發生錯誤"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(tree_.Write_Connect(QStringLiteral("DRIVER=SQLite3;Database=") + Server()));
+        QFile::remove(Work_Database());
+        if (c.arrange) c.arrange();
+        EXPECT_EQ(kp::batch::Exit_Status(c.code), c.status) << c.why;
+        const Outcome run = Fee_Batch(Args(c.args));
+        EXPECT_EQ(run.status, kp::batch::Exit_Status(c.code)) << c.why << "\n"
+                                                              << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.why << "\n"
+                                                                    << run.err.toStdString();
+    }
+    EXPECT_EQ(kp::batch::Exit_Status(kp::Status()), 0);
 }
 
 struct StatusCase {
