@@ -11,13 +11,13 @@ platform::ResultSet& Query_Result() { return Context().Query_Result; }
 void Close_Query() {
     ProgramContext& context = Context();
     context.Query_Result = platform::ResultSet{};
-    if (context.Connect_Mode == kModeRemote) context.Remote_Service.reset();
+    if (context.Connect_Mode == ConnectMode::Remote) context.Remote_Service.reset();
 }
 
 void New_Query() {
     Close_Query();
     ProgramContext& context = Context();
-    if (context.Connect_Mode == kModeRemote && context.Make_Remote_Service)
+    if (context.Connect_Mode == ConnectMode::Remote && context.Make_Remote_Service)
         context.Remote_Service = context.Make_Remote_Service();
 }
 
@@ -27,9 +27,9 @@ namespace {
 platform::QuerySource* Query_Source(QString& sql) {
     ProgramContext& context = Context();
     switch (context.Connect_Mode) {
-    case kModeDirect:
+    case ConnectMode::Direct:
         return context.Db_Connection.get();
-    case kModeRemote:
+    case ConnectMode::Remote:
         Sign_Sql(sql);
         return context.Remote_Service.get();
     default:

@@ -83,7 +83,7 @@ void MainShell::mnuEnd_Click() {
     if (ending_) return;
     ending_ = true;
     ProgramContext& context = Context();
-    if (context.Connect_Mode == kModeDirect) context.Db_Connection.reset();
+    if (context.Connect_Mode == ConnectMode::Direct) context.Db_Connection.reset();
     emit Program_Ending();
     QCoreApplication::exit(0);
 }

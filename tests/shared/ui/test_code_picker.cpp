@@ -127,7 +127,7 @@ QString TestCodePicker::Connect(test::Backend backend) {
     auto connection = platform::OdbcConnection::Open((*database)->Connect_String());
     if (!connection) return connection.error().message;
     database_ = std::move(*database);
-    Context().Connect_Mode = kModeDirect;
+    Context().Connect_Mode = ConnectMode::Direct;
     Context().Db_Connection = std::move(*connection);
     Context().Branch = QStringLiteral("A");
     return {};

@@ -326,7 +326,7 @@ void TestMainShell::exit_paths_end_the_program() {
     }
     auto connection = platform::OdbcConnection::Open(database_->Connect_String());
     QVERIFY2(connection, qPrintable(connection ? QString() : connection.error().message));
-    Context().Connect_Mode = kModeDirect;
+    Context().Connect_Mode = ConnectMode::Direct;
     Context().Db_Connection = std::move(*connection);
 
     CountingForm form(Notice_Shell_Settings());
