@@ -34,6 +34,7 @@ struct ProgramContext {
     std::unique_ptr<platform::QuerySource> Remote_Service;  // remote mode: lives for one query
     // Makes the remote business object for Connect_String; set by Connect_Database.
     std::function<std::unique_ptr<platform::QuerySource>()> Make_Remote_Service;
+    bool Reader_Walking = false;  // a QueryReader holds Query_Result or a stream runs (R3)
     platform::SignKey Sign_Key{};
     platform::SignRule Sign_Rule{};  // the weights and the folding of negative character codes
     QString Access_Key;  // a secret: never shown or logged
