@@ -84,9 +84,10 @@ Expected<StudentQueryResult> Query_Students(const StudentCriteria& c) {
         return result;
     }
     QString sql = Student_Query_Sql(c);
-    if (const Status opened = Open_Query(sql); !opened) return opened.error();
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return opened.error();
     result.ran = true;
-    platform::ResultSet& rows = Query_Result();
+    platform::ResultSet& rows = reader.Rows();
     QSet<QString> listed;  // merged collection: each student once, in his first class
     for (; !rows.Eof(); rows.MoveNext()) {
         GridRow row;
@@ -100,7 +101,6 @@ Expected<StudentQueryResult> Query_Students(const StudentCriteria& c) {
         }
         result.rows.push_back(std::move(row));
     }
-    Close_Query();
     return result;
 }
 

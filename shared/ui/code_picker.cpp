@@ -126,13 +126,12 @@ bool CodePicker::Open(const QString& list_sql, QLineEdit* key_box,
 bool CodePicker::Load_Grid(const QString& list_sql) {
     grid_->Set_Rows(1);
     QString sql = list_sql;
-    const Status opened = Open_Query(sql);
-    if (!opened) {
-        Close_Query();
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) {
         Show_Message(opened.error().message, window()->windowTitle(), MessageIcon::Exclamation);
         return false;
     }
-    platform::ResultSet& rows = Query_Result();
+    platform::ResultSet& rows = reader.Rows();
     grid_->Set_Redraw(false);
     for (; !rows.Eof(); rows.MoveNext()) {
         const int row = grid_->Rows();
@@ -141,7 +140,6 @@ bool CodePicker::Load_Grid(const QString& list_sql) {
         grid_->Set_Text_Matrix(row, kDescriptionCol, Nz_Trim(rows.Field(1)));
     }
     grid_->Set_Redraw(true);
-    Close_Query();
     return true;
 }
 
