@@ -95,7 +95,6 @@ public:
         const std::function<NoticeResult(const NoticeInputs&, const StatusReporter&)>& builder,
         const NoticeInputs& inputs);
 
-    const RemarkList& Remark_List() const { return remarks_; }
     platform::FlexGrid* grdKP63370() const { return grid_; }
     QProgressBar* Progress_Bar() const { return progress_; }
     ui::CodePicker* picBrn() const { return picBrn_; }

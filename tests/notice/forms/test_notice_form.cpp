@@ -829,7 +829,7 @@ private slots:
         QCOMPARE(seen.front(), std::make_pair(1, 8));
         QCOMPARE(seen.back(), std::make_pair(8, 8));
         QVERIFY(std::none_of(enabled.begin(), enabled.end(), [](bool e) { return e; }));
-        QCOMPARE(f.Form().Status_Message(), QStringLiteral("資料查詢中... 8/8"));
+        QCOMPARE(f.Form().stbStatus()->Message(), QStringLiteral("資料查詢中... 8/8"));
         QVERIFY(!f.Form().Progress_Bar()->isVisible());
         QVERIFY(f.Form().isEnabled());
     }
@@ -867,7 +867,7 @@ private slots:
         QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "DUE_DATE.TXT")).value(),
                  QStringList{"113/03/31"});
         QVERIFY(form.isEnabled());
-        QCOMPARE(form.Status_Message(), QString());
+        QCOMPARE(form.stbStatus()->Message(), QString());
     }
 
     void campus_form_opens_with_the_title_for_the_plain_form() {
