@@ -3,6 +3,7 @@
 #include "notice/engine/print_work_tables.h"
 #include "notice/engine/program_title.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 #include "shared/base/text_helpers.h"
 
 namespace kp::notice {
@@ -71,7 +72,7 @@ NoticeResult NoticeRun::Fail(const Error& error) {
     transaction_.reset();  // rolls back
     db_.reset();
     const QString text = error.message + QStringLiteral("\r\n本次未產生任何通知單。");
-    Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
+    Show_Message(text, kNoticeCaption, MessageIcon::Critical);
     NoticeResult result;
     result.failure = text;
     return result;

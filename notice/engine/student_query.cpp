@@ -2,6 +2,7 @@
 
 #include "shared/base/amounts.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 #include "shared/base/roc_calendar.h"
 #include "shared/data/gateway.h"
 
@@ -79,7 +80,7 @@ Expected<StudentQueryResult> Query_Students(const StudentCriteria& c) {
     StudentQueryResult result;
     if (c.Branch.isEmpty() && c.txtNAME_CHI.isEmpty() && c.txtSTUD_NO.isEmpty() &&
         c.txtCLASS_KEY.isEmpty()) {
-        Show_Message(QStringLiteral("請先輸入查詢條件！"), QStringLiteral("學生繳費通知單列印"),
+        Show_Message(QStringLiteral("請先輸入查詢條件！"), kNoticeCaption,
                      MessageIcon::Exclamation);
         return result;
     }

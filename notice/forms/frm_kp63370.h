@@ -49,9 +49,6 @@ namespace kp::notice {
 class FrmKP63370 : public ui::MainShell {
     Q_OBJECT
 public:
-    // The special edition's campus.
-    static inline const QString kSpecialSchool = QStringLiteral("禾穗幼稚園");
-
     explicit FrmKP63370(QWidget* parent = nullptr);
     ~FrmKP63370() override;
 

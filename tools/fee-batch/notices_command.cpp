@@ -19,6 +19,7 @@
 #include "notice/print/batch_print.h"
 #include "notice/print/margins_option.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 #include "shared/data/program_context.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ void Print_Error(const QString& line) {
 }
 
 void Fail(const QString& text) {
-    Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
+    Show_Message(text, kNoticeCaption, MessageIcon::Critical);
 }
 
 // The print run into the PDF of --pdf, with the special edition's fields as the form's load

@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(name.size(), 12);
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         options.user_name = name;
         QVERIFY(f.Start(Student_Rows(), options));
         FrmKP63370& form = f.Form();
@@ -624,7 +624,7 @@ private slots:
     void special_edition_at_load() {
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         QVERIFY(f.Start(Student_Rows(), options));
         FrmKP63370& form = f.Form();
         QVERIFY(Child<QGroupBox>(form, "frmII")->isVisible());
@@ -640,7 +640,7 @@ private slots:
     void option_clicks_arrange_the_controls() {
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         QVERIFY(f.Start(Student_Rows(), options));
         FrmKP63370& form = f.Form();
         auto shown = [&](const char* name) { return Child<QWidget>(form, name)->isVisible(); };
@@ -720,7 +720,7 @@ private slots:
         QFETCH(QString, message);
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         QVERIFY(f.Start(Student_Rows(), options));
         Child<QRadioButton>(f.Form(), "optTYPE_2")->click();  // shows the due date
         f.Form().activateWindow();
