@@ -70,7 +70,7 @@ Error Failed_Open(Error error) {
 
 // Marks the shared result set as walked by one reader for as long as it lives.
 class WalkMark {
-public:
+  public:
     WalkMark() { Context().Reader_Walking = true; }
     ~WalkMark() { Context().Reader_Walking = false; }
     WalkMark(const WalkMark&) = delete;

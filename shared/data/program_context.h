@@ -37,7 +37,7 @@ struct ProgramContext {
     bool Reader_Walking = false;  // a QueryReader holds Query_Result or a stream runs (R3)
     platform::SignKey Sign_Key{};
     platform::SignRule Sign_Rule{};  // the weights and the folding of negative character codes
-    QString Access_Key;  // a secret: never shown or logged
+    QString Access_Key;              // a secret: never shown or logged
 };
 
 // The one context of this process.

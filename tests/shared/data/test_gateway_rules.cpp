@@ -18,14 +18,15 @@ namespace {
 const char* const kTwoRows = "select 1 union all select 2";
 
 class GatewayRulesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The child of a death test runs the program again rather than a fork of this one,
         // which holds an open database.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         ASSERT_TRUE(folder_.isValid());
-        auto connection = platform::OdbcConnection::Open(
-            QStringLiteral("DRIVER=SQLite3;Database=") + folder_.filePath(QStringLiteral("rules.db")));
+        auto connection =
+            platform::OdbcConnection::Open(QStringLiteral("DRIVER=SQLite3;Database=") +
+                                           folder_.filePath(QStringLiteral("rules.db")));
         ASSERT_TRUE(connection) << connection.error().message.toStdString();
         Context().Connect_Mode = ConnectMode::Direct;
         Context().Db_Connection = std::move(connection).value();
@@ -49,21 +50,27 @@ TEST_F(GatewayRulesDeathTest, NothingQueriesWhileAReaderWalks) {
         std::function<void()> query;
     };
     const Case cases[] = {
-        {"Open_Query", [] {
+        {"Open_Query",
+         [] {
              QString sql = QStringLiteral("select 3");
              (void)Open_Query(sql);
          }},
-        {"Stream_Query", [] {
+        {"Stream_Query",
+         [] {
              QString sql = QStringLiteral("select 3");
              (void)Stream_Query(sql, [](platform::RowView) { return Status{}; });
          }},
-        {"Get_Scalar", [] {
+        {"Get_Scalar",
+         [] {
              QString sql = QStringLiteral("select 3");
              (void)Get_Scalar(sql);
          }},
         {"Get_Field_Value",
-         [] { (void)Get_Field_Value(QStringLiteral("count(*)"), QStringLiteral("sqlite_master")); }},
-        {"a second reader", [] {
+         [] {
+             (void)Get_Field_Value(QStringLiteral("count(*)"), QStringLiteral("sqlite_master"));
+         }},
+        {"a second reader",
+         [] {
              QueryReader other;
              QString sql = QStringLiteral("select 3");
              (void)other.Open(sql);
