@@ -46,7 +46,7 @@ int Time_Gateway(const QString& connect_string) {
         return 1;
     }
     kp::ProgramContext& context = kp::Context();
-    context.Connect_Mode = kp::kModeDirect;
+    context.Connect_Mode = kp::ConnectMode::Direct;
     context.Db_Connection = std::move(connection).value();
 
     QElapsedTimer timer;

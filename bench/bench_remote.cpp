@@ -55,14 +55,14 @@ int Compare(const QString& connect_string, const QString& url, const QString& ap
     auto connection = kp::platform::OdbcConnection::Open(connect_string);
     if (!connection) return Fail(connection.error().message);
     kp::ProgramContext& context = kp::Context();
-    context.Connect_Mode = kp::kModeDirect;
+    context.Connect_Mode = kp::ConnectMode::Direct;
     context.Db_Connection = std::move(connection).value();
     const double direct_us = Time_Lookups();
     kp::Reset_Context();
 
     kp::Context().App_Dir = app_dir;
     kp::Context().Connect_String = url;
-    kp::Context().Connect_Mode = kp::kModeRemote;
+    kp::Context().Connect_Mode = kp::ConnectMode::Remote;
     if (const kp::Status loaded = kp::Load_Sign_Key(); !loaded) return Fail(loaded.error().message);
     const double remote_us = Time_Lookups();
     kp::Reset_Context();

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const QString month = kp::Format_Roc_YM(kp::To_Roc_YM(QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
     if (kp::Run_Startup(QStringLiteral("KP63370"),
                         {QStringLiteral("ADMIN"), QStringLiteral("王美玲"), QStringLiteral("A"),
-                         form == QLatin1String("special") ? QStringLiteral("禾穗幼稚園")
+                         form == QLatin1String("special") ? kp::notice::kSpecialCampus
                                                           : QStringLiteral("陽光幼稚園")},
                         args[1]) != kp::StartupOutcome::Ready)
         return Fail("start-up failed");

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(connection.error().message));
         return 1;
     }
-    kp::Context().Connect_Mode = kp::kModeDirect;
+    kp::Context().Connect_Mode = kp::ConnectMode::Direct;
     kp::Context().Db_Connection = std::move(connection).value();
     const kp::query::ReceivableCriteria criteria{args[2], args[3], {}, {}};
     if (args.size() == 6) {

@@ -28,14 +28,10 @@ Expected<QString> First_Value(const QString& field, const QString& table, const 
                               const QString& value) {
     QString sql = QStringLiteral("select ") + field + QStringLiteral(" from ") + table +
                   QStringLiteral(" where ") + condition + QLatin1Char('=') + Sql_Value(value);
-    if (const Status opened = Open_Query(sql); !opened) {
-        Close_Query();
-        return Server_Error(opened.error());
-    }
-    platform::ResultSet& rows = Query_Result();
-    const QString text = rows.Eof() ? QString() : Nz_Trim(rows.Field(0));
-    Close_Query();
-    return text;
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return Server_Error(opened.error());
+    const platform::ResultSet& rows = reader.Rows();
+    return rows.Eof() ? QString() : Nz_Trim(rows.Field(0));
 }
 
 Expected<std::int64_t> Lookup_Amount(const QString& field, const QString& table,
@@ -49,8 +45,9 @@ Expected<std::int64_t> Lookup_Amount(const QString& field, const QString& table,
 
 Expected<StudentItems> Collect_Items(const ItemQuery& query, const ItemRules& rules) {
     QString sql = Item_Query_Sql(query);
-    if (const Status opened = Open_Query(sql); !opened) return Server_Error(opened.error());
-    platform::ResultSet& result = Query_Result();
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return Server_Error(opened.error());
+    platform::ResultSet& result = reader.Rows();
     StudentItems items;
     int k = 0;
     for (; !result.Eof(); result.MoveNext()) {
@@ -59,10 +56,7 @@ Expected<StudentItems> Collect_Items(const ItemQuery& query, const ItemRules& ru
         item.description = Nz_Trim(result.Field(1));
         if (!result.IsNull(2)) {
             auto amount = Amount_Of(Nz_Trim(result.Field(2)));
-            if (!amount) {
-                Close_Query();
-                return amount.error();
-            }
+            if (!amount) return amount.error();
             item.amount = *amount;
         }
         if (rules.with_remark) item.remark = Nz_Trim(result.Field(4));
@@ -88,7 +82,6 @@ Expected<StudentItems> Collect_Items(const ItemQuery& query, const ItemRules& ru
             items.fee_total += item.amount;
         }
     }
-    Close_Query();
     return items;
 }
 
@@ -101,8 +94,9 @@ Expected<std::int64_t> Advance_Payment(const QString& branch, const QString& cla
 Expected<QString> Class_Names(const QString& branch, const QString& stud_no,
                               const QString& fee_ym, bool first_only) {
     QString sql = Class_Name_Query_Sql(branch, stud_no, fee_ym);
-    if (const Status opened = Open_Query(sql); !opened) return Server_Error(opened.error());
-    platform::ResultSet& result = Query_Result();
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return Server_Error(opened.error());
+    platform::ResultSet& result = reader.Rows();
     QString names;
     for (; !result.Eof(); result.MoveNext()) {
         if (first_only) {
@@ -113,7 +107,6 @@ Expected<QString> Class_Names(const QString& branch, const QString& stud_no,
         if (!names.isEmpty()) names += QLatin1Char(',');
         names += Nz_Trim(result.Field(0));
     }
-    Close_Query();
     return names;
 }
 

@@ -44,6 +44,9 @@ struct PrintedFormOptions {
     bool optTYPE_II_2 = true;   // 收據 of the special edition
 };
 
+// The one campus the special edition is made for: its forms are offered there only.
+inline const QString kSpecialCampus = QStringLiteral("禾穗幼稚園");
+
 enum class NoticeBuilder { Envelope, A4, ThreePart, Special, None };
 
 // The builder that the print run calls for the options, tested in this order: envelope

@@ -3,6 +3,7 @@
 #include "notice/engine/print_work_tables.h"
 #include "notice/engine/program_title.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 #include "shared/base/text_helpers.h"
 
 #include <cassert>
@@ -97,7 +98,7 @@ NoticeResult NoticeRun::Fail(const Error& error) {
     db_.reset();
     state_ = State::Failed;
     const QString text = error.message + QStringLiteral("\r\n本次未產生任何通知單。");
-    Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
+    Show_Message(text, kNoticeCaption, MessageIcon::Critical);
     return NoticeResult{.built = Error{error.code, text}, .notice_title = std::nullopt};
 }
 

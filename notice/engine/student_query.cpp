@@ -79,9 +79,10 @@ Expected<std::vector<GridRow>> Query_Students(const StudentCriteria& c) {
         c.txtCLASS_KEY.isEmpty())
         return Error{ErrorCode::BadInput, QStringLiteral("請先輸入查詢條件！")};
     QString sql = Student_Query_Sql(c);
-    if (const Status opened = Open_Query(sql); !opened) return opened.error();
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return opened.error();
     std::vector<GridRow> found;
-    platform::ResultSet& rows = Query_Result();
+    platform::ResultSet& rows = reader.Rows();
     QSet<QString> listed;  // merged collection: each student once, in his first class
     for (; !rows.Eof(); rows.MoveNext()) {
         GridRow row;
@@ -95,7 +96,6 @@ Expected<std::vector<GridRow>> Query_Students(const StudentCriteria& c) {
         }
         found.push_back(std::move(row));
     }
-    Close_Query();
     return found;
 }
 

@@ -15,13 +15,13 @@ Expected<RemarkList> Load_Remark_Codes() {
     QString sql = QStringLiteral(
         "SELECT FEE_REMK_CODE,FEE_REMK_NAME FROM KPC09"
         " GROUP BY FEE_REMK_CODE,FEE_REMK_NAME ORDER BY FEE_REMK_CODE,FEE_REMK_NAME");
-    if (Status opened = Open_Query(sql); !opened) return opened.error();
+    QueryReader reader;
+    if (Status opened = reader.Open(sql); !opened) return opened.error();
     RemarkList list;
-    for (platform::ResultSet& rows = Query_Result(); !rows.Eof(); rows.MoveNext()) {
+    for (platform::ResultSet& rows = reader.Rows(); !rows.Eof(); rows.MoveNext()) {
         list.Remark_Codes << Nz_Trim(rows.Field(0));
         list.Remark_Names << Nz_Trim(rows.Field(1));
     }
-    Close_Query();
     list.Remark_Codes << QString();
     list.Remark_Names << QString();
     return list;
@@ -30,13 +30,13 @@ Expected<RemarkList> Load_Remark_Codes() {
 Expected<RemarkLines> Load_Remark_Texts(const QString& code) {
     QString sql = QStringLiteral("SELECT FEE_REMK_DESC FROM KPC09 WHERE FEE_REMK_CODE=") +
                   Sql_Value(code) + QStringLiteral(" ORDER BY DATA_SEQ");
-    if (Status opened = Open_Query(sql); !opened) return opened.error();
+    QueryReader reader;
+    if (Status opened = reader.Open(sql); !opened) return opened.error();
     RemarkLines lines;
     std::size_t line = 0;
-    for (platform::ResultSet& rows = Query_Result(); !rows.Eof() && line < lines.size();
+    for (platform::ResultSet& rows = reader.Rows(); !rows.Eof() && line < lines.size();
          rows.MoveNext())
         lines[line++] = Nz_Trim(rows.Field(0));
-    Close_Query();
     return lines;
 }
 

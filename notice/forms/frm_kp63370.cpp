@@ -112,7 +112,7 @@ void FrmKP63370::Form_Load(const QDate& today) {
     Recreate_Work_Tables(Work_Database_Path());
     Arrange_Print_Options();
 
-    if (context.School_Name == kSpecialSchool) {
+    if (context.School_Name == kSpecialCampus) {
         frmII_->setVisible(true);
         txtEMP_NAME_->setText(context.User_Name);
         txtPrintDate_->setText(Format_Roc_Date(To_Roc_Date(today.toString(QStringLiteral("yyyyMMdd")))));

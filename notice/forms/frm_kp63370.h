@@ -49,9 +49,6 @@ namespace kp::notice {
 class FrmKP63370 : public ui::MainShell {
     Q_OBJECT
 public:
-    // The special edition's campus.
-    static inline const QString kSpecialSchool = QStringLiteral("禾穗幼稚園");
-
     explicit FrmKP63370(QWidget* parent = nullptr);
     ~FrmKP63370() override;
 
@@ -95,7 +92,6 @@ public:
         const std::function<NoticeResult(const NoticeInputs&, const ProgressReporter&)>& builder,
         const NoticeInputs& inputs);
 
-    const RemarkList& Remark_List() const { return remarks_; }
     platform::FlexGrid* grdKP63370() const { return grid_; }
     QProgressBar* Progress_Bar() const { return progress_; }
     ui::CodePicker* picBrn() const { return picBrn_; }

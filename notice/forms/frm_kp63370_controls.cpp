@@ -222,7 +222,7 @@ void FrmKP63370::Build_Messages(QWidget* frame) {
 
 void FrmKP63370::Build_Special_Edition(QWidget* frame) {
     frmII_ = Make<QGroupBox>(frame, QStringLiteral("frmII"), QRect(8, 370, 310, 98),
-                             QStringLiteral("禾穗幼稚園專用"));
+                             kSpecialCampus + QStringLiteral("專用"));
     frmII_->setVisible(false);
     optTYPE_II_1_ = Make<QRadioButton>(frmII_, QStringLiteral("optTYPE_II_1"), QRect(10, 20, 76, 22),
                                        QStringLiteral("收費袋"));

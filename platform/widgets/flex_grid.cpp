@@ -110,11 +110,6 @@ void FlexGrid::Set_Row(int row) {
     Show_Selection();
 }
 
-void FlexGrid::Set_RowSel(int row) {
-    row_sel_ = std::clamp(row, 0, std::max(0, Rows() - 1));
-    Show_Selection();
-}
-
 QColor FlexGrid::Cell_Back_Color(int row, int col) const {
     if (row < fixed_rows_) return {};
     return cells_->Back_Of(Table_Row(row), col);

@@ -59,8 +59,6 @@ class FlexGrid : public QTableView {
     int Col() const { return col_; }
     // Makes row the current row and the whole selection (row is clamped into the grid).
     void Set_Row(int row);
-    // Extends the selection from Row to row (clamped into the grid).
-    void Set_RowSel(int row);
 
     // The background of a data cell; an invalid colour means the grid's own.
     QColor Cell_Back_Color(int row, int col) const;

@@ -215,12 +215,6 @@ Expected<QByteArray> Workbook_Stream(const Sheet& sheet) {
     return stream.Take();
 }
 
-Expected<QByteArray> Workbook_File(const Sheet& sheet) {
-    auto stream = Workbook_Stream(sheet);
-    if (!stream) return stream.error();
-    return Compound_File(std::move(stream).value());
-}
-
 Status Save_Workbook(const Sheet& sheet, const QString& path) {
     auto stream = Workbook_Stream(sheet);
     if (!stream) return stream.error();

@@ -15,9 +15,6 @@ namespace kp::workbook {
 // limits: 65,536 rows, 256 columns, 32,767 characters in a cell, 31 in the sheet name.
 Expected<QByteArray> Workbook_Stream(const Sheet& sheet);
 
-// The whole .xls file of the sheet; fails as Workbook_Stream does.
-Expected<QByteArray> Workbook_File(const Sheet& sheet);
-
 // Writes the .xls file at path in one step: on failure no partly written file is left and an
 // earlier file of that name is unchanged. The error names the file's folder.
 Status Save_Workbook(const Sheet& sheet, const QString& path);

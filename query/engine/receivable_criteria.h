@@ -13,7 +13,4 @@ struct ReceivableCriteria {
     QString fee_kinds;   // txtFEE_KIND: codes joined by ","; empty for every fee kind
 };
 
-// The caption of the query form, also the title of the query's messages.
-inline const QString kQueryCaption = QStringLiteral("學生應收費用查詢");
-
 }  // namespace kp::query

@@ -8,6 +8,7 @@
 #include "query/engine/receivable_sheet.h"
 #include "query/engine/receivable_text.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,17 +6,15 @@
 namespace kp::query {
 namespace {
 
-// Runs sql and hands every row to take as it arrives, then releases the gateway, also when
-// the query fails. Nothing is held: the amount query of a large campus has a row per student
-// and fee kind.
+// Runs sql and hands every row to take as it arrives. Nothing is held: the amount query of a
+// large campus has a row per student and fee kind.
 template <class Take>
 Status Read_Rows(QString sql, Take take) {
-    const Status read = Stream_Query(sql, [&take](platform::RowView row) -> Status {
+    QueryReader reader;
+    return reader.Stream(sql, [&take](platform::RowView row) -> Status {
         take(row);
         return {};
     });
-    Close_Query();
-    return read;
 }
 
 // The first `fields` fields of a streamed row, held (missing ones Null).

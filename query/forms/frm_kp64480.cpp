@@ -4,6 +4,7 @@
 #include "query/engine/receivable_export.h"
 #include "query/engine/receivable_query.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 #include "shared/data/program_context.h"
 #include "shared/ui/code_picker.h"
 #include "shared/ui/desktop_open.h"

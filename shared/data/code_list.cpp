@@ -22,15 +22,11 @@ QString Fee_Kind_List_Sql(const QString& branch) {
 
 Expected<std::vector<CodeEntry>> Load_Code_List(const QString& list_sql) {
     QString sql = list_sql;
-    const Status opened = Open_Query(sql);
-    if (!opened) {
-        Close_Query();
-        return opened.error();
-    }
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return opened.error();
     std::vector<CodeEntry> entries;
-    for (platform::ResultSet& rows = Query_Result(); !rows.Eof(); rows.MoveNext())
+    for (platform::ResultSet& rows = reader.Rows(); !rows.Eof(); rows.MoveNext())
         entries.push_back({Nz_Trim(rows.Field(0)), Nz_Trim(rows.Field(1))});
-    Close_Query();
     return entries;
 }
 

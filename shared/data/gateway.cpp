@@ -4,20 +4,42 @@
 #include "shared/data/program_context.h"
 #include "shared/data/remote_mode.h"
 
+#include <QtGlobal>
+
 namespace kp {
 
 platform::ResultSet& Query_Result() { return Context().Query_Result; }
 
+namespace {
+
+bool Is_Released(const platform::ResultSet& rows) {
+    return rows.RecordCount() == 0 && rows.FieldCount() == 0;
+}
+
+// What the rules leave once a query has ended or failed: no rows and no remote objects.
+bool Nothing_Open(const ProgramContext& context) {
+    return Is_Released(context.Query_Result) && !context.Remote_Service;
+}
+
+}  // namespace
+
 void Close_Query() {
     ProgramContext& context = Context();
+    // The rows a reader walks are released only by that reader, when it is done.
+    Q_ASSERT_X(!context.Reader_Walking, "Close_Query",
+               "R3: no query opens or closes while another reader walks the rows");
     context.Query_Result = platform::ResultSet{};
-    if (context.Connect_Mode == kModeRemote) context.Remote_Service.reset();
+    if (context.Connect_Mode == ConnectMode::Remote) context.Remote_Service.reset();
 }
 
 void New_Query() {
     Close_Query();
     ProgramContext& context = Context();
-    if (context.Connect_Mode == kModeRemote && context.Make_Remote_Service)
+    // The last query is gone before the next begins; only remote mode has remote objects.
+    Q_ASSERT_X(Is_Released(context.Query_Result) &&
+                   (context.Connect_Mode == ConnectMode::Remote || !context.Remote_Service),
+               "New_Query", "R1: one result set, released before the next query");
+    if (context.Connect_Mode == ConnectMode::Remote && context.Make_Remote_Service)
         context.Remote_Service = context.Make_Remote_Service();
 }
 
@@ -27,9 +49,9 @@ namespace {
 platform::QuerySource* Query_Source(QString& sql) {
     ProgramContext& context = Context();
     switch (context.Connect_Mode) {
-    case kModeDirect:
+    case ConnectMode::Direct:
         return context.Db_Connection.get();
-    case kModeRemote:
+    case ConnectMode::Remote:
         Sign_Sql(sql);
         return context.Remote_Service.get();
     default:
@@ -39,14 +61,30 @@ platform::QuerySource* Query_Source(QString& sql) {
 
 Error Not_Connected() { return Error{ErrorCode::ConnectionFailed, QStringLiteral("尚未連線資料庫")}; }
 
+// A failed open releases what it made, so that nothing is left for the caller to close.
+Error Failed_Open(Error error) {
+    Close_Query();
+    Q_ASSERT_X(Nothing_Open(Context()), "Failed_Open", "R2: nothing open after a failed open");
+    return error;
+}
+
+// Marks the shared result set as walked by one reader for as long as it lives.
+class WalkMark {
+  public:
+    WalkMark() { Context().Reader_Walking = true; }
+    ~WalkMark() { Context().Reader_Walking = false; }
+    WalkMark(const WalkMark&) = delete;
+    WalkMark& operator=(const WalkMark&) = delete;
+};
+
 }  // namespace
 
 Status Open_Query(QString& sql) {
     New_Query();
     platform::QuerySource* source = Query_Source(sql);
-    if (!source) return Not_Connected();
+    if (!source) return Failed_Open(Not_Connected());
     Expected<platform::ResultSet> rows = source->Run(sql);
-    if (!rows) return rows.error();
+    if (!rows) return Failed_Open(rows.error());
     Context().Query_Result = std::move(rows).value();
     return {};
 }
@@ -54,22 +92,52 @@ Status Open_Query(QString& sql) {
 Status Stream_Query(QString& sql, const platform::RowSink& take) {
     New_Query();
     platform::QuerySource* source = Query_Source(sql);
-    if (!source) return Not_Connected();
-    return source->Stream(sql, take);
+    if (!source) return Failed_Open(Not_Connected());
+    Status streamed;
+    {
+        const WalkMark walking;
+        streamed = source->Stream(sql, take);
+    }
+    // The rows went to the sink, never into the shared result set.
+    Q_ASSERT_X(Is_Released(Context().Query_Result), "Stream_Query",
+               "R1: a stream leaves the shared result set empty");
+    if (!streamed) return Failed_Open(streamed.error());
+    return {};
+}
+
+QueryReader::~QueryReader() {
+    if (holding_) Context().Reader_Walking = false;
+    if (opened_) Close_Query();
+}
+
+Status QueryReader::Open(QString& sql) {
+    Q_ASSERT_X(!opened_, "QueryReader::Open", "one open per reader");
+    opened_ = true;
+    Status status = Open_Query(sql);
+    holding_ = status.ok();
+    if (holding_) Context().Reader_Walking = true;
+    return status;
+}
+
+Status QueryReader::Stream(QString& sql, const platform::RowSink& take) {
+    Q_ASSERT_X(!opened_, "QueryReader::Stream", "one open per reader");
+    opened_ = true;
+    return Stream_Query(sql, take);
+}
+
+platform::ResultSet& QueryReader::Rows() {
+    Q_ASSERT_X(holding_, "QueryReader::Rows", "rows only after a successful Open");
+    return Context().Query_Result;
 }
 
 Expected<QString> Get_Scalar(QString& sql) {
-    const Status opened = Open_Query(sql);
-    if (!opened) {
-        Close_Query();
-        return opened.error();
-    }
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return opened.error();
     QString value;
-    platform::ResultSet& rows = Query_Result();
+    platform::ResultSet& rows = reader.Rows();
     for (; !rows.Eof(); rows.MoveNext()) {
         if (!rows.IsNull(0)) value = Nz_Trim(rows.Field(0));
     }
-    Close_Query();
     return value;
 }
 
@@ -113,20 +181,16 @@ Expected<QString> Get_Field_Value(const QString& fields, const QString& table,
     QString sql = QStringLiteral("select ") + field_list + QStringLiteral(" from ") + table;
     if (keys) sql += Key_Condition(*keys, values.value_or(QString()), delimiter);
 
-    const Status opened = Open_Query(sql);
-    if (!opened) {
-        Close_Query();
-        return opened.error();
-    }
+    QueryReader reader;
+    if (const Status opened = reader.Open(sql); !opened) return opened.error();
     QString collected;
-    platform::ResultSet& rows = Query_Result();
+    platform::ResultSet& rows = reader.Rows();
     for (; !rows.Eof(); rows.MoveNext()) {
         for (int c = 0; c < columns; ++c) {
             collected += delimiter;
             if (!rows.IsNull(c)) collected += Nz_Trim(rows.Field(c));
         }
     }
-    Close_Query();
     return collected.mid(delimiter.size());
 }
 

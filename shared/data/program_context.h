@@ -9,14 +9,14 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace kp {
 
-enum ConnectMode : std::int16_t { kModeNone = 0, kModeDirect = 2, kModeRemote = 3 };
+// How the server database is reached; the numbers are the suite's modes.
+enum class ConnectMode : std::int16_t { None = 0, Direct = 2, Remote = 3 };
 
 struct ProgramContext {
     // Start-up values.
@@ -26,7 +26,7 @@ struct ProgramContext {
     QString Branch;
     QString School_Name;
     QString Connect_String;  // may hold a password: never shown or logged
-    std::int16_t Connect_Mode = kModeNone;
+    ConnectMode Connect_Mode = ConnectMode::None;
     std::unique_ptr<platform::QuerySource> Db_Connection;  // direct mode only
 
     // Data gateway.
@@ -34,10 +34,10 @@ struct ProgramContext {
     std::unique_ptr<platform::QuerySource> Remote_Service;  // remote mode: lives for one query
     // Makes the remote business object for Connect_String; set by Connect_Database.
     std::function<std::unique_ptr<platform::QuerySource>()> Make_Remote_Service;
-    std::array<std::int16_t, 20> Sign_Key{};
-    std::array<std::int64_t, 8> Sign_Weights{};
-    platform::SignFold Sign_Fold = platform::SignFold::Unsigned;  // of negative character codes
-    QString Access_Key;  // a secret: never shown or logged
+    bool Reader_Walking = false;  // a QueryReader holds Query_Result or a stream runs (R3)
+    platform::SignKey Sign_Key{};
+    platform::SignRule Sign_Rule{};  // the weights and the folding of negative character codes
+    QString Access_Key;              // a secret: never shown or logged
 };
 
 // The one context of this process.

@@ -33,8 +33,7 @@ Status Load_Sign_Key() {
 
     context.Sign_Key = keys.sign_key;
     context.Access_Key = keys.access_key;
-    context.Sign_Weights = settings->rule.weights;
-    context.Sign_Fold = settings->rule.fold;
+    context.Sign_Rule = settings->rule;
 
     // One HTTP client for the life of the program, so that its connection is reused; the
     // remote objects of each query are made on it.
@@ -49,9 +48,8 @@ Status Load_Sign_Key() {
 
 bool Sign_Sql(QString& sql) {
     const ProgramContext& context = Context();
-    if (context.Connect_Mode != kModeRemote) return false;
-    sql = platform::Sign_Text(sql, context.Sign_Key,
-                              platform::SignRule{context.Sign_Weights, context.Sign_Fold});
+    if (context.Connect_Mode != ConnectMode::Remote) return false;
+    sql = platform::Sign_Text(sql, context.Sign_Key, context.Sign_Rule);
     return true;
 }
 

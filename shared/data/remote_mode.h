@@ -13,7 +13,7 @@ namespace kp {
 
 // Reads App_Dir + "..\Report\Enc.rpt": line 1 becomes Sign_Key (padded with blanks to 20
 // characters), line 2 Access_Key (empty when absent); and Remote.txt beside it for
-// Sign_Weights, Sign_Fold, the timeout and the trusted authority. Then sets
+// Sign_Rule, the timeout and the trusted authority. Then sets
 // Make_Remote_Service for the service address Connect_String. Fails when Enc.rpt cannot be
 // read or Remote.txt is malformed; the error never quotes a key.
 Status Load_Sign_Key();

@@ -61,14 +61,14 @@ Status Connect_Server(const QString& program_folder) {
 
     QString probe_table;
     if (context.Connect_String.left(4).toLower() == QLatin1String("http")) {
-        context.Connect_Mode = kModeRemote;
+        context.Connect_Mode = ConnectMode::Remote;
         if (const Status loaded = Load_Sign_Key(); !loaded) {
             Report_Layer_Error(loaded.error());
             return Connection_Failed();
         }
         probe_table = QStringLiteral("FNC01");
     } else {
-        context.Connect_Mode = kModeDirect;
+        context.Connect_Mode = ConnectMode::Direct;
         auto connection = platform::OdbcConnection::Open(context.Connect_String);
         if (!connection) {
             Report_Layer_Error(connection.error());

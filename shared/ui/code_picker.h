@@ -46,9 +46,6 @@ class CodePicker : public QFrame {
     // title), leaves the panel closed and returns false.
     bool Open(const QString& list_sql, QLineEdit* key_box, QPlainTextEdit* description_box);
 
-    // Whether the panel is open (shown, Frame1 disabled).
-    bool Is_Open() const { return isVisible(); }
-
     platform::FlexGrid* grdBrn() const { return grid_; }
     QPushButton* cmdAll() const { return all_; }
     QPushButton* cmdNo() const { return none_; }

@@ -1,5 +1,6 @@
 #include "main_shell.h"
 
+#include "shared/base/program_captions.h"
 #include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
 #include "shared/ui/button_keys.h"
@@ -16,15 +17,15 @@
 namespace kp::ui {
 
 ShellSettings Notice_Shell_Settings() {
-    return {QStringLiteral("學生繳費通知單列印"), QStringLiteral("挑選學生後請按[列印]鈕."), true,
+    return {kNoticeCaption, QStringLiteral("挑選學生後請按[列印]鈕."), true,
             QStringLiteral("..\\說明\\kp63370繳費通知單.doc"),
             {QStringLiteral("document-print"), QStringLiteral("printer")}};
 }
 
 ShellSettings Query_Shell_Settings() {
     // The query program prints nothing, so it shows no print button.
-    return {QStringLiteral("學生應收費用查詢"), QStringLiteral("輸入查詢條件後請按[查詢]鈕."),
-            false, QStringLiteral("..\\說明\\kp64480繳費通知單.doc"),
+    return {kQueryCaption, QStringLiteral("輸入查詢條件後請按[查詢]鈕."), false,
+            QStringLiteral("..\\說明\\kp64480繳費通知單.doc"),
             {QStringLiteral("x-office-spreadsheet"), QStringLiteral("application-vnd.ms-excel")}};
 }
 
@@ -83,7 +84,7 @@ void MainShell::mnuEnd_Click() {
     if (ending_) return;
     ending_ = true;
     ProgramContext& context = Context();
-    if (context.Connect_Mode == kModeDirect) context.Db_Connection.reset();
+    if (context.Connect_Mode == ConnectMode::Direct) context.Db_Connection.reset();
     emit Program_Ending();
     QCoreApplication::exit(0);
 }

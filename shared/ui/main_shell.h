@@ -51,7 +51,6 @@ class MainShell : public QMainWindow {
     // operation keeps the event loop busy. The same text again does nothing; empty text
     // clears the panel.
     void ReportStatus(const QString& message);
-    QString Status_Message() const { return stbStatus_->Message(); }
 
     // Runs the command of a toolbar button key: "Home", "Clear", "Query", "Print" on
     // Toolbar1; "Example", "Help", "End" on Toolbar2. Any other key does nothing.

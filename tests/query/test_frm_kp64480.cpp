@@ -79,7 +79,7 @@ void TestFrmKP64480::cleanupTestCase() {
 
 void TestFrmKP64480::loads_with_the_current_month_and_empty_criteria() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("學生應收費用查詢"));
-    QCOMPARE(form_->Status_Message(), QStringLiteral("輸入查詢條件後請按[查詢]鈕."));
+    QCOMPARE(form_->stbStatus()->Message(), QStringLiteral("輸入查詢條件後請按[查詢]鈕."));
     QCOMPARE(form_->cboFEE_YM_ST()->count(), 15);
     QCOMPARE(form_->cboFEE_YM_ST()->currentText(), ui::Month_List(QDate::currentDate())[7]);
     QVERIFY(form_->cboFEE_YM_ST()->isEditable());
@@ -91,7 +91,7 @@ void TestFrmKP64480::loads_with_the_current_month_and_empty_criteria() {
     QCOMPARE(c.branch, QStringLiteral("A"));
     QVERIFY(c.class_keys.isEmpty());
     QVERIFY(c.fee_kinds.isEmpty());
-    QVERIFY(!form_->picBrn()->Is_Open());
+    QVERIFY(!form_->picBrn()->isVisible());
     QVERIFY2(form_->Form_Layout().Last_Width() > 0, "the design layout is recorded");
     QCOMPARE(form_->Get_Excel_Col(27), QStringLiteral("AA"));
 }
@@ -111,7 +111,7 @@ void TestFrmKP64480::pickers_fill_their_own_boxes() {
     form_->cmdSELECT(index)->click();
     QCOMPARE(form_->Picker_Target(), index);
     ui::CodePicker& picker = *form_->picBrn();
-    QVERIFY(picker.Is_Open());
+    QVERIFY(picker.isVisible());
     QVERIFY(!form_->Frame1()->isEnabled());
     const int row = Grid_Row(picker, code);
     QVERIFY(row > 0);
@@ -196,7 +196,7 @@ void TestFrmKP64480::the_form_is_disabled_while_the_query_runs() {
     std::vector<Seen> seen;
     const MessageSink previous = Set_Message_Sink([&](const Message&) {
         seen.push_back({form_->Frame1()->isEnabled() && form_->Central_Area()->isEnabled(),
-                        form_->Toolbar1()->isEnabled(), form_->Status_Message()});
+                        form_->Toolbar1()->isEnabled(), form_->stbStatus()->Message()});
     });
     form_->cmdQuery()->click();
     Set_Message_Sink(previous);
@@ -206,7 +206,7 @@ void TestFrmKP64480::the_form_is_disabled_while_the_query_runs() {
     QCOMPARE(seen[0].status, QStringLiteral("資料查詢中..."));
     QVERIFY(form_->Central_Area()->isEnabled());
     QVERIFY(form_->Toolbar1()->isEnabled());
-    QVERIFY(form_->Status_Message().isEmpty());
+    QVERIFY(form_->stbStatus()->Message().isEmpty());
 }
 
 void TestFrmKP64480::tab_walks_the_form_and_enter_presses_the_focused_button() {
@@ -225,8 +225,8 @@ void TestFrmKP64480::tab_walks_the_form_and_enter_presses_the_focused_button() {
     form_->cboFEE_YM_ST()->setEditText(QStringLiteral("113/03"));
     MessageCapture messages;
     QTest::keyClick(form_->cmdQuery(), Qt::Key_Return);
-    QVERIFY2(form_->Status_Message().contains(QStringLiteral("KP64480.xls")),
-             qPrintable(form_->Status_Message()));
+    QVERIFY2(form_->stbStatus()->Message().contains(QStringLiteral("KP64480.xls")),
+             qPrintable(form_->stbStatus()->Message()));
 }
 
 void TestFrmKP64480::the_saved_workbook_is_named_when_nothing_opens_it_data() {
@@ -258,7 +258,8 @@ void TestFrmKP64480::the_saved_workbook_is_named_when_nothing_opens_it() {
         QCOMPARE(messages.messages()[0].icon, MessageIcon::Information);
     }
     // Opened or not, the status bar keeps where the workbook is.
-    QVERIFY2(form_->Status_Message().contains(full_path), qPrintable(form_->Status_Message()));
+    QVERIFY2(form_->stbStatus()->Message().contains(full_path),
+             qPrintable(form_->stbStatus()->Message()));
 }
 
 QTEST_MAIN(TestFrmKP64480)

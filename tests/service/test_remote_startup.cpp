@@ -80,12 +80,12 @@ protected:
 TEST_P(RemoteStartupTest, ConnectsThroughTheServiceAndLoadsTheKeys) {
     ASSERT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::Ready);
     const ProgramContext& context = Context();
-    EXPECT_EQ(context.Connect_Mode, kModeRemote);
+    EXPECT_EQ(context.Connect_Mode, ConnectMode::Remote);
     EXPECT_EQ(context.Connect_String, service_->Address());
     EXPECT_FALSE(context.Db_Connection);
     EXPECT_EQ(context.Sign_Key, platform::Make_Sign_Key(test::kTestSignKey));
     EXPECT_EQ(context.Access_Key, test::kTestAccessKey);
-    EXPECT_EQ(context.Sign_Weights, platform::Default_Sign_Rule().weights);
+    EXPECT_EQ(context.Sign_Rule.weights, platform::Default_Sign_Rule().weights);
     EXPECT_TRUE(messages_.messages().empty());
 }
 
@@ -197,7 +197,7 @@ TEST_P(RemoteStartupTest, SharedSigningRuleFromRemoteTxtAndServiceConfig) {
                                                         "sign_weights = 101 -7 3 0 65535 2 2147483647 9",
                                                         "sign_fold = low15", "timeout = 10"}));
     ASSERT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::Ready);
-    EXPECT_EQ(Context().Sign_Fold, platform::SignFold::Low15);
+    EXPECT_EQ(Context().Sign_Rule.fold, platform::SignFold::Low15);
     // Double-byte characters in the text are signed under the same rule on both sides.
     QString sql = QStringLiteral("select FUNC_NAME from FNC01 where FUNC_NAME='學生繳費通知單列印'");
     ASSERT_TRUE(Open_Query(sql));

@@ -19,6 +19,7 @@
 #include "notice/print/batch_print.h"
 #include "notice/print/margins_option.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 #include "shared/data/program_context.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ Error Usage_Failure(const QString& line) {
 // failed.
 Error Query_Failure(const Error& error) {
     const QString text = QStringLiteral("查詢資料時發生錯誤：\r\n") + error.message;
-    Show_Message(text, QStringLiteral("學生繳費通知單列印"), MessageIcon::Critical);
+    Show_Message(text, kNoticeCaption, MessageIcon::Critical);
     return Error{ErrorCode::QueryFailed, text};
 }
 
@@ -163,7 +164,7 @@ Status Run_Notices(const QStringList& arguments) {
     const auto students = notice::Query_Students(r.criteria);
     if (!students) {
         if (students.error().code != ErrorCode::BadInput) return Query_Failure(students.error());
-        Show_Message(students.error().message, QStringLiteral("學生繳費通知單列印"),
+        Show_Message(students.error().message, kNoticeCaption,
                      MessageIcon::Exclamation);
         return students.error();
     }

@@ -33,8 +33,6 @@ const std::array<FormChoice, 8> kForms = {{
     {"special-receipt", [](notice::PrintedFormOptions& o) { o.optTYPE_II_2 = true; }, true},
 }};
 
-const QString kSpecialCampus = QStringLiteral("禾穗幼稚園");
-
 Error Usage_Error(const QString& text) { return Error{ErrorCode::BadInput, QStringLiteral("fee-batch notices: ") + text}; }
 
 }  // namespace
@@ -48,9 +46,10 @@ QString Notices_Usage() {
         "         [--print-date YYY/MM/DD] [--title TEXT] [--margins TOP,LEFT,RIGHT,BOTTOM]\n"
         "         [--app-dir DIR] [--workdb FILE] [--pdf FILE | --pdf-dir DIR]\n"
         "FORM: three-part, three-part-plain, envelope-1, envelope-2, envelope-2-upright, a4,\n"
-        "      special-envelope, special-receipt (the special forms only for 禾穗幼稚園)\n"
+        "      special-envelope, special-receipt (the special forms only for %1)\n"
         "exit: 0 done, 2 usage, 3 nothing to print, 4 connection failed, 5 not permitted,\n"
-        "      1 any other failure");
+        "      1 any other failure")
+        .arg(notice::kSpecialCampus);
 }
 
 Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
@@ -102,9 +101,9 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
         if (r.form == QLatin1String(f.name)) form = &f;
     }
     if (!form) return Usage_Error(QStringLiteral("unknown --form: %1").arg(r.form));
-    if (form->special && r.school_name != kSpecialCampus)
+    if (form->special && r.school_name != notice::kSpecialCampus)
         return Usage_Error(QStringLiteral("--form %1 is only for the campus %2")
-                               .arg(r.form, kSpecialCampus));
+                               .arg(r.form, notice::kSpecialCampus));
     r.options = notice::PrintedFormOptions{};
     r.options.optTYPE_4 = false;
     r.options.optTYPE_II_2 = false;

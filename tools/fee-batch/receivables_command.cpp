@@ -8,6 +8,7 @@
 
 #include "query/engine/receivable_export.h"
 #include "shared/base/messages.h"
+#include "shared/base/program_captions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,7 +97,7 @@ Status Run_Receivables(const QStringList& arguments) {
     const Expected<query::WorkbookFormat> workbook_format =
         named ? Expected<query::WorkbookFormat>(*named) : query::Read_Workbook_Format(folder);
     if (!workbook_format) {
-        Show_Message(workbook_format.error().message, query::kQueryCaption, MessageIcon::Exclamation);
+        Show_Message(workbook_format.error().message, kQueryCaption, MessageIcon::Exclamation);
         // A settings file that cannot be used is the site's to mend, not the command line's.
         return Error{ErrorCode::FileFailed, workbook_format.error().message};
     }

@@ -549,7 +549,7 @@ private slots:
         QCOMPARE(name.size(), 12);
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         options.user_name = name;
         QVERIFY(f.Start(Student_Rows(), options));
         FrmKP63370& form = f.Form();
@@ -641,7 +641,7 @@ private slots:
     void special_edition_at_load() {
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         QVERIFY(f.Start(Student_Rows(), options));
         FrmKP63370& form = f.Form();
         QVERIFY(Child<QGroupBox>(form, "frmII")->isVisible());
@@ -657,7 +657,7 @@ private slots:
     void option_clicks_arrange_the_controls() {
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         QVERIFY(f.Start(Student_Rows(), options));
         FrmKP63370& form = f.Form();
         auto shown = [&](const char* name) { return Child<QWidget>(form, name)->isVisible(); };
@@ -737,7 +737,7 @@ private slots:
         QFETCH(QString, message);
         Fixture f;
         TestProgram::Options options;
-        options.school_name = FrmKP63370::kSpecialSchool;
+        options.school_name = kp::notice::kSpecialCampus;
         QVERIFY(f.Start(Student_Rows(), options));
         Child<QRadioButton>(f.Form(), "optTYPE_2")->click();  // shows the due date
         f.Form().activateWindow();
@@ -845,7 +845,7 @@ private slots:
         QCOMPARE(seen.front(), std::make_pair(1, 8));
         QCOMPARE(seen.back(), std::make_pair(8, 8));
         QVERIFY(std::none_of(enabled.begin(), enabled.end(), [](bool e) { return e; }));
-        QCOMPARE(f.Form().Status_Message(), QStringLiteral("資料查詢中... 8/8"));
+        QCOMPARE(f.Form().stbStatus()->Message(), QStringLiteral("資料查詢中... 8/8"));
         QVERIFY(!f.Form().Progress_Bar()->isVisible());
         QVERIFY(f.Form().isEnabled());
     }
@@ -883,7 +883,7 @@ private slots:
         QCOMPARE(kp::Read_Text_Lines(kp::Suite_Path(f.Exe_Dir() + "DUE_DATE.TXT")).value(),
                  QStringList{"113/03/31"});
         QVERIFY(form.isEnabled());
-        QCOMPARE(form.Status_Message(), QString());
+        QCOMPARE(form.stbStatus()->Message(), QString());
     }
 
     void campus_form_opens_with_the_title_for_the_plain_form() {

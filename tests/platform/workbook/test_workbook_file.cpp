@@ -136,7 +136,7 @@ TEST(WorkbookFile, FullHeightSheetReadsBack) {
 
     sheet.rows.emplace_back();
     sheet.rows.back().push_back(Cell{CellType::Text, QStringLiteral("x")});
-    EXPECT_FALSE(Workbook_File(sheet).ok()) << "65,537 rows";
+    EXPECT_FALSE(Workbook_Stream(sheet).ok()) << "65,537 rows";
 }
 
 TEST(WorkbookFile, RefusesWhatTheFormatCannotHoldAndLeavesNoFile) {
@@ -151,7 +151,7 @@ TEST(WorkbookFile, RefusesWhatTheFormatCannotHoldAndLeavesNoFile) {
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     wide.rows[0].resize(256);
-    EXPECT_TRUE(Workbook_File(wide).ok()) << "256 columns fit";
+    EXPECT_TRUE(Workbook_Stream(wide).ok()) << "256 columns fit";
 
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/KP64480.xls"));
     const kp::Status unwritable = Save_Workbook(wide, missing);

@@ -121,6 +121,17 @@ TEST_P(GatewayTest, AFailingQueryLeavesTheResultEmpty) {
     EXPECT_EQ(Query_Result().RecordCount(), 0);
 }
 
+// Nor does it keep the remote objects: the caller of a failed open has nothing to close.
+TEST_P(GatewayTest, AFailedOpenLeavesNothingOpen) {
+    QString bad = QStringLiteral("select NO_SUCH from KPM01");
+    EXPECT_FALSE(Open_Query(bad));
+    EXPECT_EQ(Query_Result().FieldCount(), 0);
+    EXPECT_FALSE(Context().Remote_Service);
+    bad = QStringLiteral("select NO_SUCH from KPM01");
+    EXPECT_FALSE(Stream_Query(bad, [](platform::RowView) { return Status{}; }));
+    EXPECT_FALSE(Context().Remote_Service);
+}
+
 TEST_P(GatewayTest, GetFieldValueJoinsRowsAndColumns) {
     struct Case {
         const char* fields;

@@ -87,7 +87,7 @@ void Expect_Message(const MessageCapture& capture, const char* text, MessageIcon
 TEST_P(StartupTest, ConnectsDirectlyAndFillsTheContext) {
     ASSERT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::Ready);
     const ProgramContext& context = Context();
-    EXPECT_EQ(context.Connect_Mode, kModeDirect);
+    EXPECT_EQ(context.Connect_Mode, ConnectMode::Direct);
     EXPECT_EQ(context.Connect_String, db_->Connect_String());
     EXPECT_EQ(context.App_Dir, tree_.Exe_Dir());
     EXPECT_EQ(context.School_Name, QStringLiteral("禾穗幼稚園"));
@@ -162,7 +162,7 @@ TEST_P(StartupTest, FailsToConnect) {
 TEST_P(StartupTest, AnHttpAddressInAnyCaseSelectsRemoteMode) {
     ASSERT_TRUE(tree_.Write_Connect("HTTP://127.0.0.1:9/kp,more"));
     Start(QStringLiteral("BOTH"));
-    EXPECT_EQ(Context().Connect_Mode, kModeRemote);
+    EXPECT_EQ(Context().Connect_Mode, ConnectMode::Remote);
     EXPECT_EQ(Context().Connect_String, QStringLiteral("HTTP://127.0.0.1:9/kp"));
     EXPECT_FALSE(Context().Db_Connection);
 }

@@ -127,7 +127,7 @@ QString TestCodePicker::Connect(test::Backend backend) {
     auto connection = platform::OdbcConnection::Open((*database)->Connect_String());
     if (!connection) return connection.error().message;
     database_ = std::move(*database);
-    Context().Connect_Mode = kModeDirect;
+    Context().Connect_Mode = ConnectMode::Direct;
     Context().Db_Connection = std::move(*connection);
     Context().Branch = QStringLiteral("A");
     return {};
@@ -198,7 +198,7 @@ void TestCodePicker::key_text_ticks_rows_and_ok_writes_them_in_grid_order() {
     QVERIFY(form.picker.Open(Class_List_Sql("A", true), form.key_box, form.description_box));
     QCOMPARE(form.Codes(), (QStringList{"C01", "C03", "C02", ""}));
     QCOMPARE(form.Marks(), marks);
-    QVERIFY(form.picker.Is_Open());
+    QVERIFY(form.picker.isVisible());
     QVERIFY(!form.frame1->isEnabled());
     // The window's focus widget, whether or not the window system has made the window active.
     QCOMPARE(form.window.focusWidget(), form.picker.grdBrn());
@@ -206,7 +206,7 @@ void TestCodePicker::key_text_ticks_rows_and_ok_writes_them_in_grid_order() {
     form.picker.cmdOk()->click();
     QCOMPARE(form.key_box->text(), keys);
     QCOMPARE(form.description_box->toPlainText(), descriptions);
-    QVERIFY(!form.picker.Is_Open());
+    QVERIFY(!form.picker.isVisible());
     QVERIFY(form.frame1->isEnabled());
 }
 
@@ -306,7 +306,7 @@ void TestCodePicker::cancel_keeps_both_boxes() {
     form.picker.cmdCANCEL()->click();
     QCOMPARE(form.key_box->text(), QStringLiteral("A1"));
     QCOMPARE(form.description_box->toPlainText(), QStringLiteral("學費"));
-    QVERIFY(!form.picker.Is_Open());
+    QVERIFY(!form.picker.isVisible());
     QVERIFY(form.frame1->isEnabled());
     // Ticks that were not confirmed are gone at the next opening.
     QVERIFY(form.picker.Open(Fee_Kind_List_Sql("A"), form.key_box, form.description_box));
@@ -319,7 +319,7 @@ void TestCodePicker::a_failing_list_query_leaves_the_panel_closed() {
     MessageCapture capture;
     QVERIFY(!form.picker.Open(QStringLiteral("SELECT CLASS_KEY, CLASS_NAME_CHI FROM NO_SUCH_TABLE"),
                               form.key_box, form.description_box));
-    QVERIFY(!form.picker.Is_Open());
+    QVERIFY(!form.picker.isVisible());
     QVERIFY(form.frame1->isEnabled());
     QCOMPARE(form.key_box->text(), QStringLiteral("C01"));
     QCOMPARE(capture.messages().size(), std::size_t{1});

@@ -151,7 +151,7 @@ void TestMainShell::menus_and_their_visibility() {
     QVERIFY(!shell.mnuHelpx()->menuAction()->isEnabled());
     QCOMPARE(shell.windowTitle(),
              notice ? QStringLiteral("學生繳費通知單列印") : QStringLiteral("學生應收費用查詢"));
-    QCOMPARE(shell.Status_Message(), notice ? QStringLiteral("挑選學生後請按[列印]鈕.")
+    QCOMPARE(shell.stbStatus()->Message(), notice ? QStringLiteral("挑選學生後請按[列印]鈕.")
                                             : QStringLiteral("輸入查詢條件後請按[查詢]鈕."));
 }
 
@@ -179,11 +179,11 @@ void TestMainShell::report_status_repaints_once_for_the_same_text() {
     QCOMPARE(counter.paints, 1);
     shell.ReportStatus(QStringLiteral("資料查詢中... 1/3"));
     QCOMPARE(counter.paints, 1);
-    QCOMPARE(shell.Status_Message(), QStringLiteral("資料查詢中... 1/3"));
+    QCOMPARE(shell.stbStatus()->Message(), QStringLiteral("資料查詢中... 1/3"));
     shell.ReportStatus(QStringLiteral("資料查詢中... 2/3"));
     QCOMPARE(counter.paints, 2);
     shell.ReportStatus(QString());
-    QCOMPARE(shell.Status_Message(), QString());
+    QCOMPARE(shell.stbStatus()->Message(), QString());
 }
 
 void TestMainShell::toolbar_keys_dispatch_data() {
@@ -264,9 +264,9 @@ void TestMainShell::a_key_in_a_field_clears_the_status() {
     QVERIFY(QTest::qWaitForWindowExposed(&shell));
     shell.ReportStatus(QStringLiteral("無資料！"));
     QTest::keyClick(plain, Qt::Key_X);
-    QCOMPARE(shell.Status_Message(), QStringLiteral("無資料！"));
+    QCOMPARE(shell.stbStatus()->Message(), QStringLiteral("無資料！"));
     QTest::keyClick(field, Qt::Key_Shift);
-    QCOMPARE(shell.Status_Message(), QString());
+    QCOMPARE(shell.stbStatus()->Message(), QString());
 }
 
 void TestMainShell::a_field_selects_its_text_on_focus() {
@@ -326,7 +326,7 @@ void TestMainShell::exit_paths_end_the_program() {
     }
     auto connection = platform::OdbcConnection::Open(database_->Connect_String());
     QVERIFY2(connection, qPrintable(connection ? QString() : connection.error().message));
-    Context().Connect_Mode = kModeDirect;
+    Context().Connect_Mode = ConnectMode::Direct;
     Context().Db_Connection = std::move(*connection);
 
     CountingForm form(Notice_Shell_Settings());
