@@ -3,8 +3,6 @@
 #include "service/access_log.h"
 #include "service/request_framing.h"
 
-#include <QDateTime>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -75,21 +73,26 @@ struct Connection {
     std::size_t answered = 0;
     std::string remote_ip, local_ip;
     int remote_port = -1, local_port = -1;
-
-    QString Client() const {
-        return QStringLiteral("%1:%2").arg(QString::fromStdString(remote_ip)).arg(remote_port);
-    }
 };
 
 namespace {
 
-// A gathered request for cpp-httplib to parse, and the channel its answer goes out on.
+// A gathered request for cpp-httplib to parse, and the channel its answer goes out on. A small
+// write (the answer's head) is held until the next (its body) and both leave in one send: a
+// head sent alone would wake the client twice per answer.
 class GatheredStream : public httplib::Stream {
 public:
     GatheredStream(std::string request, Connection& c, Clock::time_point deadline)
         : request_(std::move(request)), c_(c), deadline_(deadline) {}
 
     bool Failed() const { return failed_; }
+
+    // Sends what is held; false when the answer could not be written whole.
+    bool Flush() {
+        if (!held_.empty() && !failed_) failed_ = !Send(held_, {});
+        held_.clear();
+        return !failed_;
+    }
 
     bool is_readable() const override { return position_ < request_.size(); }
     bool is_writable() const override { return !failed_; }
@@ -102,15 +105,15 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
+        constexpr size_t kMostHeld = 16 * 1024;
         if (failed_) return -1;
-        for (;;) {
-            const auto r = c_.channel->Write(ptr, size);
-            if (r.io == SocketChannel::Io::Done) return static_cast<ssize_t>(r.bytes);
-            if (r.io == SocketChannel::Io::Closed || !Wait_Until(c_.channel->Fd(), r.io, deadline_)) {
-                failed_ = true;
-                return -1;
-            }
+        if (held_.empty() && size <= kMostHeld) {
+            held_.assign(ptr, size);
+            return static_cast<ssize_t>(size);
         }
+        failed_ = !Send(held_, {ptr, size});
+        held_.clear();
+        return failed_ ? -1 : static_cast<ssize_t>(size);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -124,10 +127,27 @@ public:
     socket_t socket() const override { return c_.channel->Fd(); }
 
 private:
+    // Writes both whole, waiting while the socket is full, until the deadline.
+    bool Send(std::string_view first, std::string_view second) {
+        while (!first.empty() || !second.empty()) {
+            const auto r = c_.channel->Write(first, second);
+            if (r.io == SocketChannel::Io::Done) {
+                const size_t from_first = std::min(r.bytes, first.size());
+                first.remove_prefix(from_first);
+                second.remove_prefix(r.bytes - from_first);
+            } else if (r.io == SocketChannel::Io::Closed ||
+                       !Wait_Until(c_.channel->Fd(), r.io, deadline_)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string request_;
     size_t position_ = 0;
     Connection& c_;
     Clock::time_point deadline_;
+    std::string held_;
     bool failed_ = false;
 };
 
@@ -386,8 +406,8 @@ void ConnectionGate::Refuse(Connection& c, const platform::Refusal& refusal) {
                                "Content-Length: " + std::to_string(body.size()) +
                                "\r\nConnection: close\r\n\r\n" + body.toStdString();
     c.channel->Write(answer.data(), answer.size());  // small: fits the socket's buffer
-    Write_Log_Line(Access_Log_Line(QDateTime::currentDateTimeUtc(), c.Client(),
-                                   platform::Error_Code(refusal.error), 0, 0));
+    Write_Log_Line(Access_Log_Line(std::chrono::system_clock::now(), c.remote_ip, c.remote_port,
+                                   platform::Error_Code(refusal.error).toStdString(), 0, 0));
 }
 
 void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std::string request) {
@@ -397,7 +417,7 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
         const bool last = stopping_ || c->answered >= limits_.keep_alive_requests;
         bool closed = false;
         const bool answered = server_.Process(stream, last, closed);
-        if (!answered || closed || last || stream.Failed()) return;
+        if (!stream.Flush() || !answered || closed || last) return;
 
         // The next request of a client that sends back to back is taken here, without a trip
         // through the gate; anything slower goes back to the gate, which gathers it.

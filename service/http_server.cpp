@@ -97,12 +97,10 @@ void Configure(httplib::Server& server, const ServiceConfig& config, const Servi
     });
 
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        const QString client = QStringLiteral("%1:%2")
-                                   .arg(QString::fromStdString(request.remote_addr))
-                                   .arg(request.remote_port);
         const Handled h = handled.set ? handled : Handled{true, Outcome_Of_Status(response.status)};
         handled = Handled{};
-        Write_Log_Line(Access_Log_Line(QDateTime::currentDateTimeUtc(), client, h.outcome, h.rows,
+        Write_Log_Line(Access_Log_Line(std::chrono::system_clock::now(), request.remote_addr,
+                                       request.remote_port, h.outcome.toStdString(), h.rows,
                                        h.milliseconds));
     });
 }
