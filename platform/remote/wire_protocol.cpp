@@ -9,32 +9,40 @@
 namespace kp::platform {
 namespace {
 
+bool Needs_Escape(unsigned char u) { return u == '"' || u == '\\' || u < 0x20; }
+
 // The bytes Append_Json_String writes for text.
 qsizetype Json_String_Size(const QString& text) {
-    qsizetype size = 2;
-    for (const char c : text.toUtf8()) {
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype size = 2 + utf8.size();
+    for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
-        size += c == '"' || c == '\\' ? 2 : u < 0x20 ? 6 : 1;
+        if (Needs_Escape(u)) size += u < 0x20 ? 5 : 1;
     }
     return size;
 }
 
+// text as a JSON string, its UTF-8 copied in runs between the characters that need escaping.
 void Append_Json_String(QByteArray& out, const QString& text) {
     static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    const char* run = utf8.constData();
+    const char* const end = run + utf8.size();
     out += '"';
-    for (const char c : text.toUtf8()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 0xF];
+    for (const char* p = run; p != end; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (!Needs_Escape(u)) continue;
+        out.append(run, p - run);
+        run = p + 1;
+        if (u < 0x20) {
+            const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+            out.append(escaped, sizeof escaped);
         } else {
-            out += c;
+            const char escaped[] = {'\\', static_cast<char>(u)};
+            out.append(escaped, sizeof escaped);
         }
     }
+    out.append(run, end - run);
     out += '"';
 }
 
@@ -129,7 +137,8 @@ QByteArray Encode_Result(const ResultSet& result) {
 }
 
 qsizetype Encoded_Result_Size(const QStringList& columns) {
-    qsizetype size = Encode_Result(ResultSet(QStringList(), {})).size();
+    static const qsizetype without_columns = Encode_Result(ResultSet(QStringList(), {})).size();
+    qsizetype size = without_columns;
     for (const QString& column : columns) size += Json_String_Size(column);
     return size + std::max<qsizetype>(0, columns.size() - 1);
 }
