@@ -25,6 +25,9 @@ std::size_t Quoted_End(std::string_view sql, std::size_t start, char close) {
     return std::string_view::npos;
 }
 
+// The characters that may begin a literal, a quoted name, a comment or a parameter.
+constexpr std::string_view kMayBeginAPiece = "'\"`[-/?:@#$";
+
 }  // namespace
 
 std::optional<SqlShape> Sql_Shape(std::string_view sql) {
@@ -61,6 +64,9 @@ std::optional<SqlShape> Sql_Shape(std::string_view sql) {
             end = end == std::string_view::npos ? sql.size() : end + 2;
         } else if (c == '?' || c == ':' || c == '@' || c == '#' || c == '$') {
             return std::nullopt;  // a parameter (or "$" in a name): left to the engine
+        } else {
+            end = sql.find_first_of(kMayBeginAPiece, i + 1);  // a run of plain text
+            if (end == std::string_view::npos) end = sql.size();
         }
         shape.text.append(sql.substr(i, end - i));
         i = end;

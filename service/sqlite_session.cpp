@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace kp::service {
@@ -38,9 +39,10 @@ Refusal Engine_Error(sqlite3* db) {
 // value of its first row.
 bool Is_Numeric_Column(sqlite3_stmt* statement, int column) {
     if (const char* declared = sqlite3_column_decltype(statement, column)) {
-        const QString type = QString::fromUtf8(declared).toUpper();
+        std::string type(declared);
+        for (char& c : type) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
         for (const char* word : {"INT", "REAL", "FLOA", "DOUB", "NUM", "DEC"})
-            if (type.contains(QLatin1String(word))) return true;
+            if (type.find(word) != std::string::npos) return true;
         return false;
     }
     const int type = sqlite3_column_type(statement, column);

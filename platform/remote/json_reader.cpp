@@ -226,10 +226,18 @@ bool JsonReader::Name(std::string& storage, std::string_view& name) {
 bool JsonReader::String(QString& text) {
     Skip_Blanks();
     if (at_ == end_ || *at_ != '"') return false;
-    // At most one UTF-16 unit per byte of the JSON text.
-    const char* const start = at_;
+    // A text of ASCII without escapes, the usual one, is taken as it is.
+    const char* const start = at_ + 1;
     const char* close = start;
-    if (close != end_) ++close;
+    while (close != end_ && *close != '"' && *close != '\\' &&
+           static_cast<unsigned char>(*close) < 0x80)
+        ++close;
+    if (close != end_ && *close == '"') {
+        text = QString::fromLatin1(start, close - start);
+        at_ = close + 1;
+        return true;
+    }
+    // Else at most one UTF-16 unit per byte of the JSON text.
     while (close != end_ && *close != '"') close += *close == '\\' && close + 1 != end_ ? 2 : 1;
     text.resize(close - start);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
