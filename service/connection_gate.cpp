@@ -167,6 +167,8 @@ bool Read_Available(Connection& c, std::size_t most) {
             c.since = Clock::now();
         }
         c.received.append(buffer, r.bytes);
+        // A short read took all there was: asking again would only be told to wait.
+        if (r.bytes < sizeof buffer && !c.channel->Holds_Read_Bytes()) break;
     }
     return true;
 }

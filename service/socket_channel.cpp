@@ -87,6 +87,8 @@ SocketChannel::Result SocketChannel::Read(char* data, std::size_t size) {
     }
 }
 
+bool SocketChannel::Holds_Read_Bytes() const { return session_ && SSL_pending(session_) > 0; }
+
 SocketChannel::Result SocketChannel::Write(const char* data, std::size_t size) {
     if (session_) {
         std::size_t put = 0;
