@@ -25,8 +25,14 @@ std::size_t Quoted_End(std::string_view sql, std::size_t start, char close) {
     return std::string_view::npos;
 }
 
-// The characters that may begin a literal, a quoted name, a comment or a parameter.
-constexpr std::string_view kMayBeginAPiece = "'\"`[-/?:@#$";
+// Whether c may begin a literal, a quoted name, a comment or a parameter.
+bool May_Begin_A_Piece(char c) {
+    switch (c) {
+        case '\'': case '"': case '`': case '[': case '-': case '/':
+        case '?': case ':': case '@': case '#': case '$': return true;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -65,8 +71,7 @@ std::optional<SqlShape> Sql_Shape(std::string_view sql) {
         } else if (c == '?' || c == ':' || c == '@' || c == '#' || c == '$') {
             return std::nullopt;  // a parameter (or "$" in a name): left to the engine
         } else {
-            end = sql.find_first_of(kMayBeginAPiece, i + 1);  // a run of plain text
-            if (end == std::string_view::npos) end = sql.size();
+            while (end < sql.size() && !May_Begin_A_Piece(sql[end])) ++end;  // plain text
         }
         shape.text.append(sql.substr(i, end - i));
         i = end;
