@@ -1,8 +1,8 @@
 // Times the remote mode against the direct mode on a demo database:
 //   bench_remote compare CONNECT_STRING SERVICE_URL APP_DIR
-//       Five rounds of 1,000 Get_Field_Value lookups directly over ODBC, each followed by the
-//       same through the data service with the keys of APP_DIR/../Report/Enc.rpt; prints the
-//       medians "direct_us remote_us".
+//       Five rounds of 1,000 Get_Field_Value lookups (after 100 untimed) directly over ODBC,
+//       each followed by the same through the data service with the keys of
+//       APP_DIR/../Report/Enc.rpt; prints the medians "direct_us remote_us".
 //   bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES
 //       CLIENTS threads, each with its own connection, run QUERIES signed lookups each;
 //       prints "queries_per_second p50_ms p99_ms errors".
@@ -37,11 +37,13 @@ int Fail(const QString& what) {
     return 1;
 }
 
-// Microseconds per lookup through the gateway as it is connected now; -1 on an error.
+// Microseconds per lookup through the gateway as it is connected now, after a few untimed
+// ones that bring this mode's code and data back into the caches; -1 on an error.
 double Time_Lookups() {
+    constexpr int kWarmUp = 100;
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kLookups; ++i) {
+    for (int i = 0; i < kWarmUp + kLookups; ++i) {
+        if (i == kWarmUp) timer.start();
         const auto name = kp::Get_Field_Value(QStringLiteral("NAME_CHI"), QStringLiteral("KPM01"),
                                               QStringLiteral("BRANCH;STUD_NO"),
                                               QStringLiteral("A;") + Student(i * 7));
