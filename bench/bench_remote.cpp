@@ -1,7 +1,8 @@
 // Times the remote mode against the direct mode on a demo database:
 //   bench_remote compare CONNECT_STRING SERVICE_URL APP_DIR
-//       1,000 Get_Field_Value lookups directly over ODBC, then the same through the data
-//       service with the keys of APP_DIR/../Report/Enc.rpt; prints "direct_us remote_us".
+//       Five rounds of 1,000 Get_Field_Value lookups (after 100 untimed) directly over ODBC,
+//       each followed by the same through the data service with the keys of
+//       APP_DIR/../Report/Enc.rpt; prints the medians "direct_us remote_us".
 //   bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES
 //       CLIENTS threads, each with its own connection, run QUERIES signed lookups each;
 //       prints "queries_per_second p50_ms p99_ms errors".
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -35,11 +37,13 @@ int Fail(const QString& what) {
     return 1;
 }
 
-// Microseconds per lookup through the gateway as it is connected now; -1 on an error.
+// Microseconds per lookup through the gateway as it is connected now, after a few untimed
+// ones that bring this mode's code and data back into the caches; -1 on an error.
 double Time_Lookups() {
+    constexpr int kWarmUp = 100;
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kLookups; ++i) {
+    for (int i = 0; i < kWarmUp + kLookups; ++i) {
+        if (i == kWarmUp) timer.start();
         const auto name = kp::Get_Field_Value(QStringLiteral("NAME_CHI"), QStringLiteral("KPM01"),
                                               QStringLiteral("BRANCH;STUD_NO"),
                                               QStringLiteral("A;") + Student(i * 7));
@@ -51,23 +55,37 @@ double Time_Lookups() {
     return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / kLookups;
 }
 
-int Compare(const QString& connect_string, const QString& url, const QString& app_dir) {
-    auto connection = kp::platform::OdbcConnection::Open(connect_string);
-    if (!connection) return Fail(connection.error().message);
-    kp::ProgramContext& context = kp::Context();
-    context.Connect_Mode = kp::ConnectMode::Direct;
-    context.Db_Connection = std::move(connection).value();
-    const double direct_us = Time_Lookups();
-    kp::Reset_Context();
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
-    kp::Context().App_Dir = app_dir;
-    kp::Context().Connect_String = url;
-    kp::Context().Connect_Mode = kp::ConnectMode::Remote;
-    if (const kp::Status loaded = kp::Load_Sign_Key(); !loaded) return Fail(loaded.error().message);
-    const double remote_us = Time_Lookups();
-    kp::Reset_Context();
-    if (direct_us < 0 || remote_us < 0) return 1;
-    std::printf("%.1f %.1f\n", direct_us, remote_us);
+// Rounds of direct and remote lookups in turn, so that a busy machine slows both alike; the
+// medians of the rounds.
+int Compare(const QString& connect_string, const QString& url, const QString& app_dir) {
+    constexpr int kRounds = 5;
+    auto opened = kp::platform::OdbcConnection::Open(connect_string);
+    if (!opened) return Fail(opened.error().message);
+    std::unique_ptr<kp::platform::QuerySource> connection = std::move(opened).value();
+    std::vector<double> direct_us, remote_us;
+    for (int round = 0; round < kRounds; ++round) {
+        kp::ProgramContext& context = kp::Context();
+        context.Connect_Mode = kp::ConnectMode::Direct;
+        context.Db_Connection = std::move(connection);
+        direct_us.push_back(Time_Lookups());
+        connection = std::move(context.Db_Connection);
+        kp::Reset_Context();
+
+        kp::Context().App_Dir = app_dir;
+        kp::Context().Connect_String = url;
+        kp::Context().Connect_Mode = kp::ConnectMode::Remote;
+        if (const kp::Status loaded = kp::Load_Sign_Key(); !loaded)
+            return Fail(loaded.error().message);
+        remote_us.push_back(Time_Lookups());
+        kp::Reset_Context();
+        if (direct_us.back() < 0 || remote_us.back() < 0) return 1;
+    }
+    std::printf("%.1f %.1f\n", Median(direct_us), Median(remote_us));
     return 0;
 }
 

@@ -3,8 +3,6 @@
 #include "service/access_log.h"
 #include "service/request_framing.h"
 
-#include <QDateTime>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -42,8 +40,6 @@ void Address_Of(const sockaddr_storage& address, std::string& ip, int& port) {
     ip = text;
 }
 
-const char* Reason(int status) { return status == 413 ? "Payload Too Large" : "Bad Request"; }
-
 // Waits until fd is ready for the direction the channel asked for, or the deadline passes.
 bool Wait_Until(int fd, SocketChannel::Io wanted, Clock::time_point deadline) {
     pollfd p{fd, static_cast<short>(wanted == SocketChannel::Io::Wait_Write ? POLLOUT : POLLIN), 0};
@@ -73,63 +69,29 @@ struct Connection {
     bool continue_sent = false;
     bool wants_write = false;   // TLS needs the socket writable to go on
     std::size_t answered = 0;
-    std::string remote_ip, local_ip;
-    int remote_port = -1, local_port = -1;
-
-    QString Client() const {
-        return QStringLiteral("%1:%2").arg(QString::fromStdString(remote_ip)).arg(remote_port);
-    }
+    std::string remote_ip;
+    int remote_port = -1;
 };
 
 namespace {
 
-// A gathered request for cpp-httplib to parse, and the channel its answer goes out on.
-class GatheredStream : public httplib::Stream {
-public:
-    GatheredStream(std::string request, Connection& c, Clock::time_point deadline)
-        : request_(std::move(request)), c_(c), deadline_(deadline) {}
-
-    bool Failed() const { return failed_; }
-
-    bool is_readable() const override { return position_ < request_.size(); }
-    bool is_writable() const override { return !failed_; }
-
-    ssize_t read(char* ptr, size_t size) override {
-        const size_t n = std::min(size, request_.size() - position_);
-        std::copy_n(request_.data() + position_, n, ptr);
-        position_ += n;
-        return static_cast<ssize_t>(n);
-    }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        if (failed_) return -1;
-        for (;;) {
-            const auto r = c_.channel->Write(ptr, size);
-            if (r.io == SocketChannel::Io::Done) return static_cast<ssize_t>(r.bytes);
-            if (r.io == SocketChannel::Io::Closed || !Wait_Until(c_.channel->Fd(), r.io, deadline_)) {
-                failed_ = true;
-                return -1;
-            }
+// Writes first and second whole, in one send when they fit, waiting while the socket is full,
+// until the deadline: a head sent alone would wake the client twice per answer.
+bool Send_All(Connection& c, std::string_view first, std::string_view second,
+              Clock::time_point deadline) {
+    while (!first.empty() || !second.empty()) {
+        const auto r = c.channel->Write(first, second);
+        if (r.io == SocketChannel::Io::Done) {
+            const std::size_t from_first = std::min(r.bytes, first.size());
+            first.remove_prefix(from_first);
+            second.remove_prefix(r.bytes - from_first);
+        } else if (r.io == SocketChannel::Io::Closed ||
+                   !Wait_Until(c.channel->Fd(), r.io, deadline)) {
+            return false;
         }
     }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        ip = c_.remote_ip;
-        port = c_.remote_port;
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        ip = c_.local_ip;
-        port = c_.local_port;
-    }
-    socket_t socket() const override { return c_.channel->Fd(); }
-
-private:
-    std::string request_;
-    size_t position_ = 0;
-    Connection& c_;
-    Clock::time_point deadline_;
-    bool failed_ = false;
-};
+    return true;
+}
 
 // Appends what has come on c without waiting, up to a turn's share, so that the gate bounds
 // what it gathers between two looks at the total; false when the connection has ended.
@@ -147,6 +109,8 @@ bool Read_Available(Connection& c, std::size_t most) {
             c.since = Clock::now();
         }
         c.received.append(buffer, r.bytes);
+        // A short read took all there was: asking again would only be told to wait.
+        if (r.bytes < sizeof buffer && !c.channel->Holds_Read_Bytes()) break;
     }
     return true;
 }
@@ -158,9 +122,9 @@ constexpr auto kLinger = std::chrono::milliseconds(2);
 
 }  // namespace
 
-ConnectionGate::ConnectionGate(RequestServer& server, httplib::TaskQueue& workers,
+ConnectionGate::ConnectionGate(Answerer answer, WorkerPool& workers,
                                std::shared_ptr<TlsContext> tls, GateLimits limits)
-    : server_(server), workers_(workers), tls_(std::move(tls)), limits_(limits) {
+    : answer_(std::move(answer)), workers_(workers), tls_(std::move(tls)), limits_(limits) {
     int ends[2];
     if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
         wake_read_ = ends[0];
@@ -290,10 +254,6 @@ void ConnectionGate::Accept_All() {
         ++open_;
         auto c = std::make_shared<Connection>(std::make_unique<SocketChannel>(fd, session), open_);
         Address_Of(peer, c->remote_ip, c->remote_port);
-        sockaddr_storage local{};
-        length = sizeof local;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-        Address_Of(local, c->local_ip, c->local_port);
         c->since = Clock::now();
         c->gathering = tls_ != nullptr;  // the handshake is bounded like a request
         held_.push_back(std::move(c));
@@ -370,7 +330,7 @@ void ConnectionGate::Frame(std::shared_ptr<Connection>& c) {
             if (c->received.empty()) std::string().swap(c->received);  // a large buffer goes
             c->continue_sent = false;
             auto taken = std::move(c);
-            workers_.enqueue([this, taken, request = std::move(request)]() mutable {
+            workers_.Enqueue([this, taken, request = std::move(request)]() mutable {
                 Answer_In_Worker(taken, std::move(request));
             });
             return;
@@ -381,23 +341,45 @@ void ConnectionGate::Frame(std::shared_ptr<Connection>& c) {
 void ConnectionGate::Refuse(Connection& c, const platform::Refusal& refusal) {
     const int status = platform::Http_Status(refusal.code);
     const QByteArray body = platform::Encode_Error(refusal.code, refusal.message);
-    const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
-                               "\r\nContent-Type: application/json; charset=utf-8\r\n"
-                               "Content-Length: " + std::to_string(body.size()) +
-                               "\r\nConnection: close\r\n\r\n" + body.toStdString();
+    const std::string answer =
+        Http_Answer_Head(status, std::size_t(body.size()), KeepAlive{false}) + body.toStdString();
     c.channel->Write(answer.data(), answer.size());  // small: fits the socket's buffer
-    Write_Log_Line(Access_Log_Line(QDateTime::currentDateTimeUtc(), c.Client(),
-                                   platform::Error_Code(refusal.code), 0, 0));
+    Write_Log_Line(Access_Log_Line(std::chrono::system_clock::now(), c.remote_ip, c.remote_port,
+                                   platform::Error_Code(refusal.code).toStdString(), 0, 0));
+}
+
+bool ConnectionGate::Answer_One(Connection& c, std::string_view framed) {
+    ++c.answered;
+    const auto started = Clock::now();
+    const auto request = Read_Http_Request(framed);
+    const Answer answer =
+        request ? answer_(*request)
+                : Answer{400,
+                         platform::Encode_Error(platform::WireError::Malformed,
+                                                QStringLiteral("要求的第一行不是 HTTP/1.1 的要求")),
+                         platform::Error_Code(platform::WireError::Malformed), 0};
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+
+    const KeepAlive connection{!stopping_ && c.answered < limits_.keep_alive_requests &&
+                                   (!request || request->keep_alive),
+                               limits_.idle_timeout, limits_.keep_alive_requests};
+    const std::string head =
+        Http_Answer_Head(answer.status, std::size_t(answer.body.size()), connection);
+    // The answer to HEAD is its head alone.
+    const std::string_view body = request && request->method == "HEAD"
+                                      ? std::string_view()
+                                      : std::string_view(answer.body.constData(),
+                                                         std::size_t(answer.body.size()));
+    const bool sent = Send_All(c, head, body, started + limits_.request_timeout);
+    Write_Log_Line(Access_Log_Line(std::chrono::system_clock::now(), c.remote_ip, c.remote_port,
+                                   answer.outcome.toStdString(), answer.rows, milliseconds));
+    return sent && connection.keep;
 }
 
 void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std::string request) {
     for (;;) {
-        GatheredStream stream(std::move(request), *c, Clock::now() + limits_.request_timeout);
-        ++c->answered;
-        const bool last = stopping_ || c->answered >= limits_.keep_alive_requests;
-        bool closed = false;
-        const bool answered = server_.Process(stream, last, closed);
-        if (!answered || closed || last || stream.Failed()) return;
+        if (!Answer_One(*c, request)) return;
 
         // The next request of a client that sends back to back is taken here, without a trip
         // through the gate; anything slower goes back to the gate, which gathers it.

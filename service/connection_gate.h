@@ -1,9 +1,9 @@
 #pragma once
-// The service's own accept layer in front of cpp-httplib. One thread holds every connection
-// that is not being answered: it accepts, completes TLS handshakes and gathers each request
-// whole (framed by request_framing.h) before a worker sees it, so that idle, slow or
-// trickling clients cost a buffer, never a worker. A worker parses and answers the gathered
-// request with cpp-httplib and hands a kept-alive connection back.
+// The service's HTTP front. One thread holds every connection that is not being answered: it
+// accepts, completes TLS handshakes and gathers each request whole (framed by
+// request_framing.h) before a worker sees it, so that idle, slow or trickling clients cost a
+// buffer, never a worker. A worker reads the gathered request (http_exchange.h), answers it,
+// writes one log line and hands a kept-alive connection back.
 //
 // Bounds: a whole request (handshake, header and body) must arrive within request_timeout of
 // its first byte; a connection idle for idle_timeout is closed; at max_connections the
@@ -13,15 +13,17 @@
 
 #include "platform/core/expected.h"
 #include "platform/remote/wire_protocol.h"
+#include "service/http_exchange.h"
+#include "service/query_handler.h"
 #include "service/socket_channel.h"
-
-#include <httplib.h>
+#include "service/worker_pool.h"
 
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,20 +40,15 @@ struct GateLimits {
     std::size_t keep_alive_requests = 100000;  // per connection, then it is closed
 };
 
-// cpp-httplib's request processing, reached from our own connections.
-class RequestServer : public httplib::Server {
-public:
-    bool Process(httplib::Stream& stream, bool close_connection, bool& connection_closed) {
-        return process_request(stream, close_connection, connection_closed, nullptr);
-    }
-};
+// The answer to one request, on a worker thread; outcome and rows go to the log line.
+using Answerer = std::function<Answer(const HttpRequest& request)>;
 
 struct Connection;
 
 class ConnectionGate {
 public:
-    ConnectionGate(RequestServer& server, httplib::TaskQueue& workers,
-                   std::shared_ptr<TlsContext> tls, GateLimits limits);
+    ConnectionGate(Answerer answer, WorkerPool& workers, std::shared_ptr<TlsContext> tls,
+                   GateLimits limits);
     ~ConnectionGate();
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
@@ -74,11 +71,13 @@ private:
     void Frame(std::shared_ptr<Connection>& c);
     void Refuse(Connection& c, const platform::Refusal& refusal);
     void Answer_In_Worker(const std::shared_ptr<Connection>& c, std::string request);
+    // Answers one whole request on c; false when the connection is to be closed after it.
+    bool Answer_One(Connection& c, std::string_view request);
     void Take_Returned();
     void Wake();
 
-    RequestServer& server_;
-    httplib::TaskQueue& workers_;
+    Answerer answer_;
+    WorkerPool& workers_;
     std::shared_ptr<TlsContext> tls_;
     GateLimits limits_;
     int listen_fd_ = -1;

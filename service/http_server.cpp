@@ -7,8 +7,6 @@
 #include "service/stop_signal.h"
 #include "service/worker_pool.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,21 +22,6 @@ namespace kp::service {
 namespace {
 
 using platform::WireError;
-
-// What the handler of the current request found, for the log line written after the answer.
-struct Handled {
-    bool set = false;
-    QString outcome;
-    int rows = 0;
-    qint64 milliseconds = 0;
-};
-thread_local Handled handled;
-
-QString Outcome_Of_Status(int status) {
-    if (status == 413) return platform::Error_Code(WireError::TooLarge);
-    if (status == 400) return platform::Error_Code(WireError::Malformed);
-    return QStringLiteral("http_%1").arg(status);
-}
 
 GateLimits Limits_Of(const ServiceConfig& config) {
     GateLimits limits;
@@ -65,46 +48,20 @@ void Print(const QString& text) {
     Write_Log_Line(QStringLiteral("fee-data-service: ") + text);
 }
 
-void Configure(httplib::Server& server, const ServiceConfig& config, const ServiceSecrets& secrets) {
-    server.set_payload_max_length(static_cast<std::size_t>(config.max_body));
-    // What the Keep-Alive header of each answer promises; the gate keeps the promise.
-    server.set_keep_alive_max_count(Limits_Of(config).keep_alive_requests);
-    server.set_keep_alive_timeout(config.idle_timeout.count());
-
-    server.Post(".*", [&config, &secrets](const httplib::Request& request,
-                                           httplib::Response& response) {
-        QElapsedTimer timer;
-        timer.start();
-        const Answer answer =
-            Answer_Query(QByteArray::fromStdString(request.body), secrets,
-                         {config.max_rows, config.max_answer}, WorkerPool::Current_Database());
-        response.status = answer.status;
-        response.set_content(answer.body.toStdString(), "application/json; charset=utf-8");
-        handled = Handled{true, answer.outcome, answer.rows, timer.elapsed()};
-    });
-
-    server.set_error_handler([&config](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return;  // an answer of ours
-        QByteArray body;
-        if (response.status == 413)
-            body = platform::Encode_Error(
-                WireError::TooLarge,
-                QStringLiteral("要求超過 %1 位元組的上限").arg(config.max_body));
-        else
-            body = platform::Encode_Error(WireError::Malformed,
-                                          QStringLiteral("只接受以 POST 送出的查詢要求"));
-        response.set_content(body.toStdString(), "application/json; charset=utf-8");
-    });
-
-    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        const QString client = QStringLiteral("%1:%2")
-                                   .arg(QString::fromStdString(request.remote_addr))
-                                   .arg(request.remote_port);
-        const Handled h = handled.set ? handled : Handled{true, Outcome_Of_Status(response.status)};
-        handled = Handled{};
-        Write_Log_Line(Access_Log_Line(QDateTime::currentDateTimeUtc(), client, h.outcome, h.rows,
-                                       h.milliseconds));
-    });
+// POSTed queries go to Answer_Query on the worker's connection; nothing else is answered.
+Answerer Query_Answerer(const ServiceConfig& config, const ServiceSecrets& secrets) {
+    return [&config, &secrets](const HttpRequest& request) {
+        if (request.method != "POST")
+            return Answer{404,
+                          platform::Encode_Error(WireError::Malformed,
+                                                 QStringLiteral("只接受以 POST 送出的查詢要求")),
+                          QStringLiteral("http_404"), 0};
+        // The body stays in the request while it is answered.
+        const QByteArray body =
+            QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size()));
+        return Answer_Query(body, secrets, {config.max_rows, config.max_answer},
+                            WorkerPool::Current_Database());
+    };
 }
 
 }  // namespace
@@ -130,13 +87,11 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
     Allow_Descriptors(config);
     StopSignal stop;  // outlives the gate and the workers
 
-    RequestServer server;
-    Configure(server, config, secrets);
     WorkerPool workers(config.workers, config.connect, config.timeout, stop);
-    ConnectionGate gate(server, workers, tls, Limits_Of(config));
+    ConnectionGate gate(Query_Answerer(config, secrets), workers, tls, Limits_Of(config));
     const auto port = gate.Bind(config.listen_host, config.listen_port);
     if (!port) {
-        workers.shutdown();
+        workers.Shut_Down();
         Print(port.error().message);
         return 1;
     }
@@ -163,7 +118,7 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
               .arg(tls ? QStringLiteral("https") : QStringLiteral("http"), shown_host)
               .arg(*port));
     gate.Run();
-    workers.shutdown();  // answers under way finish while the gate can still take them back
+    workers.Shut_Down();  // answers under way finish while the gate can still take them back
     workers_done = true;
 
     if (!stopping) pthread_kill(signal_waiter.native_handle(), SIGTERM);

@@ -36,7 +36,9 @@ int main(int argc, char* argv[]) {
     const auto enc_lines = kp::Read_Text_Lines(kp::Suite_Path(config->enc));
     if (!enc_lines) return Fail(QStringLiteral("無法讀取 %1（enc）").arg(config->enc));
     const kp::platform::EncKeys keys = kp::platform::Parse_Enc_Lines(*enc_lines);
-    const kp::service::ServiceSecrets secrets{keys.sign_key, config->rule, keys.access_key};
+    const kp::service::ServiceSecrets secrets{
+        keys.sign_key, config->rule,
+        keys.access_key.isEmpty() ? QByteArray() : kp::service::Secret_Digest(keys.access_key)};
     if (const kp::Status strong = kp::platform::Check_Sign_Secrets(secrets.sign_key, secrets.rule);
         !strong)
         return Fail(QStringLiteral("簽章的金鑰或規則無法保護查詢：") + strong.error().message);
@@ -54,7 +56,7 @@ int main(int argc, char* argv[]) {
                       engine == kp::service::Engine::Other
                           ? QStringLiteral("no read-only session (give the login read rights only)")
                           : QStringLiteral("read-only session"),
-                      secrets.access_key.isEmpty() ? QStringLiteral("not required")
+                      secrets.access_key_digest.isEmpty() ? QStringLiteral("not required")
                                                    : QStringLiteral("required")),
              0);
     }

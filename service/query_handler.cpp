@@ -18,13 +18,16 @@ Answer Refuse(const Refusal& refusal) {
 
 }  // namespace
 
-bool Same_Secret(const QString& given, const QString& expected) {
-    // Comparing digests hides the length as well as the contents.
-    const QByteArray a = QCryptographicHash::hash(given.toUtf8(), QCryptographicHash::Sha256);
-    const QByteArray b = QCryptographicHash::hash(expected.toUtf8(), QCryptographicHash::Sha256);
+QByteArray Secret_Digest(const QString& secret) {
+    return QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
+}
+
+bool Same_Secret(const QString& given, const QByteArray& expected_digest) {
+    const QByteArray a = Secret_Digest(given);
+    if (a.size() != expected_digest.size()) return false;  // digests have one length
     unsigned char difference = 0;
     for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+        difference |= static_cast<unsigned char>(a[i] ^ expected_digest[i]);
     return difference == 0;
 }
 
@@ -34,10 +37,10 @@ Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
     if (!decoded) return Refuse(decoded.error());
     const platform::QueryRequest& request = *decoded;
 
-    if (!secrets.access_key.isEmpty()) {
+    if (!secrets.access_key_digest.isEmpty()) {
         if (request.access_key.isEmpty())
             return Refuse({WireError::BadAccessKey, QStringLiteral("缺少存取金鑰")});
-        if (!Same_Secret(request.access_key, secrets.access_key))
+        if (!Same_Secret(request.access_key, secrets.access_key_digest))
             return Refuse({WireError::BadAccessKey, QStringLiteral("存取金鑰不對")});
     }
 

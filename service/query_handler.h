@@ -15,7 +15,7 @@ namespace kp::service {
 struct ServiceSecrets {
     platform::SignKey sign_key{};
     platform::SignRule rule;
-    QString access_key;  // empty: the site has none, and none is asked for
+    QByteArray access_key_digest;  // Secret_Digest of the site's key; empty: none is asked for
 };
 
 struct Answer {
@@ -29,7 +29,12 @@ struct Answer {
 Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
                     const AnswerBounds& bounds, ReadOnlyDatabase& db);
 
-// Whether two secrets are equal, in time that depends on neither their contents nor lengths.
-bool Same_Secret(const QString& given, const QString& expected);
+// What a secret is compared by, made once for the site's key: comparing digests hides the
+// length as well as the contents.
+QByteArray Secret_Digest(const QString& secret);
+
+// Whether given is the secret of expected_digest, in time that depends on neither their
+// contents nor lengths.
+bool Same_Secret(const QString& given, const QByteArray& expected_digest);
 
 }  // namespace kp::service

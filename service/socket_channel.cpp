@@ -4,9 +4,11 @@
 #include <openssl/ssl.h>
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace kp::service {
 
@@ -85,6 +87,8 @@ SocketChannel::Result SocketChannel::Read(char* data, std::size_t size) {
     }
 }
 
+bool SocketChannel::Holds_Read_Bytes() const { return session_ && SSL_pending(session_) > 0; }
+
 SocketChannel::Result SocketChannel::Write(const char* data, std::size_t size) {
     if (session_) {
         std::size_t put = 0;
@@ -94,6 +98,34 @@ SocketChannel::Result SocketChannel::Write(const char* data, std::size_t size) {
     }
     for (;;) {
         const ssize_t put = ::send(fd_, data, size, MSG_NOSIGNAL);
+        if (put >= 0) return {Io::Done, static_cast<std::size_t>(put)};
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return {Io::Wait_Write};
+        return {Io::Closed};
+    }
+}
+
+SocketChannel::Result SocketChannel::Write(std::string_view first, std::string_view second) {
+    if (first.empty() || second.empty()) {
+        const std::string_view only = first.empty() ? second : first;
+        return Write(only.data(), only.size());
+    }
+    if (session_) {
+        // One TLS record for a small answer; a large one goes on in pieces anyway.
+        constexpr std::size_t kOneRecord = 16 * 1024;
+        if (first.size() + second.size() > kOneRecord) return Write(first.data(), first.size());
+        std::string joined;
+        joined.reserve(first.size() + second.size());
+        joined.append(first).append(second);
+        return Write(joined.data(), joined.size());
+    }
+    iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                       {const_cast<char*>(second.data()), second.size()}};
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = 2;
+    for (;;) {
+        const ssize_t put = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
         if (put >= 0) return {Io::Done, static_cast<std::size_t>(put)};
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return {Io::Wait_Write};

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 using SSL = struct ssl_st;
 using SSL_CTX = struct ssl_ctx_st;
@@ -51,7 +52,13 @@ public:
     Result Handshake();
     // Done with bytes > 0, or what to wait for; Closed at the end or on any error.
     Result Read(char* data, std::size_t size);
+    // Whether bytes already read from the socket wait inside the channel (TLS), where polling
+    // the socket would not see them.
+    bool Holds_Read_Bytes() const;
     Result Write(const char* data, std::size_t size);
+    // Writes first and then second as one piece, so that a small answer leaves in one segment;
+    // Done counts the bytes of both. After a wait, call again with the same two.
+    Result Write(std::string_view first, std::string_view second);
 
 private:
     Result Tls_Outcome(int returned);

@@ -1,6 +1,7 @@
 #include "sqlite_session.h"
 
 #include "platform/db/odbc_values.h"
+#include "service/sql_shape.h"
 #include "service/sqlite_heap.h"
 #include "service/statement_allow_list.h"
 
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace kp::service {
 namespace {
@@ -36,9 +39,10 @@ Refusal Engine_Error(sqlite3* db) {
 // value of its first row.
 bool Is_Numeric_Column(sqlite3_stmt* statement, int column) {
     if (const char* declared = sqlite3_column_decltype(statement, column)) {
-        const QString type = QString::fromUtf8(declared).toUpper();
+        std::string type(declared);
+        for (char& c : type) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
         for (const char* word : {"INT", "REAL", "FLOA", "DOUB", "NUM", "DEC"})
-            if (type.contains(QLatin1String(word))) return true;
+            if (type.find(word) != std::string::npos) return true;
         return false;
     }
     const int type = sqlite3_column_type(statement, column);
@@ -136,34 +140,32 @@ int SqliteSession::Progress(void* self) {
 int SqliteSession::Authorize(void* self, int action, const char* a, const char* b, const char*,
                              const char*) {
     auto* session = static_cast<SqliteSession*>(self);
-    const QString first = QString::fromUtf8(a ? a : "");
-    const QString second = QString::fromUtf8(b ? b : "");
     switch (action) {
         case SQLITE_SELECT: return SQLITE_OK;
-        case SQLITE_READ:
-            if (Is_Schema_Table(first)) return SQLITE_OK;
-            session->denied_ = QStringLiteral("不允許讀取「%1」").arg(first);
+        case SQLITE_READ: {
+            const QString table = QString::fromUtf8(a ? a : "");
+            if (Is_Schema_Table(table)) return SQLITE_OK;
+            session->denied_ = QStringLiteral("不允許讀取「%1」").arg(table);
             return SQLITE_DENY;
-        case SQLITE_FUNCTION:
-            if (Is_Allowed_Function(second)) return SQLITE_OK;
-            session->denied_ = QStringLiteral("不允許的函式「%1」").arg(second);
+        }
+        case SQLITE_FUNCTION: {
+            const QString function = QString::fromUtf8(b ? b : "");
+            if (Is_Allowed_Function(function)) return SQLITE_OK;
+            session->denied_ = QStringLiteral("不允許的函式「%1」").arg(function);
             return SQLITE_DENY;
+        }
         default:
             session->denied_ = QStringLiteral("只接受讀取資料表的 SELECT（動作 %1）").arg(action);
             return SQLITE_DENY;
     }
 }
 
-Expected<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql) {
-    if (const auto found = by_text_.find(sql); found != by_text_.end()) {
-        statements_.splice(statements_.begin(), statements_, found->second);
-        return statements_.front().second.get();
-    }
-    const QByteArray text = sql.toUtf8();
+Expected<SqliteSession::Statement, Refusal> SqliteSession::Prepare_Admitted(
+    const std::string& text) {
     denied_.clear();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    const int prepared = sqlite3_prepare_v3(db_, text.constData(), int(text.size()),
+    const int prepared = sqlite3_prepare_v3(db_, text.data(), int(text.size()),
                                             SQLITE_PREPARE_PERSISTENT, &raw, &tail);
     Statement statement(raw);
     if (prepared != SQLITE_OK) {
@@ -172,24 +174,52 @@ Expected<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const QString& sql) {
     }
     if (!statement) return Not_Admitted(QStringLiteral("沒有敘述"));
     // What follows the statement may only be blanks and comments: the engine prepares nothing
-    // from those.
-    sqlite3_stmt* second = nullptr;
-    const int rest = sqlite3_prepare_v2(db_, tail, int(text.constData() + text.size() - tail), &second, nullptr);
-    sqlite3_finalize(second);
-    if (rest != SQLITE_OK || second) return Not_Admitted(QStringLiteral("只接受一個敘述"));
-    if (!sqlite3_stmt_readonly(statement.get())) return Not_Admitted(QStringLiteral("只接受 SELECT 查詢"));
-
-    if (statements_.size() >= kKeptStatements) {
-        by_text_.erase(statements_.back().first);
-        statements_.pop_back();
+    // from those. Blanks alone (the usual end) need no engine to tell.
+    const std::string_view rest(tail, std::size_t(text.data() + text.size() - tail));
+    if (rest.find_first_not_of(" \t\n\f\r") != std::string_view::npos) {
+        sqlite3_stmt* second = nullptr;
+        const int parsed = sqlite3_prepare_v2(db_, rest.data(), int(rest.size()), &second, nullptr);
+        sqlite3_finalize(second);
+        if (parsed != SQLITE_OK || second) return Not_Admitted(QStringLiteral("只接受一個敘述"));
     }
-    statements_.emplace_front(sql, std::move(statement));
-    by_text_[sql] = statements_.begin();
-    return statements_.front().second.get();
+    if (!sqlite3_stmt_readonly(statement.get())) return Not_Admitted(QStringLiteral("只接受 SELECT 查詢"));
+    return statement;
 }
 
-void SqliteSession::Forget(const QString& sql) {
-    const auto found = by_text_.find(sql);
+sqlite3_stmt* SqliteSession::Keep(const std::string& text, Statement statement) {
+    if (statements_.size() >= kKeptStatements) {
+        by_text_.erase(statements_.back().text);
+        statements_.pop_back();
+    }
+    statements_.push_front(Kept{text, std::move(statement)});
+    by_text_[statements_.front().text] = statements_.begin();
+    return statements_.front().statement.get();
+}
+
+Expected<sqlite3_stmt*, Refusal> SqliteSession::Prepared(const std::string& text,
+                                                         std::size_t literals) {
+    if (const auto found = by_text_.find(text); found != by_text_.end()) {
+        statements_.splice(statements_.begin(), statements_, found->second);
+        return statements_.front().statement.get();
+    }
+    auto prepared = Prepare_Admitted(text);
+    Statement* statement = prepared ? &*prepared : nullptr;
+    if (literals == 0) {
+        if (!statement) return prepared.error();
+        return Keep(text, std::move(*statement));
+    }
+    // A shape stands for its texts only when each literal became a parameter of its own and
+    // no column takes its name from one (the name of an expression is its text).
+    bool stands = statement && sqlite3_bind_parameter_count(statement->get()) == int(literals);
+    for (int c = 0; stands && c < sqlite3_column_count(statement->get()); ++c) {
+        const char* name = sqlite3_column_name(statement->get(), c);
+        stands = name && std::string_view(name).find('?') == std::string_view::npos;
+    }
+    return Keep(text, stands ? std::move(*statement) : Statement());
+}
+
+void SqliteSession::Forget(const std::string& text) {
+    const auto found = by_text_.find(text);
     if (found == by_text_.end()) return;
     statements_.erase(found->second);
     by_text_.erase(found);
@@ -201,9 +231,32 @@ RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
     // SQLite would end the text at a NUL, leaving what follows unread rather than refused.
     const auto translated = sql.contains(QChar(0)) ? std::nullopt : Without_Odbc_Escapes(sql);
     if (!translated) return Not_Admitted(QStringLiteral("只接受 ODBC 的 {fn ...}，不接受 NUL 字元"));
-    const auto prepared = Prepared(*translated);
-    if (!prepared) return prepared.error();
-    sqlite3_stmt* statement = *prepared;
+    const QByteArray utf8 = translated->toUtf8();
+    std::string text(utf8.constData(), std::size_t(utf8.size()));
+
+    // The kept statement of the text's shape with its literals bound, else that of the text.
+    sqlite3_stmt* statement = nullptr;
+    std::optional<SqlShape> shape = Sql_Shape(text);
+    if (shape && !shape->literals.empty()) {
+        const auto kept = Prepared(shape->text, shape->literals.size());
+        if (kept && *kept) {
+            statement = *kept;
+            for (std::size_t i = 0; i < shape->literals.size() && statement; ++i) {
+                const std::string& value = shape->literals[i];
+                if (sqlite3_bind_text(statement, int(i + 1), value.data(), int(value.size()),
+                                      SQLITE_STATIC) != SQLITE_OK) {
+                    sqlite3_clear_bindings(statement);
+                    statement = nullptr;
+                }
+            }
+        }
+        if (statement) text = std::move(shape->text);
+    }
+    if (!statement) {
+        const auto prepared = Prepared(text, 0);
+        if (!prepared) return prepared.error();
+        statement = *prepared;
+    }
 
     deadline_ = std::chrono::steady_clock::now() + timeout_;
     const int columns = sqlite3_column_count(statement);
@@ -242,8 +295,9 @@ RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
     // unless it kept large values of its last row (it would hold them, against the limit of
     // all workers, until it is run again or forgotten).
     sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);  // the literals go with this request
     if (sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0) > kKeptStatementBytes)
-        Forget(*translated);
+        Forget(text);
     return outcome;
 }
 

@@ -11,9 +11,9 @@ WorkerPool::WorkerPool(int workers, QString connect_string, std::chrono::seconds
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
 }
 
-WorkerPool::~WorkerPool() { shutdown(); }
+WorkerPool::~WorkerPool() { Shut_Down(); }
 
-void WorkerPool::enqueue(std::function<void()> task) {
+void WorkerPool::Enqueue(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
@@ -21,7 +21,7 @@ void WorkerPool::enqueue(std::function<void()> task) {
     wake_.notify_one();
 }
 
-void WorkerPool::shutdown() {
+void WorkerPool::Shut_Down() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;

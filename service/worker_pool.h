@@ -1,12 +1,10 @@
 #pragma once
 // The service's worker threads. Each worker owns one read-only database connection, made in
 // that thread and closed when the thread ends, because a Qt SQL connection may only be used
-// by the thread that made it. The HTTP server hands every accepted connection to the pool.
+// by the thread that made it. The gate hands every whole request to the pool.
 
 #include "service/read_only_database.h"
 #include "service/stop_signal.h"
-
-#include <httplib.h>
 
 #include <condition_variable>
 #include <deque>
@@ -17,13 +15,16 @@
 
 namespace kp::service {
 
-class WorkerPool : public httplib::TaskQueue {
+class WorkerPool {
 public:
     WorkerPool(int workers, QString connect_string, std::chrono::seconds timeout, StopSignal& stop);
-    ~WorkerPool() override;
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void enqueue(std::function<void()> task) override;
-    void shutdown() override;
+    void Enqueue(std::function<void()> task);
+    // Runs the tasks given so far, then ends the threads.
+    void Shut_Down();
 
     // The connection of the worker thread that calls; only valid inside a task.
     static ReadOnlyDatabase& Current_Database();

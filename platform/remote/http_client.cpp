@@ -24,11 +24,13 @@ std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* t
 struct HttpClient::Handle {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    CURLU* address = nullptr;  // url parsed once: libcurl would parse a text on every request
     QString url;    // the address the options below are set for; empty: none yet
     QString where;  // its form for messages
     ~Handle() {
-        if (headers) curl_slist_free_all(headers);
         if (easy) curl_easy_cleanup(easy);
+        if (address) curl_url_cleanup(address);
+        if (headers) curl_slist_free_all(headers);
     }
 };
 
@@ -57,7 +59,18 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
         const QByteArray ca_bytes = options_.ca_file.toLocal8Bit();
         const long timeout_ms = static_cast<long>(options_.timeout.count());
         curl_easy_reset(easy);  // keeps the open connection, forgets the last address's options
-        curl_easy_setopt(easy, CURLOPT_URL, url_bytes.constData());  // libcurl keeps a copy
+        handle_->url.clear();
+        if (!handle_->address) handle_->address = curl_url();
+        // The flags libcurl itself reads an address text with.
+        const CURLUcode parsed =
+            handle_->address ? curl_url_set(handle_->address, CURLUPART_URL, url_bytes.constData(),
+                                            CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME)
+                             : CURLUE_OUT_OF_MEMORY;
+        if (parsed != CURLUE_OK) {
+            const QString words = QString::fromUtf8(curl_url_strerror(parsed));
+            return Error{ErrorCode::ConnectionFailed, QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(Display_Address(url), words)};
+        }
+        curl_easy_setopt(easy, CURLOPT_CURLU, handle_->address);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

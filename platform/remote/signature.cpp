@@ -7,6 +7,8 @@
 namespace kp::platform {
 namespace {
 
+__extension__ typedef __int128 Wide;
+
 std::int64_t Fold(std::int64_t code, SignFold fold) {
     switch (fold) {
         case SignFold::Unsigned: return code + 65536;
@@ -60,30 +62,25 @@ Status Check_Sign_Secrets(const SignKey& key, const SignRule& rule) {
 }
 
 QString Signature(const QString& sql, const SignKey& key, const SignRule& rule) {
-    // The sum is kept as high * 10^10 + low with |low| < 10^10. A term is at most
-    // 2^16 (code) * 2^31 (weight) * 2^15 (key) = 2^62, so low + term never overflows, and only
-    // the last 10 digits are wanted in the end.
-    constexpr std::int64_t kModulus = 10'000'000'000;
-    std::int64_t high = 0;
-    std::int64_t low = 0;
+    // Position i is weighted by weights[i % 8] * key[i % 20]: the products repeat every 40.
+    constexpr std::size_t kPeriod = 40;
+    std::array<std::int64_t, kPeriod> product{};
+    for (std::size_t i = 0; i < kPeriod; ++i)
+        product[i] = rule.weights[i % 8] * key[i % kSignKeyLength];
+    // A term is at most 2^16 (code) * 2^31 (weight) * 2^15 (key) = 2^62, so the sum of any
+    // text a QString can hold stays far inside 128 bits: it is kept exactly, with no division
+    // per character.
+    Wide sum = 0;
     for (qsizetype i = 1; i <= sql.size(); ++i) {
-        std::int64_t code = Ansi_Code(sql[i - 1]);
+        const char16_t u = sql[i - 1].unicode();
+        std::int64_t code = u < 0x80 ? u : Ansi_Code(QChar(u));
         if (code < 0) code = Fold(code, rule.fold);
-        low += code * rule.weights[static_cast<std::size_t>(i % 8)] *
-               key[static_cast<std::size_t>(i % kSignKeyLength)];
-        high += low / kModulus;
-        low %= kModulus;
+        sum += static_cast<Wide>(code) * product[static_cast<std::size_t>(i) % kPeriod];
     }
-    // Give both parts the sign of the whole; the digits are those of its absolute value,
-    // as a negative sum written with a leading "-" and cut to its last 10 characters shows.
-    if (high > 0 && low < 0) {
-        --high;
-        low += kModulus;
-    } else if (high < 0 && low > 0) {
-        ++high;
-        low -= kModulus;
-    }
-    const std::int64_t digits = low < 0 ? -low : low;
+    // The digits are those of the absolute value, as a negative sum written with a leading "-"
+    // and cut to its last 10 characters shows.
+    constexpr std::int64_t kModulus = 10'000'000'000;
+    const auto digits = static_cast<std::int64_t>((sum < 0 ? -sum : sum) % kModulus);
     return QString::number(digits).rightJustified(kSignatureDigits, QLatin1Char('0'));
 }
 

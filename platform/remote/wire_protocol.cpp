@@ -1,53 +1,68 @@
 #include "wire_protocol.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "platform/remote/json_reader.h"
 
 #include <algorithm>
 
 namespace kp::platform {
 namespace {
 
+bool Needs_Escape(unsigned char u) { return u == '"' || u == '\\' || u < 0x20; }
+
 // The bytes Append_Json_String writes for text.
 qsizetype Json_String_Size(const QString& text) {
-    qsizetype size = 2;
-    for (const char c : text.toUtf8()) {
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype size = 2 + utf8.size();
+    for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
-        size += c == '"' || c == '\\' ? 2 : u < 0x20 ? 6 : 1;
+        if (Needs_Escape(u)) size += u < 0x20 ? 5 : 1;
     }
     return size;
 }
 
+// text as a JSON string, its UTF-8 copied in runs between the characters that need escaping.
 void Append_Json_String(QByteArray& out, const QString& text) {
     static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    const char* run = utf8.constData();
+    const char* const end = run + utf8.size();
     out += '"';
-    for (const char c : text.toUtf8()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 0xF];
+    for (const char* p = run; p != end; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (!Needs_Escape(u)) continue;
+        out.append(run, p - run);
+        run = p + 1;
+        if (u < 0x20) {
+            const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+            out.append(escaped, sizeof escaped);
         } else {
-            out += c;
+            const char escaped[] = {'\\', static_cast<char>(u)};
+            out.append(escaped, sizeof escaped);
         }
     }
+    out.append(run, end - run);
     out += '"';
 }
 
-std::optional<QJsonObject> Parse_Object(const QByteArray& body) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-    return doc.object();
+using Kind = JsonReader::Kind;
+
+enum class Field { Absent, Text, Other };
+
+// The version member: whether it is the number of this protocol.
+bool Read_Version(JsonReader& reader, bool& current) {
+    current = false;
+    if (reader.Next() != Kind::Number) return reader.Skip();
+    double version = 0;
+    if (!reader.Number(version)) return false;
+    current = version == kProtocolVersion;
+    return true;
 }
 
-bool Is_Current_Version(const QJsonObject& object) {
-    const QJsonValue v = object.value(QLatin1String("version"));
-    return v.isDouble() && v.toDouble() == kProtocolVersion;
+// A member that should be a text: kind says whether it was one.
+bool Read_Text(JsonReader& reader, QString& text, Field& kind) {
+    text.clear();
+    kind = reader.Next() == Kind::String ? Field::Text : Field::Other;
+    return kind == Field::Text ? reader.String(text) : reader.Skip();
 }
 
 }  // namespace
@@ -96,17 +111,25 @@ QByteArray Encode_Request(const QueryRequest& request) {
 }
 
 Expected<QueryRequest, Refusal> Decode_Request(const QByteArray& body) {
-    const auto object = Parse_Object(body);
-    if (!object)
+    JsonReader reader(body);
+    QueryRequest request;
+    bool current = false;
+    Field sql = Field::Absent;
+    Field key = Field::Absent;
+    const bool read = reader.Next() == Kind::Object && reader.Object([&](std::string_view name) {
+        if (name == "version") return Read_Version(reader, current);
+        if (name == "sql") return Read_Text(reader, request.signed_sql, sql);
+        if (name == "access_key") return Read_Text(reader, request.access_key, key);
+        return reader.Skip();
+    }) && reader.At_End();
+    if (!read)
         return Refusal{WireError::Malformed, QStringLiteral("要求不是 JSON 物件")};
-    if (!Is_Current_Version(*object))
+    if (!current)
         return Refusal{WireError::UnsupportedVersion,
                               QStringLiteral("不支援的協定版本（本服務為 %1）").arg(kProtocolVersion)};
-    const QJsonValue sql = object->value(QLatin1String("sql"));
-    const QJsonValue key = object->value(QLatin1String("access_key"));
-    if (!sql.isString() || !(key.isUndefined() || key.isString()))
+    if (sql != Field::Text || key == Field::Other)
         return Refusal{WireError::Malformed, QStringLiteral("要求缺少 sql 或欄位型別不對")};
-    return QueryRequest{sql.toString(), key.toString()};
+    return request;
 }
 
 QByteArray Encode_Result(const ResultSet& result) {
@@ -135,7 +158,8 @@ QByteArray Encode_Result(const ResultSet& result) {
 }
 
 qsizetype Encoded_Result_Size(const QStringList& columns) {
-    qsizetype size = Encode_Result(ResultSet(QStringList(), {})).size();
+    static const qsizetype without_columns = Encode_Result(ResultSet(QStringList(), {})).size();
+    qsizetype size = without_columns;
     for (const QString& column : columns) size += Json_String_Size(column);
     return size + std::max<qsizetype>(0, columns.size() - 1);
 }
@@ -147,34 +171,56 @@ qsizetype Encoded_Row_Size(const Row& row) {
 }
 
 Expected<ResultSet> Decode_Result(const QByteArray& body) {
-    const Error bad{ErrorCode::QueryFailed, QStringLiteral("遠端資料服務的回應格式不對")};
-    const auto object = Parse_Object(body);
-    if (!object || !Is_Current_Version(*object)) return bad;
-    const QJsonValue columns_value = object->value(QLatin1String("columns"));
-    const QJsonValue rows_value = object->value(QLatin1String("rows"));
-    if (!columns_value.isArray() || !rows_value.isArray()) return bad;
-
+    JsonReader reader(body);
+    bool current = false;
+    bool have_columns = false;
+    bool have_rows = false;
     QStringList columns;
-    for (const QJsonValue& c : columns_value.toArray()) {
-        if (!c.isString()) return bad;
-        columns.append(c.toString());
-    }
-    const QJsonArray rows_array = rows_value.toArray();
     std::vector<Row> rows;
-    rows.reserve(static_cast<std::size_t>(rows_array.size()));
-    for (const QJsonValue& r : rows_array) {
-        if (!r.isArray()) return bad;
-        const QJsonArray fields = r.toArray();
-        if (fields.size() != columns.size()) return bad;
-        Row row;
-        row.reserve(static_cast<std::size_t>(fields.size()));
-        for (const QJsonValue& f : fields) {
-            if (f.isNull()) row.emplace_back(std::nullopt);
-            else if (f.isString()) row.emplace_back(f.toString());
-            else return bad;
-        }
-        rows.push_back(std::move(row));
-    }
+    const auto read_columns = [&] {
+        columns.clear();
+        have_columns = true;
+        return reader.Array([&] {
+            QString column;
+            if (!reader.String(column)) return false;
+            columns.append(std::move(column));
+            return true;
+        });
+    };
+    const auto read_rows = [&] {
+        rows.clear();
+        have_rows = true;
+        return reader.Array([&] {
+            Row row;
+            row.reserve(static_cast<std::size_t>(columns.size()));
+            const bool whole = reader.Array([&] {
+                if (reader.Null()) {
+                    row.emplace_back(std::nullopt);
+                    return true;
+                }
+                QString value;
+                if (!reader.String(value)) return false;
+                row.emplace_back(std::move(value));
+                return true;
+            });
+            rows.push_back(std::move(row));
+            return whole;
+        });
+    };
+    const bool read = reader.Next() == Kind::Object && reader.Object([&](std::string_view name) {
+        if (name == "version") return Read_Version(reader, current);
+        if (name == "columns") return read_columns();
+        if (name == "rows") return read_rows();
+        return reader.Skip();
+    }) && reader.At_End();
+    // Every row as long as the columns, whichever of the two came first.
+    const auto fits = [&] {
+        return std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
+            return static_cast<qsizetype>(row.size()) == columns.size();
+        });
+    };
+    if (!read || !current || !have_columns || !have_rows || !fits())
+        return Error{ErrorCode::QueryFailed, QStringLiteral("遠端資料服務的回應格式不對")};
     return ResultSet(std::move(columns), std::move(rows));
 }
 
@@ -188,14 +234,27 @@ QByteArray Encode_Error(WireError error, const QString& message) {
 }
 
 std::optional<ErrorAnswer> Decode_Error(const QByteArray& body) {
-    const auto object = Parse_Object(body);
-    if (!object) return std::nullopt;
-    const QJsonValue error = object->value(QLatin1String("error"));
-    if (!error.isObject()) return std::nullopt;
-    const QJsonObject e = error.toObject();
-    if (!e.value(QLatin1String("code")).isString()) return std::nullopt;
-    return ErrorAnswer{e.value(QLatin1String("code")).toString(),
-                       e.value(QLatin1String("message")).toString()};
+    JsonReader reader(body);
+    std::optional<ErrorAnswer> found;
+    const auto read_error = [&] {
+        found.reset();
+        if (reader.Next() != Kind::Object) return reader.Skip();
+        ErrorAnswer error;
+        Field code = Field::Absent;
+        Field message = Field::Absent;
+        const bool read = reader.Object([&](std::string_view name) {
+            if (name == "code") return Read_Text(reader, error.code, code);
+            if (name == "message") return Read_Text(reader, error.message, message);
+            return reader.Skip();
+        });
+        if (code == Field::Text) found = std::move(error);
+        return read;
+    };
+    const bool read = reader.Next() == Kind::Object && reader.Object([&](std::string_view name) {
+        return name == "error" ? read_error() : reader.Skip();
+    }) && reader.At_End();
+    if (!read) return std::nullopt;
+    return found;
 }
 
 }  // namespace kp::platform

@@ -9,6 +9,7 @@
 #include "platform/remote/signature.h"
 #include "platform/remote/wire_protocol.h"
 #include "tests/service/support/data_service_process.h"
+#include "tests/service/support/raw_connection.h"
 #include "tests/support/test_database.h"
 
 #include <QByteArray>
@@ -16,11 +17,6 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +27,7 @@
 using namespace kp;
 using namespace kp::platform;
 using kp::test::Backend;
+using kp::test::RawConnection;
 
 namespace {
 
@@ -48,54 +45,6 @@ QString Signed(const QString& sql) {
 }
 
 const QString kClerkQuery = QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE FUNC_ID='F007'");
-
-// A plain socket to the service; closed with the object.
-class RawConnection {
-public:
-    explicit RawConnection(quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    }
-    ~RawConnection() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool Connected() const { return connected_; }
-    bool Send(const QByteArray& bytes) {
-        return ::send(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
-               bytes.size();
-    }
-    // Everything the service sends until it closes the connection or the guard runs out.
-    QByteArray Read_To_End(std::chrono::milliseconds guard = std::chrono::seconds(20)) {
-        QByteArray got;
-        const auto until = std::chrono::steady_clock::now() + guard;
-        while (std::chrono::steady_clock::now() < until) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            got.append(buffer, n);
-        }
-        return got;
-    }
-    // Whether the service has closed its end (waits up to wait for it).
-    bool Closed_By_Service(std::chrono::milliseconds wait) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
-        char byte;
-        return ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
-    }
-
-private:
-    int fd_;
-    bool connected_ = false;
-};
 
 QByteArray Post_Head(qsizetype body_size, const QByteArray& more_headers = {}) {
     return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
