@@ -167,6 +167,46 @@ TEST(WorkRecord, StoresWrittenFieldsAndLeavesTheOthersNull) {
     EXPECT_EQ(rows[0][6], std::nullopt);
 }
 
+// Each record is stored with its own fields alone: nothing of the record before it, stored or
+// refused, and nothing of a record that is gone by the time the next one is stored.
+TEST(WorkRecord, CarriesNothingOverFromTheRecordBefore) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.Mdb"));
+    ASSERT_TRUE(workdb::Make_Print_Work_Table(path));
+    {
+        auto db = workdb::WorkDatabase::Open(path);
+        ASSERT_TRUE(db);
+        auto appender = workdb::TableAppender::Prepare(*db, workdb::Layout_WK_KP63370_2());
+        ASSERT_TRUE(appender);
+        {
+            workdb::WorkRecord first(workdb::Layout_WK_KP63370_2());
+            first.Set(u"SORT_NO", std::int64_t{1});
+            first.Set(u"NAME_CHI", QStringLiteral("王小明").repeated(2));
+            first.Set(u"AMT_1", std::int64_t{1500});
+            ASSERT_TRUE(appender->Append(first));
+        }
+        workdb::WorkRecord refused(workdb::Layout_WK_KP63370_2());
+        refused.Set(u"SORT_NO", std::int64_t{2});
+        refused.Set(u"STUD_NO", QStringLiteral("X").repeated(21));
+        ASSERT_FALSE(appender->Append(refused));
+
+        workdb::WorkRecord second(workdb::Layout_WK_KP63370_2());
+        second.Set(u"SORT_NO", std::int64_t{3});
+        second.Set(u"AMT_DESC_1", QStringLiteral("月費"));
+        ASSERT_TRUE(appender->Append(second));
+    }
+    const auto rows = SqliteReader(path).Rows(QStringLiteral(
+        "SELECT SORT_NO, NAME_CHI, AMT_1, STUD_NO, AMT_DESC_1 FROM WK_KP63370_2 ORDER BY SORT_NO"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], QStringLiteral("王小明王小明"));
+    EXPECT_EQ(rows[0][2], QStringLiteral("1500"));
+    EXPECT_EQ(rows[1][0], QStringLiteral("3"));
+    EXPECT_EQ(rows[1][1], std::nullopt);
+    EXPECT_EQ(rows[1][2], std::nullopt);
+    EXPECT_EQ(rows[1][3], std::nullopt);
+    EXPECT_EQ(rows[1][4], QStringLiteral("月費"));
+}
+
 TEST(WorkRecord, ARolledBackRunLeavesTheTableAsBefore) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Data.Mdb"));
