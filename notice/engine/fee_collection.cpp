@@ -3,6 +3,8 @@
 #include "shared/base/amounts.h"
 #include "shared/data/gateway.h"
 
+#include <QStringBuilder>
+
 namespace kp::notice {
 namespace {
 
@@ -26,8 +28,8 @@ Expected<std::int64_t> Amount_Of(const QString& text) {
 // run, or compare the wrong texts. Empty text when there is no row or the field is Null.
 Expected<QString> First_Value(const QString& field, const QString& table, const QString& condition,
                               const QString& value) {
-    QString sql = QStringLiteral("select ") + field + QStringLiteral(" from ") + table +
-                  QStringLiteral(" where ") + condition + QLatin1Char('=') + Sql_Value(value);
+    QString sql = QStringLiteral("select ") % field % QStringLiteral(" from ") % table %
+                  QStringLiteral(" where ") % condition % QLatin1Char('=') % Sql_Value(value);
     QueryReader reader;
     if (const Status opened = reader.Open(sql); !opened) return Server_Error(opened.error());
     const platform::ResultSet& rows = reader.Rows();

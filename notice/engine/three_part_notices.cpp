@@ -43,11 +43,9 @@ NoticeResult Build_Three_Part_Notices(const NoticeInputs& in, const ProgressRepo
         record.Set(u"PAY_AMT_2", items.z2_total);
         record.Set(u"PAY_AMT_3", figures.Received() - figures.last_paid);
         for (std::size_t i = 0; i < campus->remarks.size(); ++i)
-            record.Set(QStringLiteral("REMK_%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                       campus->remarks[i]);
+            record.Set(Remark_Field(static_cast<int>(i) + 1), campus->remarks[i]);
         for (std::size_t i = 0; i < campus->headers.size(); ++i)
-            record.Set(QStringLiteral("HEAD_%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                       campus->headers[i]);
+            record.Set(Head_Field(static_cast<int>(i) + 1), campus->headers[i]);
         record.Set(u"PAY_AMT_4", items.fee_total + items.z2_total - figures.Received());
         record.Set(u"PAY_AMT_5", figures.last_paid);
         for (int i = 0; i < 10; ++i)

@@ -14,31 +14,36 @@ Error Start_Error(const QString& description) {
     return Error{ErrorCode::FileFailed, QStringLiteral("起始暫存檔時發生錯誤：\r\n") + description};
 }
 
+// The storage class of a value is told by where it sorts (numbers before texts, texts before
+// blobs) rather than by typeof(), whose answer is a text made for every field of every record,
+// and converted again in a UTF-16 file: the checks of a record cost a third as much. A number
+// is whole when it equals its integer cast; a column's affinity has made it so when it could.
 QString Column_Sql(const FieldDef& field, bool utf16) {
     const QString name = Quoted_Name(field.name);
     QString type;
     QString kind;
     QString check;
+    const QString whole_number = QStringLiteral("%1<'' AND %1=CAST(%1 AS INTEGER)").arg(name);
     switch (field.type) {
         case FieldType::Integer:
             // Not "INTEGER": that would make SORT_NO the rowid, which fills in a missing value.
             type = QStringLiteral("SMALLINT");
             kind = QStringLiteral("Integer");
-            check = QStringLiteral("typeof(%1)='integer' AND %1 BETWEEN -32768 AND 32767").arg(name);
+            check = whole_number + QStringLiteral(" AND %1 BETWEEN -32768 AND 32767").arg(name);
             break;
         case FieldType::Long:
             type = QStringLiteral("INTEGER");
             kind = QStringLiteral("Long");
-            check = QStringLiteral("typeof(%1)='integer' AND %1 BETWEEN -2147483648 AND 2147483647")
-                        .arg(name);
+            check = whole_number +
+                    QStringLiteral(" AND %1 BETWEEN -2147483648 AND 2147483647").arg(name);
             break;
         case FieldType::Text:
             type = QStringLiteral("VARCHAR(%1)").arg(field.size);
             kind = QStringLiteral("Text(%1)").arg(field.size);
-            check = utf16 ? QStringLiteral("typeof(%1)='text' AND length(CAST(%1 AS BLOB))<=%2")
+            check = utf16 ? QStringLiteral("%1>='' AND %1<X'' AND length(CAST(%1 AS BLOB))<=%2")
                                 .arg(name)
                                 .arg(2 * field.size)
-                          : QStringLiteral("typeof(%1)='text' AND length(%1)<=%2")
+                          : QStringLiteral("%1>='' AND %1<X'' AND length(%1)<=%2")
                                 .arg(name)
                                 .arg(field.size);
             break;

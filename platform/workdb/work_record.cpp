@@ -52,8 +52,9 @@ Status TableAppender::Append(const WorkRecord& record) {
         return Error{ErrorCode::FileFailed, QStringLiteral("Item not found in this collection: %1")
                          .arg(record.Unknown_Fields().join(QStringLiteral(", ")))};
     sqlite3_stmt* stmt = stmt_.get();
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    // The texts are bound where the record holds them, not copied: the statement lets go of
+    // them before this returns.
+    const Unbind unbind{stmt};
     int position = 1;
     for (const FieldValue& value : record.Values()) {
         int bound = SQLITE_OK;
@@ -62,18 +63,18 @@ Status TableAppender::Append(const WorkRecord& record) {
         } else if (const auto* text = std::get_if<QString>(&value)) {
             bound = sqlite3_bind_text16(stmt, position, text->utf16(),
                                         static_cast<int>(text->size() * sizeof(char16_t)),
-                                        SQLITE_TRANSIENT);
+                                        SQLITE_STATIC);
         }
         if (bound != SQLITE_OK) return Error{ErrorCode::FileFailed, db_->Last_Error()};
         ++position;
     }
-    const int step = sqlite3_step(stmt);
-    if (step != SQLITE_DONE) {
-        Error error{ErrorCode::FileFailed, db_->Last_Error()};
-        sqlite3_reset(stmt);
-        return error;
-    }
+    if (sqlite3_step(stmt) != SQLITE_DONE) return Error{ErrorCode::FileFailed, db_->Last_Error()};
     return {};
+}
+
+TableAppender::Unbind::~Unbind() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
 }
 
 Status Empty_Table(WorkDatabase& db, const TableLayout& layout) {

@@ -58,6 +58,11 @@ private:
     struct Finalizer {
         void operator()(sqlite3_stmt* stmt) const;
     };
+    // Resets the statement and clears its parameters when an append ends, however it ends.
+    struct Unbind {
+        sqlite3_stmt* stmt;
+        ~Unbind();
+    };
     TableAppender(WorkDatabase& db, const TableLayout& layout, sqlite3_stmt* stmt)
         : db_(&db), layout_(&layout), stmt_(stmt) {}
 

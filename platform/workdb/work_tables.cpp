@@ -68,6 +68,7 @@ std::size_t TableLayout::FoldedHash::operator()(QStringView name) const {
 
 bool TableLayout::FoldedEqual::operator()(QStringView a, QStringView b) const {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // a builder mostly names a field as the layout spells it
     for (qsizetype i = 0; i < a.size(); ++i)
         if (Folded(a[i]) != Folded(b[i])) return false;
     return true;

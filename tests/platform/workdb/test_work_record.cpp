@@ -79,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
             ValueCase{"long_over", "WK_KP63370_4", "PAY_AMT_4", "2147483648", false},
             ValueCase{"long_under", "WK_KP63370_3", "PAY_AMT_1y", "-2147483649", false},
             ValueCase{"long_fraction", "WK_KP63370_2", "PAY_AMT_1", "1.5", false},
+            // A number field takes what its affinity makes a whole number, and nothing else.
+            ValueCase{"long_digits_text", "WK_KP63370_2", "AMT_1", "'12'", true},
+            ValueCase{"long_whole_real", "WK_KP63370_3", "PAY_AMT_2x", "2.0", true},
+            ValueCase{"long_text", "WK_KP63370_4", "AMT_3", "'12a'", false},
+            ValueCase{"long_blob", "WK_KP63370_2", "AMT_2", "X'3132'", false},
+            ValueCase{"long_huge_real", "WK_KP63370_4", "PAY_AMT_5", "1e30", false},
+            ValueCase{"integer_fraction_text", "WK_KP63370_3", "SORT_NO", "'7.5'", false},
             ValueCase{"long_null", "WK_KP63370_2", "AMT_12", "NULL", true},
             ValueCase{"name_30", "WK_KP63370_2", "NAME_CHI",
                       QLatin1Char('\'') + Repeat(kHan, 30) + QLatin1Char('\''), true},
@@ -97,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
             ValueCase{"remark_100", "WK_KP63370_4", "REMK_03",
                       QLatin1Char('\'') + Repeat(kHan, 100) + QLatin1Char('\''), true},
             ValueCase{"text_blob", "WK_KP63370_2", "PAY_DATE", "X'41'", false},
+            ValueCase{"text_empty_blob", "WK_KP63370_4", "PAY_DATE", "X''", false},
+            // A number in a text field is kept as its text, and measured so.
+            ValueCase{"text_number", "WK_KP63370_2", "PAY_DATE", "1130331", true},
+            ValueCase{"text_number_too_long", "WK_KP63370_3", "PAY_DATE", "12345678901", false},
             ValueCase{"zero_length", "WK_KP63370_2", "AMT_DESC_1", "''", true})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param) ? "utf8_" : "") + std::get<1>(info.param).name;
@@ -165,6 +176,46 @@ TEST(WorkRecord, StoresWrittenFieldsAndLeavesTheOthersNull) {
     EXPECT_EQ(rows[0][4], QStringLiteral("-1500"));
     EXPECT_EQ(rows[0][5], std::nullopt);
     EXPECT_EQ(rows[0][6], std::nullopt);
+}
+
+// Each record is stored with its own fields alone: nothing of the record before it, stored or
+// refused, and nothing of a record that is gone by the time the next one is stored.
+TEST(WorkRecord, CarriesNothingOverFromTheRecordBefore) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.Mdb"));
+    ASSERT_TRUE(workdb::Make_Print_Work_Table(path));
+    {
+        auto db = workdb::WorkDatabase::Open(path);
+        ASSERT_TRUE(db);
+        auto appender = workdb::TableAppender::Prepare(*db, workdb::Layout_WK_KP63370_2());
+        ASSERT_TRUE(appender);
+        {
+            workdb::WorkRecord first(workdb::Layout_WK_KP63370_2());
+            first.Set(u"SORT_NO", std::int64_t{1});
+            first.Set(u"NAME_CHI", QStringLiteral("王小明").repeated(2));
+            first.Set(u"AMT_1", std::int64_t{1500});
+            ASSERT_TRUE(appender->Append(first));
+        }
+        workdb::WorkRecord refused(workdb::Layout_WK_KP63370_2());
+        refused.Set(u"SORT_NO", std::int64_t{2});
+        refused.Set(u"STUD_NO", QStringLiteral("X").repeated(21));
+        ASSERT_FALSE(appender->Append(refused));
+
+        workdb::WorkRecord second(workdb::Layout_WK_KP63370_2());
+        second.Set(u"SORT_NO", std::int64_t{3});
+        second.Set(u"AMT_DESC_1", QStringLiteral("月費"));
+        ASSERT_TRUE(appender->Append(second));
+    }
+    const auto rows = SqliteReader(path).Rows(QStringLiteral(
+        "SELECT SORT_NO, NAME_CHI, AMT_1, STUD_NO, AMT_DESC_1 FROM WK_KP63370_2 ORDER BY SORT_NO"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], QStringLiteral("王小明王小明"));
+    EXPECT_EQ(rows[0][2], QStringLiteral("1500"));
+    EXPECT_EQ(rows[1][0], QStringLiteral("3"));
+    EXPECT_EQ(rows[1][1], std::nullopt);
+    EXPECT_EQ(rows[1][2], std::nullopt);
+    EXPECT_EQ(rows[1][3], std::nullopt);
+    EXPECT_EQ(rows[1][4], QStringLiteral("月費"));
 }
 
 TEST(WorkRecord, ARolledBackRunLeavesTheTableAsBefore) {
