@@ -47,6 +47,7 @@ public:
     int Room() const { return kMaxRecordData - length_; }
     void Next() {
         End();
+        sink_.Drain();  // every byte before the next record is final
         Begin(0x003C);  // CONTINUE
     }
     void Grew(int bytes) { length_ += bytes; }

@@ -83,16 +83,6 @@ void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
     biff::Write_Eof(sink);
 }
 
-// The strings of the sheet's text cells in the order the cells are written, so that the
-// globals, which come first in the stream, can hold the table before the cells are written.
-StringTable Collect_Strings(const Sheet& sheet) {
-    StringTable sst;
-    for (const auto& cells : sheet.rows)
-        for (const Cell& cell : cells)
-            if (cell.type == CellType::Text) sst.Add(cell.text);
-    return sst;
-}
-
 std::optional<std::uint32_t> Rk_Of(const Cell& cell) {
     return cell.type == CellType::Number ? biff::Rk_Value(cell.number) : std::nullopt;
 }
@@ -117,7 +107,7 @@ void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const C
 }
 
 // The written cells of a row; side-by-side RK numbers go as one MULRK record.
-void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const std::vector<Cell>& cells,
+void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const CellRow& cells,
                      const StringTable& sst, std::vector<biff::XfRk>& run) {
     for (std::size_t c = 0; c < cells.size();) {
         run.clear();
@@ -143,7 +133,7 @@ struct Span {
     int end = 0;
 };
 
-Span Written_Span(const std::vector<Cell>& cells) {
+Span Written_Span(const CellRow& cells) {
     Span s;
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
         if (!Is_Written(cells[c])) continue;
@@ -153,8 +143,35 @@ Span Written_Span(const std::vector<Cell>& cells) {
     return s;
 }
 
-// The sheet substream; sst holds the strings of its cells.
-void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const StringTable& sst) {
+// What the writer learns of the sheet in a first pass, so that the second can write it at
+// once: the strings of its text cells in the order the cells are written (the globals, which
+// come first in the stream, hold the table), and the rows and columns it uses.
+struct Survey {
+    StringTable sst;
+    Span used;
+    std::uint32_t row_begin = 0;
+    std::uint32_t row_end = 0;
+};
+
+Survey Survey_Sheet(const Sheet& sheet) {
+    Survey survey;
+    CellRow room;
+    for (std::size_t r = 0; r < sheet.Row_Count(); ++r) {
+        const CellRow& cells = sheet.Row(r, room);
+        for (const Cell& cell : cells)
+            if (cell.type == CellType::Text) survey.sst.Add(cell.text);
+        const Span s = Written_Span(cells);
+        if (s.first < 0) continue;
+        if (survey.used.first < 0) survey.row_begin = static_cast<std::uint32_t>(r);
+        survey.used.first = survey.used.first < 0 ? s.first : std::min(survey.used.first, s.first);
+        survey.used.end = std::max(survey.used.end, s.end);
+        survey.row_end = static_cast<std::uint32_t>(r + 1);
+    }
+    return survey;
+}
+
+// The sheet substream; the survey is the sheet's.
+void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const Survey& survey) {
     biff::Write_Bof(sink, biff::Substream::Worksheet);
     biff::Write_Wsbool(sink, sheet.print.fit_to_page_width);
     if (sheet.print != PrintSetup{})
@@ -163,55 +180,55 @@ void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const StringTable& sst)
         if (sheet.column_widths[c] != 0)
             biff::Write_Colinfo(sink, static_cast<std::uint16_t>(c), sheet.column_widths[c],
                                 kDefaultCellXf);
-
-    std::vector<Span> spans;
-    spans.reserve(sheet.rows.size());
-    Span used;
-    std::uint32_t row_begin = 0;
-    std::uint32_t row_end = 0;
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        spans.push_back(Written_Span(sheet.rows[r]));
-        const Span& s = spans.back();
-        if (s.first < 0) continue;
-        if (used.first < 0) row_begin = static_cast<std::uint32_t>(r);
-        used.first = used.first < 0 ? s.first : std::min(used.first, s.first);
-        used.end = std::max(used.end, s.end);
-        row_end = static_cast<std::uint32_t>(r + 1);
-    }
-    biff::Write_Dimensions(sink, row_begin, row_end, static_cast<std::uint16_t>(std::max(used.first, 0)),
-                           static_cast<std::uint16_t>(used.end));
+    biff::Write_Dimensions(sink, survey.row_begin, survey.row_end,
+                           static_cast<std::uint16_t>(std::max(survey.used.first, 0)),
+                           static_cast<std::uint16_t>(survey.used.end));
 
     // Rows go in blocks of 32: the ROW records of the block, then the cells of its rows.
+    std::vector<CellRow> rooms(kRowsPerBlock);
+    std::vector<const CellRow*> block(kRowsPerBlock);
+    std::vector<Span> spans(kRowsPerBlock);
     std::vector<biff::XfRk> run;
-    for (std::size_t block = 0; block < sheet.rows.size(); block += kRowsPerBlock) {
-        const std::size_t block_end = std::min(sheet.rows.size(), block + kRowsPerBlock);
-        for (std::size_t r = block; r < block_end; ++r)
-            if (spans[r].first >= 0)
-                biff::Write_Row(sink, static_cast<std::uint16_t>(r),
-                                static_cast<std::uint16_t>(spans[r].first),
-                                static_cast<std::uint16_t>(spans[r].end), kRowHeight);
-        for (std::size_t r = block; r < block_end; ++r)
-            Write_Row_Cells(sink, static_cast<std::uint16_t>(r), sheet.rows[r], sst, run);
+    const std::size_t rows = sheet.Row_Count();
+    for (std::size_t first = 0; first < rows; first += kRowsPerBlock) {
+        const std::size_t count = std::min<std::size_t>(rows - first, kRowsPerBlock);
+        for (std::size_t i = 0; i < count; ++i) {
+            block[i] = &sheet.Row(first + i, rooms[i]);
+            spans[i] = Written_Span(*block[i]);
+            if (spans[i].first >= 0)
+                biff::Write_Row(sink, static_cast<std::uint16_t>(first + i),
+                                static_cast<std::uint16_t>(spans[i].first),
+                                static_cast<std::uint16_t>(spans[i].end), kRowHeight);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            Write_Row_Cells(sink, static_cast<std::uint16_t>(first + i), *block[i], survey.sst,
+                            run);
+        sink.Drain();
     }
     biff::Write_Window2(sink);
     biff::Write_Mergedcells(sink, sheet.merged);
     biff::Write_Eof(sink);
 }
 
+// The workbook stream of a sheet whose limits are checked, into sink.
+void Write_Stream(ByteSink& sink, const Sheet& sheet) {
+    const Survey survey = Survey_Sheet(sheet);
+    qsizetype sheet_offset_field = 0;
+    Write_Globals(sink, sheet, survey.sst, sheet_offset_field);
+    sink.Patch_U32(sheet_offset_field, static_cast<std::uint32_t>(sink.Size()));
+    Write_Worksheet(sink, sheet, survey);
+}
+
 }  // namespace
 
 Expected<QByteArray> Workbook_Stream(const Sheet& sheet) {
     if (Status limits = Check_Limits(sheet); !limits) return limits.error();
-    const StringTable sst = Collect_Strings(sheet);
     ByteSink stream;
     // About ten bytes a cell and twenty a row: one allocation instead of the doublings.
-    qsizetype estimate = 64 * 1024 + static_cast<qsizetype>(sst.strings.size()) * 16;
+    qsizetype estimate = 64 * 1024;
     for (const auto& cells : sheet.rows) estimate += 20 + 10 * static_cast<qsizetype>(cells.size());
     stream.Reserve(estimate);
-    qsizetype sheet_offset_field = 0;
-    Write_Globals(stream, sheet, sst, sheet_offset_field);
-    stream.Patch_U32(sheet_offset_field, static_cast<std::uint32_t>(stream.Size()));
-    Write_Worksheet(stream, sheet, sst);
+    Write_Stream(stream, sheet);
     return stream.Take();
 }
 
@@ -222,16 +239,21 @@ Expected<QByteArray> Workbook_File(const Sheet& sheet) {
 }
 
 Status Save_Workbook(const Sheet& sheet, const QString& path) {
-    auto stream = Workbook_Stream(sheet);
-    if (!stream) return stream.error();
-    // The stream goes to the file between the container's parts, not copied into a whole file.
-    const CompoundParts parts = Compound_File_Parts(stream->size());
+    if (Status limits = Check_Limits(sheet); !limits) return limits.error();
+    // The stream goes to the file as it is made, after room for the container's header,
+    // which needs the stream's size and is written last.
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(parts.head) == parts.head.size() &&
-                         file.write(*stream) == stream->size() &&
-                         file.write(parts.tail) == parts.tail.size() && file.commit();
+    bool written = file.open(QIODevice::WriteOnly) &&
+                   file.write(QByteArray(kCompoundHeaderSize, '\0')) == kCompoundHeaderSize;
+    if (written) {
+        ByteSink stream(file);
+        Write_Stream(stream, sheet);
+        written = stream.Finish();
+        const CompoundParts parts = Compound_File_Parts(stream.Size());
+        written = written && file.write(parts.tail) == parts.tail.size() && file.seek(0) &&
+                  file.write(parts.head) == parts.head.size() && file.commit();
+    }
     if (!written)
         return Error{QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
                          .arg(folder, QFileInfo(path).fileName(), file.errorString())};

@@ -39,35 +39,47 @@ Cell Amount_Cell(double amount) {
     return cell;
 }
 
-// The cells of student row n, as the import of its line gives them.
-std::vector<Cell> Student_Cells(const ReceivableTable& table, std::size_t n,
-                                codepage::Cp950Codec& codec) {
-    std::vector<Cell> cells;
-    cells.reserve(kStudentColumns + table.kinds.size());
-    const StudentRow& student = table.students[n];
-    for (int c = kClassNo; c <= kStudName; ++c) {
-        Cell cell;
-        const QString field = One_Field(student[c]);
-        if (!field.isEmpty()) {
-            cell.type = CellType::Text;
-            cell.text = As_Written(field, codec);
-            cell.format = NumberFormat::Text;
-        }
-        cells.push_back(std::move(cell));
+// The student rows of the sheet, made from the table as a writer comes to them, so that the
+// cells of a large campus are never all held. The table's student texts are turned once into
+// what the file gives back of them.
+class StudentRows final : public workbook::RowMaker {
+public:
+    explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
+        codepage::Cp950Codec codec;
+        for (StudentRow& student : table_.students)
+            for (QString& text : student) text = As_Written(One_Field(std::move(text)), codec);
     }
-    for (int c = kReceivable; c < kStudentColumns; ++c)
-        cells.push_back(workbook::Import_General_Field(As_Written(One_Field(student[c]), codec)));
-    if (n < table.amounts.Students())
-        for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
-            cells.push_back(Amount_Cell(table.amounts.At(n, m)));
-    // The line's trailing tab leaves an empty field that is no cell.
-    while (!cells.empty() && cells.back() == Cell{}) cells.pop_back();
-    return cells;
-}
+
+    std::size_t Row_Count() const override { return table_.students.size(); }
+
+    // The cells of student row n, as the import of its line gives them.
+    void Make_Row(std::size_t n, workbook::CellRow& cells) const override {
+        cells.clear();
+        const StudentRow& student = table_.students[n];
+        for (int c = kClassNo; c <= kStudName; ++c) {
+            Cell& cell = cells.emplace_back();
+            if (!student[c].isEmpty()) {
+                cell.type = CellType::Text;
+                cell.text = student[c];
+                cell.format = NumberFormat::Text;
+            }
+        }
+        for (int c = kReceivable; c < kStudentColumns; ++c)
+            cells.push_back(workbook::Import_General_Field(student[c]));
+        if (n < table_.amounts.Students())
+            for (std::size_t m = 0; m < table_.amounts.Kinds(); ++m)
+                cells.push_back(Amount_Cell(table_.amounts.At(n, m)));
+        // The line's trailing tab leaves an empty field that is no cell.
+        while (!cells.empty() && cells.back() == Cell{}) cells.pop_back();
+    }
+
+private:
+    ReceivableTable table_;
+};
 
 }  // namespace
 
-workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& month_text) {
+workbook::Sheet Receivable_Sheet(ReceivableTable table, const QString& month_text) {
     // The title and the headings go through the file's round trip itself: the month text is
     // written as typed, so a tab or line break in it splits cells or lines as in the file.
     QByteArray heading_bytes;
@@ -75,11 +87,9 @@ workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& mo
         heading_bytes += codepage::To_Cp950(Receivable_Text_Line(table, month_text, i)) + "\r\n";
     workbook::Sheet sheet = workbook::Import_Tab_Text(Text_Lines(heading_bytes), kTextColumns,
                                                       QStringLiteral("KP64480"));
-    sheet.rows.reserve(sheet.rows.size() + table.students.size());
-    codepage::Cp950Codec codec;
-    for (std::size_t n = 0; n < table.students.size(); ++n)
-        sheet.rows.push_back(Student_Cells(table, n, codec));
-    Lay_Out_Receivable_Sheet(sheet, static_cast<int>(table.kinds.size()));
+    const int kind_count = static_cast<int>(table.kinds.size());
+    sheet.made_rows = std::make_shared<const StudentRows>(std::move(table));
+    Lay_Out_Receivable_Sheet(sheet, kind_count);
     return sheet;
 }
 

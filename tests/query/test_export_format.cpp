@@ -141,7 +141,8 @@ TEST(ExportFormat, TitleSpansEveryColumnBeyondTheXlsSheet) {
     EXPECT_EQ(sheet.merged[0].last_row, 0u);
     EXPECT_EQ(sheet.rows[1][306].align, kp::workbook::biff::HorizontalAlign::Centre);
     EXPECT_EQ(sheet.rows[0][306].align, kp::workbook::biff::HorizontalAlign::Centre);
-    EXPECT_EQ(sheet.rows[2][306].number, 100);
+    kp::workbook::CellRow room;
+    EXPECT_EQ(sheet.Row(2, room)[306].number, 100);
 }
 
 }  // namespace

@@ -67,9 +67,10 @@ TEST(ReceivableSheet, HoldsWhatTheImportOfTheTextFileGives) {
     for (const QString& month : {U("115/12"), U("115\t12"), U("115/12\r\n甲"), U("")}) {
         const workbook::Sheet made = Receivable_Sheet(table, month);
         const workbook::Sheet imported = Imported(table, month);
-        ASSERT_EQ(made.rows.size(), imported.rows.size()) << month.toStdString();
-        for (std::size_t r = 0; r < made.rows.size(); ++r)
-            EXPECT_EQ(made.rows[r], imported.rows[r]) << month.toStdString() << " row " << r;
+        ASSERT_EQ(made.Row_Count(), imported.rows.size()) << month.toStdString();
+        workbook::CellRow room;
+        for (std::size_t r = 0; r < made.Row_Count(); ++r)
+            EXPECT_EQ(made.Row(r, room), imported.rows[r]) << month.toStdString() << " row " << r;
         EXPECT_EQ(made.name, imported.name);
         EXPECT_EQ(made.column_widths, imported.column_widths) << month.toStdString();
         ASSERT_EQ(made.merged.size(), imported.merged.size());
