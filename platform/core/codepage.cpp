@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kCp950 = "windows-950-2000";
 
 // ASCII is itself in code page 950.
-bool Is_Ascii(const QString& text) {
+bool Is_Ascii(QStringView text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
@@ -33,20 +33,39 @@ Cp950Codec::Cp950Codec() {
 QByteArray Cp950Codec::Encode(const QString& text) {
     if (text.isEmpty()) return {};
     if (!converter_ || Is_Ascii(text)) return text.toLatin1();
-    QByteArray out(text.size() * 2 + 8, '\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(converter_.get(), out.data(), static_cast<int32_t>(out.size()),
-                                      reinterpret_cast<const UChar*>(text.utf16()),
-                                      static_cast<int32_t>(text.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(n);
-        status = U_ZERO_ERROR;
-        ucnv_fromUChars(converter_.get(), out.data(), n, reinterpret_cast<const UChar*>(text.utf16()),
-                        static_cast<int32_t>(text.size()), &status);
-    }
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return {};
-    out.resize(n);
+    QByteArray out;
+    Append(out, text);
     return out;
+}
+
+void Cp950Codec::Append(QByteArray& bytes, QStringView text) {
+    if (text.isEmpty()) return;
+    const qsizetype start = bytes.size();
+    if (Is_Ascii(text)) {  // as its own bytes, without the converter
+        bytes.resize(start + text.size());
+        char* out = bytes.data() + start;
+        for (const QChar c : text) *out++ = static_cast<char>(c.unicode());
+        return;
+    }
+    if (!converter_) {
+        bytes += text.toLatin1();
+        return;
+    }
+    // A character takes at most two bytes; the room is cut to what was written.
+    const auto convert = [&](qsizetype room, UErrorCode& status) {
+        bytes.resize(start + room);
+        return ucnv_fromUChars(converter_.get(), bytes.data() + start, static_cast<int32_t>(room),
+                               reinterpret_cast<const UChar*>(text.utf16()),
+                               static_cast<int32_t>(text.size()), &status);
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = convert(text.size() * 2 + 8, status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        n = convert(n, status);
+    }
+    const bool failed = U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING;
+    bytes.resize(failed ? start : start + n);
 }
 
 QString Cp950Codec::Decode(const QByteArray& bytes) {

@@ -18,6 +18,8 @@ class Cp950Codec {
 public:
     Cp950Codec();
     QByteArray Encode(const QString& text);
+    // Encode(text) appended to bytes, without an array of its own: for a writer of many texts.
+    void Append(QByteArray& bytes, QStringView text);
     QString Decode(const QByteArray& bytes);
 
 private:

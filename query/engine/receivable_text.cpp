@@ -1,5 +1,7 @@
 #include "receivable_text.h"
 
+#include "platform/core/codepage.h"
+#include "shared/base/amounts.h"
 #include "shared/base/text_files.h"
 
 #include <algorithm>
@@ -51,11 +53,35 @@ QStringList Receivable_Text_Lines(const ReceivableTable& table, const QString& m
     return lines;
 }
 
+namespace {
+
+// The bytes of student row n's line, as Receivable_Text_Line gives it in code page 950: each
+// field on its own, as a field never joins its neighbours across the tab between them.
+void Append_Student_Line(QByteArray& bytes, const ReceivableTable& table, std::size_t n,
+                         codepage::Cp950Codec& codec) {
+    for (const QString& column : table.students[n]) {
+        codec.Append(bytes, One_Field(column));
+        bytes += '\t';
+    }
+    if (n < table.amounts.Students())
+        for (std::size_t m = 0; m < table.amounts.Kinds(); ++m) {
+            Append_Amount_Text(bytes, table.amounts.At(n, m));
+            bytes += '\t';
+        }
+}
+
+}  // namespace
+
 Status Write_Receivable_Text(const QString& path, const ReceivableTable& table,
                              const QString& month_text) {
-    return Write_Text_Lines(path, Receivable_Text_Line_Count(table), [&](qsizetype i) {
-        return Receivable_Text_Line(table, month_text, i);
-    });
+    codepage::Cp950Codec codec;
+    const auto line = [&](qsizetype i, QByteArray& bytes) {
+        if (i < 2)
+            codec.Append(bytes, Receivable_Text_Line(table, month_text, i));
+        else
+            Append_Student_Line(bytes, table, static_cast<std::size_t>(i - 2), codec);
+    };
+    return Write_Text_Bytes(path, Receivable_Text_Line_Count(table), line);
 }
 
 }  // namespace kp::query

@@ -7,6 +7,7 @@
 // Rounding is always halves to the even neighbour (2.5 → 2, 3.5 → 4, -2.5 → -2), never
 // dependent on the floating-point environment.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -39,6 +40,10 @@ std::optional<std::int32_t> Amount_Value(const QString& text);
 // Any finite double is written in full. A value that is not a finite number gives "#NUM!",
 // which cannot be taken for an amount or for zero.
 QString Format_Amount(double value);
+
+// The characters of Format_Amount(value), all ASCII, appended to bytes: for a writer of many
+// amounts, without a text for each.
+void Append_Amount_Text(QByteArray& bytes, double value);
 
 // The amount in capital Chinese numerals ending in "元", for receipts: 1005 → "壹仟零伍元",
 // 100000000 → "壹億萬元", 0 → "零元"; fractions are rounded halves to even first.

@@ -2,11 +2,13 @@
 // of the text file gives: the file written, read back in code page 950 and imported with the
 // first four columns as text, then laid out the same way.
 
+#include "platform/core/codepage.h"
 #include "platform/workbook/text_import.h"
 #include "query/engine/receivable_sheet.h"
 #include "query/engine/receivable_text.h"
 #include "shared/base/text_files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,24 @@ TEST(ReceivableSheet, HoldsWhatTheImportOfTheTextFileGives) {
         EXPECT_EQ(made.column_widths, imported.column_widths) << month.toStdString();
         ASSERT_EQ(made.merged.size(), imported.merged.size());
         EXPECT_EQ(made.print, imported.print);
+    }
+}
+
+// The file holds the lines in code page 950, each ended by CRLF, though it is written field
+// by field: a character the code page cannot hold as "?", a surrogate cut from its pair too.
+TEST(ReceivableText, FileHoldsTheLinesInCodePage950) {
+    ReceivableTable table = Awkward_Table();
+    table.students[3][kStudName] = QString(QChar(0xD83D)) + U("班") + QChar(0xDE00);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kTextFileName);
+    for (const QString& month : {U("115/12"), U("115\t12\r\n甲"), U("")}) {
+        ASSERT_TRUE(Write_Receivable_Text(path, table, month).ok());
+        QByteArray expected;
+        for (const QString& line : Receivable_Text_Lines(table, month))
+            expected += codepage::To_Cp950(line) + "\r\n";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), expected) << month.toStdString();
     }
 }
 
