@@ -26,6 +26,9 @@ struct Command {
     const char* summary;
     // Runs the subcommand on the arguments after its name; returns an ExitStatus.
     int (*run)(const QStringList& arguments);
+    // It renders (notices to PDF), so it needs fonts and a GUI application; the others run in
+    // a core application, which sets up no platform plugin and no font database.
+    bool renders = false;
 };
 
 // The subcommands, in the order the usage lists them.
