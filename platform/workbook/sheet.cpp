@@ -86,11 +86,6 @@ QString With_Thousands_Separators(double value) {
     return whole < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-qsizetype Byte_Width(const QString& text, codepage::Cp950Codec& codec) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? text.size() : codec.Encode(text).size();
-}
-
 }  // namespace
 
 QString Display_Text(const Cell& cell) {
@@ -128,7 +123,7 @@ qsizetype Shown_Width(const Cell& cell, codepage::Cp950Codec& codec) {
         case CellType::Empty:
             return 0;
         case CellType::Text:
-            return Byte_Width(cell.text, codec);
+            return codec.Encoded_Size(cell.text);
         case CellType::Number:
             return Number_Width(cell);
     }

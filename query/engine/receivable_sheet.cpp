@@ -5,9 +5,9 @@
 #include "query/engine/receivable_text.h"
 #include "shared/base/text_files.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace kp::query {
 namespace {
@@ -15,13 +15,6 @@ namespace {
 using workbook::Cell;
 using workbook::CellType;
 using workbook::NumberFormat;
-
-// The text as the file gives it back: a character that code page 950 cannot hold comes back
-// as "?".
-QString As_Written(const QString& text, codepage::Cp950Codec& codec) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? text : codec.Decode(codec.Encode(text));
-}
 
 // What the import makes of an amount cell's "#,###" text: nothing for zero, "#NUM!" as text,
 // else the number, in the thousands format when the text has a separator.
@@ -47,7 +40,7 @@ public:
     explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
         codepage::Cp950Codec codec;
         for (StudentRow& student : table_.students)
-            for (QString& text : student) text = As_Written(One_Field(std::move(text)), codec);
+            for (QString& text : student) text = codec.Round_Trip(One_Field(std::move(text)));
     }
 
     std::size_t Row_Count() const override { return table_.students.size(); }
