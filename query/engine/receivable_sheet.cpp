@@ -47,21 +47,17 @@ public:
 
     // The cells of student row n, as the import of its line gives them.
     void Make_Row(std::size_t n, workbook::CellRow& cells) const override {
-        cells.clear();
         const StudentRow& student = table_.students[n];
-        for (int c = kClassNo; c <= kStudName; ++c) {
-            Cell& cell = cells.emplace_back();
-            if (!student[c].isEmpty()) {
-                cell.type = CellType::Text;
-                cell.text = student[c];
-                cell.format = NumberFormat::Text;
-            }
-        }
+        const std::size_t kinds = n < table_.amounts.Students() ? table_.amounts.Kinds() : 0;
+        cells.resize(kStudentColumns + kinds);  // each cell replaced whole
+        for (int c = kClassNo; c <= kStudName; ++c)
+            cells[c] = student[c].isEmpty()
+                           ? Cell{}
+                           : Cell{CellType::Text, student[c], 0, NumberFormat::Text};
         for (int c = kReceivable; c < kStudentColumns; ++c)
-            cells.push_back(workbook::Import_General_Field(student[c]));
-        if (n < table_.amounts.Students())
-            for (std::size_t m = 0; m < table_.amounts.Kinds(); ++m)
-                cells.push_back(Amount_Cell(table_.amounts.At(n, m)));
+            cells[c] = workbook::Import_General_Field(student[c]);
+        for (std::size_t m = 0; m < kinds; ++m)
+            cells[kStudentColumns + m] = Amount_Cell(table_.amounts.At(n, m));
         // The line's trailing tab leaves an empty field that is no cell.
         while (!cells.empty() && cells.back() == Cell{}) cells.pop_back();
     }

@@ -3,6 +3,8 @@
 #include "shared/base/amounts.h"
 #include "shared/data/gateway.h"
 
+#include <cstring>
+
 namespace kp::query {
 namespace {
 
@@ -74,13 +76,25 @@ QString AmountPlacer::Key(QStringView class_no, QStringView stud_no) {
     return key;
 }
 
+namespace {
+
+// Equal texts, compared in place: the codes are short, and a call to compare them costs more
+// than comparing them.
+bool Same(QStringView a, QStringView b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) == 0;
+}
+
+}  // namespace
+
 bool AmountPlacer::Is_Student(std::size_t n, const AmountRow& row) const {
-    return table_.students[n][kClassNo] == row.class_no && table_.students[n][kStudNo] == row.stud_no;
+    return Same(table_.students[n][kStudNo], row.stud_no) &&
+           Same(table_.students[n][kClassNo], row.class_no);
 }
 
 std::optional<std::size_t> AmountPlacer::Kind_Of(QStringView code) {
     std::size_t m = next_kind_;
-    if (m >= table_.kinds.size() || !first_of_code_[m] || table_.kinds[m].code != code) {
+    if (m >= table_.kinds.size() || !first_of_code_[m] || !Same(table_.kinds[m].code, code)) {
         const auto kind = kind_index_.constFind(code.toString());
         if (kind == kind_index_.cend()) return std::nullopt;
         m = *kind;

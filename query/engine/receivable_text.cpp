@@ -63,11 +63,17 @@ void Append_Student_Line(QByteArray& bytes, const ReceivableTable& table, std::s
         codec.Append(bytes, One_Field(column));
         bytes += '\t';
     }
-    if (n < table.amounts.Students())
-        for (std::size_t m = 0; m < table.amounts.Kinds(); ++m) {
-            Append_Amount_Text(bytes, table.amounts.At(n, m));
-            bytes += '\t';
-        }
+    if (n >= table.amounts.Students()) return;
+    // Room for the longest amounts, cut to what they take.
+    const std::size_t kinds = table.amounts.Kinds();
+    const qsizetype start = bytes.size();
+    bytes.resize(start + static_cast<qsizetype>(kinds * (kAmountTextMax + 1)));
+    char* out = bytes.data() + start;
+    for (std::size_t m = 0; m < kinds; ++m) {
+        out = Put_Amount_Text(out, table.amounts.At(n, m));
+        *out++ = '\t';
+    }
+    bytes.resize(out - bytes.constData());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "amounts.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -119,40 +120,27 @@ std::optional<std::int32_t> Amount_Value(const QString& text) {
     return Round_Amount(Numeric_Value(text));
 }
 
-namespace {
-
-// The "#,###" text of value into text, answering its length.
-using AmountBuffer = std::array<char, 420>;  // a sign, 309 digits and their separators
-std::size_t Amount_Text(double value, AmountBuffer& text) {
+char* Put_Amount_Text(char* out, double value) {
     const double whole = Round_Half_Even(value);
     if (!std::isfinite(whole)) {
         constexpr std::string_view kNotANumber = "#NUM!";
-        std::copy(kNotANumber.begin(), kNotANumber.end(), text.begin());
-        return kNotANumber.size();
+        return std::copy(kNotANumber.begin(), kNotANumber.end(), out);
     }
-    if (whole == 0.0) return 0;
+    if (whole == 0.0) return out;
     DigitBuffer digits;
     const std::size_t count = Whole_Digits(std::fabs(whole), digits);
-    char* out = text.data();
     if (whole < 0) *out++ = '-';
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && (count - i) % 3 == 0) *out++ = ',';
         *out++ = digits[i];
     }
-    return static_cast<std::size_t>(out - text.data());
+    return out;
 }
-
-}  // namespace
 
 QString Format_Amount(double value) {
-    AmountBuffer text;
-    const std::size_t size = Amount_Text(value, text);
-    return size == 0 ? QString() : QString::fromLatin1(text.data(), qsizetype(size));
-}
-
-void Append_Amount_Text(QByteArray& bytes, double value) {
-    AmountBuffer text;
-    bytes.append(text.data(), qsizetype(Amount_Text(value, text)));
+    std::array<char, kAmountTextMax> text;
+    const char* end = Put_Amount_Text(text.data(), value);
+    return end == text.data() ? QString() : QString::fromLatin1(text.data(), end - text.data());
 }
 
 QString To_Chinese_Amount(double amount) {
