@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -62,6 +64,10 @@ bool Is_Space(QChar c) { return c.isSpace(); }
 // "1500.00" -> "1500", "12.50" -> "12.5": exact decimals as the database's own number. A
 // value that is all zeros after the point keeps one digit before it ("-.0" -> "-0").
 QStringView Number_Text(QStringView text) {
+    // Nearly every number is whole: digits after an optional minus, as they are.
+    const qsizetype sign = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (text.size() > sign && std::all_of(text.begin() + sign, text.end(), digit)) return text;
     while (!text.isEmpty() && Is_Space(text.front())) text = text.sliced(1);
     while (!text.isEmpty() && Is_Space(text.back())) text.chop(1);
     if (!text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive)) return text;

@@ -38,7 +38,7 @@ std::optional<QString> Check_Receivable_Criteria(const ReceivableCriteria& crite
 Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) {
     ReceivableTable table;
     Status read = Read_Rows(Student_Query_Sql(criteria), [&](platform::RowView row) {
-        table.students.push_back(Student_Row(Held(row, 6)));
+        table.students.push_back(Student_Row(row));
     });
     if (!read) return read.error();
     if (table.students.empty()) return table;

@@ -5,9 +5,11 @@
 #include "query/engine/receivable_text.h"
 #include "shared/base/text_files.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kp::query {
 namespace {
@@ -39,8 +41,16 @@ class StudentRows final : public workbook::RowMaker {
 public:
     explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
         codepage::Cp950Codec codec;
-        for (StudentRow& student : table_.students)
+        amount_cells_.reserve(table_.students.size());
+        for (StudentRow& student : table_.students) {
             for (QString& text : student) text = codec.Round_Trip(One_Field(std::move(text)));
+            // The amount columns are imported once, for every reader of the row.
+            auto& cells = amount_cells_.emplace_back();
+            for (int c = kReceivable; c < kStudentColumns; ++c) {
+                cells[c - kReceivable] = workbook::Import_General_Field(student[c]);
+                student[c] = QString();
+            }
+        }
     }
 
     std::size_t Row_Count() const override { return table_.students.size(); }
@@ -55,7 +65,7 @@ public:
                            ? Cell{}
                            : Cell{CellType::Text, student[c], 0, NumberFormat::Text};
         for (int c = kReceivable; c < kStudentColumns; ++c)
-            cells[c] = workbook::Import_General_Field(student[c]);
+            cells[c] = amount_cells_[n][c - kReceivable];
         for (std::size_t m = 0; m < kinds; ++m)
             cells[kStudentColumns + m] = Amount_Cell(table_.amounts.At(n, m));
         // The line's trailing tab leaves an empty field that is no cell.
@@ -63,7 +73,8 @@ public:
     }
 
 private:
-    ReceivableTable table_;
+    ReceivableTable table_;  // its amount texts let go once imported
+    std::vector<std::array<Cell, kStudentColumns - kReceivable>> amount_cells_;
 };
 
 }  // namespace

@@ -1,16 +1,10 @@
 #include "receivable_table.h"
 
 #include "shared/base/amounts.h"
-#include "shared/data/gateway.h"
 
-#include <cstring>
 
 namespace kp::query {
 namespace {
-
-platform::FieldValue Field(const platform::Row& fields, std::size_t position) {
-    return position < fields.size() ? fields[position] : platform::FieldValue{};
-}
 
 // Nz_Trim of a field seen in place: without leading and trailing blanks, Null as empty.
 QStringView Trimmed(QStringView text) {
@@ -44,15 +38,25 @@ QString AmountMatrix::Text(std::size_t student, std::size_t kind) const {
     return Format_Amount(At(student, kind));
 }
 
-StudentRow Student_Row(const platform::Row& fields) {
+namespace {
+
+template <class Fields>
+StudentRow Student_Row_Of(const Fields& fields) {
     StudentRow row;
-    for (int c = kClassNo; c <= kReceived; ++c) row[c] = Nz_Trim(Field(fields, c));
-    row[kOutstanding] =
-        Format_Amount(Numeric_Value(row[kReceived]) - Numeric_Value(row[kReceivable]));
-    row[kReceivable] = Format_Amount(Numeric_Value(row[kReceivable]));
-    row[kReceived] = Format_Amount(Numeric_Value(row[kReceived]));
+    for (int c = kClassNo; c <= kStudName; ++c) row[c] = View(fields, c).toString();
+    const double receivable = Numeric_Value(View(fields, kReceivable));
+    const double received = Numeric_Value(View(fields, kReceived));
+    row[kOutstanding] = Format_Amount(received - receivable);
+    row[kReceivable] = Format_Amount(receivable);
+    row[kReceived] = Format_Amount(received);
     return row;
 }
+
+}  // namespace
+
+StudentRow Student_Row(const platform::Row& fields) { return Student_Row_Of(fields); }
+
+StudentRow Student_Row(platform::RowView fields) { return Student_Row_Of(fields); }
 
 AmountRow Amount_Row(const platform::Row& fields) { return Amount_Row_Of(fields); }
 
@@ -81,8 +85,10 @@ namespace {
 // Equal texts, compared in place: the codes are short, and a call to compare them costs more
 // than comparing them.
 bool Same(QStringView a, QStringView b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) == 0;
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 }  // namespace

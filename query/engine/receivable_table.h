@@ -73,8 +73,9 @@ struct ReceivableTable {
 // The student row of a result row of the student query (class, class name, student, name,
 // receivable sum, received sum): the first four trimmed (Null as empty); the outstanding
 // column is received minus receivable, so an amount still owed is negative; the three amounts
-// as "#,###" texts (zero as empty text).
+// as "#,###" texts (zero as empty text). Held or streamed.
 StudentRow Student_Row(const platform::Row& fields);
+StudentRow Student_Row(platform::RowView fields);
 
 // The amount row of a result row of the amount query (class, student, kind, ADJ_AMT), held
 // or streamed; the views point into fields.
