@@ -4,10 +4,10 @@
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_font.h"
 #include "platform/workbook/sheet_limits.h"
+#include "platform/workbook/string_table.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -40,22 +40,6 @@ Status Check_Limits(const Sheet& sheet) {
                                                  QStringLiteral("Excel 97-2003")});
 }
 
-struct StringTable {
-    std::vector<QString> strings;
-    QHash<QString, std::uint32_t> index;
-    std::uint32_t uses = 0;
-
-    std::uint32_t Add(const QString& text) {
-        ++uses;
-        const auto next = static_cast<std::uint32_t>(strings.size());
-        const auto it = index.constFind(text);
-        if (it != index.cend()) return *it;
-        index.insert(text, next);
-        strings.push_back(text);
-        return next;
-    }
-};
-
 void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
                    qsizetype& sheet_offset_field) {
     biff::Write_Bof(sink, biff::Substream::Globals);
@@ -77,8 +61,8 @@ void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
     }
     // Excel keeps at most 128 buckets and at least 8 strings to one.
     const auto per_bucket = static_cast<std::uint16_t>(
-        std::max<std::size_t>(8, (sst.strings.size() + 127) / 128));
-    const auto buckets = biff::Write_Sst(sink, sst.strings, sst.uses, per_bucket);
+        std::max<std::size_t>(8, (sst.Strings().size() + 127) / 128));
+    const auto buckets = biff::Write_Sst(sink, sst.Strings(), sst.Uses(), per_bucket);
     biff::Write_Extsst(sink, per_bucket, buckets);
     biff::Write_Eof(sink);
 }
@@ -95,7 +79,7 @@ void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const C
             biff::Write_Blank(sink, row, column, xf);
             return;
         case CellType::Text:
-            biff::Write_Labelsst(sink, row, column, xf, sst.index.value(cell.text));
+            biff::Write_Labelsst(sink, row, column, xf, sst.Position_Of(cell.text));
             return;
         case CellType::Number:
             if (const auto rk = biff::Rk_Value(cell.number))

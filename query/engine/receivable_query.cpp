@@ -38,10 +38,16 @@ std::optional<QString> Check_Receivable_Criteria(const ReceivableCriteria& crite
 Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) {
     ReceivableTable table;
     Status read = Read_Rows(Student_Query_Sql(criteria), [&](platform::RowView row) {
-        table.students.push_back(Student_Row(row));
+        StudentRow student = Student_Row(row);
+        // The rows come by class: a text equal to the row before's shares its storage.
+        if (!table.students.empty())
+            for (int c = kClassNo; c < kStudentColumns; ++c)
+                if (student[c] == table.students.back()[c]) student[c] = table.students.back()[c];
+        table.students.push_back(std::move(student));
     });
     if (!read) return read.error();
     if (table.students.empty()) return table;
+    table.students.shrink_to_fit();  // held to the end of the export
 
     read = Read_Rows(Fee_Kind_Query_Sql(criteria), [&](platform::RowView row) {
         const platform::Row kind = Held(row, 2);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kp::query {
@@ -34,21 +35,39 @@ Cell Amount_Cell(double amount) {
     return cell;
 }
 
+// An amount column's cell as the import makes it, in less room than a Cell: its text stays
+// in the student row when it is a text cell.
+struct AmountColumnCell {
+    double number = 0;
+    CellType type = CellType::Empty;
+    NumberFormat format = NumberFormat::General;
+};
+
 // The student rows of the sheet, made from the table as a writer comes to them, so that the
 // cells of a large campus are never all held. The table's student texts are turned once into
-// what the file gives back of them.
+// what the file gives back of them, a text equal to the row before's sharing its storage, and
+// the amount columns are imported once.
 class StudentRows final : public workbook::RowMaker {
 public:
     explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
         codepage::Cp950Codec codec;
         amount_cells_.reserve(table_.students.size());
-        for (StudentRow& student : table_.students) {
-            for (QString& text : student) text = codec.Round_Trip(One_Field(std::move(text)));
-            // The amount columns are imported once, for every reader of the row.
+        StudentRow given_before;  // the row before as the table gave it
+        for (std::size_t n = 0; n < table_.students.size(); ++n) {
+            StudentRow& student = table_.students[n];
+            for (int c = kClassNo; c <= kStudName; ++c) {
+                QString given = std::exchange(student[c], {});
+                student[c] = n > 0 && given == given_before[c]
+                                 ? table_.students[n - 1][c]
+                                 : codec.Round_Trip(One_Field(given));
+                given_before[c] = std::move(given);
+            }
             auto& cells = amount_cells_.emplace_back();
             for (int c = kReceivable; c < kStudentColumns; ++c) {
-                cells[c - kReceivable] = workbook::Import_General_Field(student[c]);
-                student[c] = QString();
+                const Cell cell = workbook::Import_General_Field(
+                    codec.Round_Trip(One_Field(std::exchange(student[c], {}))));
+                cells[c - kReceivable] = AmountColumnCell{cell.number, cell.type, cell.format};
+                if (cell.type == CellType::Text) student[c] = cell.text;
             }
         }
     }
@@ -64,8 +83,10 @@ public:
             cells[c] = student[c].isEmpty()
                            ? Cell{}
                            : Cell{CellType::Text, student[c], 0, NumberFormat::Text};
-        for (int c = kReceivable; c < kStudentColumns; ++c)
-            cells[c] = amount_cells_[n][c - kReceivable];
+        for (int c = kReceivable; c < kStudentColumns; ++c) {
+            const AmountColumnCell& amount = amount_cells_[n][c - kReceivable];
+            cells[c] = Cell{amount.type, student[c], amount.number, amount.format};
+        }
         for (std::size_t m = 0; m < kinds; ++m)
             cells[kStudentColumns + m] = Amount_Cell(table_.amounts.At(n, m));
         // The line's trailing tab leaves an empty field that is no cell.
@@ -73,8 +94,8 @@ public:
     }
 
 private:
-    ReceivableTable table_;  // its amount texts let go once imported
-    std::vector<std::array<Cell, kStudentColumns - kReceivable>> amount_cells_;
+    ReceivableTable table_;  // of the amount columns only the texts of text cells
+    std::vector<std::array<AmountColumnCell, kStudentColumns - kReceivable>> amount_cells_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "shared/base/amounts.h"
 
+#include <cmath>
+
 
 namespace kp::query {
 namespace {
@@ -31,7 +33,22 @@ AmountRow Amount_Row_Of(const Fields& fields) {
 
 void AmountMatrix::Assign(std::size_t students, std::size_t kinds) {
     kinds_ = kinds;
-    values_.assign(students * kinds, 0.0);
+    wholes_.assign(students * kinds, 0);
+    kept_apart_.clear();
+}
+
+void AmountMatrix::Set(std::size_t student, std::size_t kind, double amount) {
+    const std::size_t cell = student * kinds_ + kind;
+    const bool whole = amount == std::trunc(amount) && amount > kKeptApart &&
+                       amount <= std::numeric_limits<std::int32_t>::max() &&
+                       !(amount == 0 && std::signbit(amount));
+    if (wholes_[cell] == kKeptApart) kept_apart_.erase(cell);
+    if (whole) {
+        wholes_[cell] = static_cast<std::int32_t>(amount);
+        return;
+    }
+    wholes_[cell] = kKeptApart;
+    kept_apart_[cell] = amount;
 }
 
 QString AmountMatrix::Text(std::size_t student, std::size_t kind) const {

@@ -9,7 +9,10 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kp::query {
@@ -44,23 +47,29 @@ struct AmountRow {
 };
 
 // The amount of every student row and fee kind, rounded to a whole number; 0 is an empty
-// cell (an amount of zero shows as empty text too). Whole numbers in a double keep every
-// amount's "#,###" text exact, also one beyond 64 bits or beyond a double ("#NUM!").
+// cell (an amount of zero shows as empty text too). Every amount comes back as it was set, so
+// its "#,###" text is exact, also one beyond 64 bits or beyond a double ("#NUM!"). Amounts
+// of 32 bits take four bytes a cell; the rare others are kept apart.
 class AmountMatrix {
 public:
     // students × kinds cells, all empty.
     void Assign(std::size_t students, std::size_t kinds);
-    std::size_t Students() const { return kinds_ == 0 ? 0 : values_.size() / kinds_; }
+    std::size_t Students() const { return kinds_ == 0 ? 0 : wholes_.size() / kinds_; }
     std::size_t Kinds() const { return kinds_; }
-    double At(std::size_t student, std::size_t kind) const { return values_[student * kinds_ + kind]; }
-    void Set(std::size_t student, std::size_t kind, double amount) {
-        values_[student * kinds_ + kind] = amount;
+    double At(std::size_t student, std::size_t kind) const {
+        const std::size_t cell = student * kinds_ + kind;
+        return wholes_[cell] != kKeptApart ? wholes_[cell] : kept_apart_.at(cell);
     }
+    void Set(std::size_t student, std::size_t kind, double amount);
     // The cell's "#,###" text, empty for an empty cell.
     QString Text(std::size_t student, std::size_t kind) const;
 
 private:
-    std::vector<double> values_;
+    // The mark of a cell whose amount 32 bits do not hold as it is: a fraction, one beyond the
+    // range or this very number, minus zero, infinity, NaN.
+    static constexpr std::int32_t kKeptApart = std::numeric_limits<std::int32_t>::min();
+    std::vector<std::int32_t> wholes_;
+    std::unordered_map<std::size_t, double> kept_apart_;
     std::size_t kinds_ = 0;
 };
 

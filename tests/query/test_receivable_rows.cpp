@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 using namespace kp::query;
 
 namespace {
@@ -80,6 +84,29 @@ TEST(AmountPlacer, PlacesInOneForwardPass) {
         placer.Place(row);
     EXPECT_EQ(kp::test::Amount_Texts(table.amounts),
               (kp::test::AmountTexts{{U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
+}
+
+// Amounts of 32 bits and the others kept apart come back as they were set, also when a cell
+// is set again the other way.
+TEST(AmountMatrix, GivesBackEveryAmountAsSet) {
+    const double amounts[] = {0,     -0.0,  1500,  -1500,        2147483647, -2147483647,
+                              -2147483648.0, 2147483648.0, 0.5, 1e20,  -1e300,
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    const std::size_t count = std::size(amounts);
+    AmountMatrix matrix;
+    matrix.Assign(2, count);
+    for (std::size_t m = 0; m < count; ++m) {
+        matrix.Set(0, m, amounts[m]);
+        matrix.Set(1, m, amounts[count - 1 - m]);
+        matrix.Set(1, m, amounts[m]);
+    }
+    for (std::size_t n = 0; n < 2; ++n)
+        for (std::size_t m = 0; m < count; ++m) {
+            const double back = matrix.At(n, m);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(amounts[m]))
+                << n << ": " << amounts[m] << " came back as " << back;
+        }
 }
 
 TEST(ReceivableTextLines, EndDataLinesWithATab) {
