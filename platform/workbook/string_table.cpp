@@ -14,8 +14,9 @@ std::size_t StringTable::Slot_Of(const QString& text) const {
 }
 
 void StringTable::Grow() {
-    // At most half the slots in use, so that a search meets an empty slot soon.
-    slots_.assign(std::max<std::size_t>(64, 4 * strings_.size()), 0);
+    // Twice the slots, a power of two still: at most half of them in use, so that a search
+    // meets an empty slot soon.
+    slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), 0);
     for (std::size_t i = 0; i < strings_.size(); ++i)
         slots_[Slot_Of(strings_[i])] = static_cast<std::uint32_t>(i + 1);
 }

@@ -41,13 +41,13 @@ Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) 
         StudentRow student = Student_Row(row);
         // The rows come by class: a text equal to the row before's shares its storage.
         if (!table.students.empty())
-            for (int c = kClassNo; c < kStudentColumns; ++c)
-                if (student[c] == table.students.back()[c]) student[c] = table.students.back()[c];
+            for (int c = kClassNo; c < kReceivable; ++c)
+                if (student.texts[c] == table.students.back().texts[c])
+                    student.texts[c] = table.students.back().texts[c];
         table.students.push_back(std::move(student));
     });
     if (!read) return read.error();
     if (table.students.empty()) return table;
-    table.students.shrink_to_fit();  // held to the end of the export
 
     read = Read_Rows(Fee_Kind_Query_Sql(criteria), [&](platform::RowView row) {
         const platform::Row kind = Held(row, 2);

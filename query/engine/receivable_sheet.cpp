@@ -2,6 +2,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/workbook/text_import.h"
+#include "shared/base/amounts.h"
 #include "query/engine/receivable_text.h"
 #include "shared/base/text_files.h"
 
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace kp::query {
 namespace {
@@ -19,8 +19,8 @@ using workbook::Cell;
 using workbook::CellType;
 using workbook::NumberFormat;
 
-// What the import makes of an amount cell's "#,###" text: nothing for zero, "#NUM!" as text,
-// else the number, in the thousands format when the text has a separator.
+// What the import makes of the "#,###" text of a whole amount: nothing for zero, "#NUM!" as
+// text, else the number, in the thousands format when the text has a separator.
 Cell Amount_Cell(double amount) {
     Cell cell;
     if (amount == 0) return cell;
@@ -35,58 +35,39 @@ Cell Amount_Cell(double amount) {
     return cell;
 }
 
-// An amount column's cell as the import makes it, in less room than a Cell: its text stays
-// in the student row when it is a text cell.
-struct AmountColumnCell {
-    double number = 0;
-    CellType type = CellType::Empty;
-    NumberFormat format = NumberFormat::General;
-};
-
 // The student rows of the sheet, made from the table as a writer comes to them, so that the
 // cells of a large campus are never all held. The table's student texts are turned once into
-// what the file gives back of them, a text equal to the row before's sharing its storage, and
-// the amount columns are imported once.
+// what the file gives back of them, a text equal to the row before's sharing its storage.
 class StudentRows final : public workbook::RowMaker {
 public:
     explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
         codepage::Cp950Codec codec;
-        amount_cells_.reserve(table_.students.size());
-        StudentRow given_before;  // the row before as the table gave it
+        std::array<QString, kReceivable> given_before;  // the row before's as the table gave them
         for (std::size_t n = 0; n < table_.students.size(); ++n) {
-            StudentRow& student = table_.students[n];
-            for (int c = kClassNo; c <= kStudName; ++c) {
-                QString given = std::exchange(student[c], {});
-                student[c] = n > 0 && given == given_before[c]
-                                 ? table_.students[n - 1][c]
-                                 : codec.Round_Trip(One_Field(given));
+            auto& texts = table_.students[n].texts;
+            for (int c = kClassNo; c < kReceivable; ++c) {
+                QString given = std::exchange(texts[c], {});
+                texts[c] = n > 0 && given == given_before[c] ? table_.students[n - 1].texts[c]
+                                                             : codec.Round_Trip(One_Field(given));
                 given_before[c] = std::move(given);
-            }
-            auto& cells = amount_cells_.emplace_back();
-            for (int c = kReceivable; c < kStudentColumns; ++c) {
-                const Cell cell = workbook::Import_General_Field(
-                    codec.Round_Trip(One_Field(std::exchange(student[c], {}))));
-                cells[c - kReceivable] = AmountColumnCell{cell.number, cell.type, cell.format};
-                if (cell.type == CellType::Text) student[c] = cell.text;
             }
         }
     }
 
     std::size_t Row_Count() const override { return table_.students.size(); }
 
-    // The cells of student row n, as the import of its line gives them.
+    // The cells of student row n, as the import of its line gives them. An amount column's
+    // "#,###" text is imported as the amount rounded, as the matrix's amounts are.
     void Make_Row(std::size_t n, workbook::CellRow& cells) const override {
         const StudentRow& student = table_.students[n];
         const std::size_t kinds = n < table_.amounts.Students() ? table_.amounts.Kinds() : 0;
         cells.resize(kStudentColumns + kinds);  // each cell replaced whole
-        for (int c = kClassNo; c <= kStudName; ++c)
-            cells[c] = student[c].isEmpty()
+        for (int c = kClassNo; c < kReceivable; ++c)
+            cells[c] = student.texts[c].isEmpty()
                            ? Cell{}
-                           : Cell{CellType::Text, student[c], 0, NumberFormat::Text};
-        for (int c = kReceivable; c < kStudentColumns; ++c) {
-            const AmountColumnCell& amount = amount_cells_[n][c - kReceivable];
-            cells[c] = Cell{amount.type, student[c], amount.number, amount.format};
-        }
+                           : Cell{CellType::Text, student.texts[c], 0, NumberFormat::Text};
+        for (int c = kReceivable; c < kStudentColumns; ++c)
+            cells[c] = Amount_Cell(Round_Half_Even(student.Amount(c)));
         for (std::size_t m = 0; m < kinds; ++m)
             cells[kStudentColumns + m] = Amount_Cell(table_.amounts.At(n, m));
         // The line's trailing tab leaves an empty field that is no cell.
@@ -94,8 +75,7 @@ public:
     }
 
 private:
-    ReceivableTable table_;  // of the amount columns only the texts of text cells
-    std::vector<std::array<AmountColumnCell, kStudentColumns - kReceivable>> amount_cells_;
+    ReceivableTable table_;
 };
 
 }  // namespace

@@ -31,6 +31,21 @@ AmountRow Amount_Row_Of(const Fields& fields) {
 
 }  // namespace
 
+double StudentRow::Amount(int column) const {
+    switch (column) {
+        case kReceivable:
+            return receivable;
+        case kReceived:
+            return received;
+        default:
+            return received - receivable;
+    }
+}
+
+QString StudentRow::Text(int column) const {
+    return column < kReceivable ? texts[column] : Format_Amount(Amount(column));
+}
+
 void AmountMatrix::Assign(std::size_t students, std::size_t kinds) {
     kinds_ = kinds;
     wholes_.assign(students * kinds, 0);
@@ -60,12 +75,9 @@ namespace {
 template <class Fields>
 StudentRow Student_Row_Of(const Fields& fields) {
     StudentRow row;
-    for (int c = kClassNo; c <= kStudName; ++c) row[c] = View(fields, c).toString();
-    const double receivable = Numeric_Value(View(fields, kReceivable));
-    const double received = Numeric_Value(View(fields, kReceived));
-    row[kOutstanding] = Format_Amount(received - receivable);
-    row[kReceivable] = Format_Amount(receivable);
-    row[kReceived] = Format_Amount(received);
+    for (int c = kClassNo; c <= kStudName; ++c) row.texts[c] = View(fields, c).toString();
+    row.receivable = Numeric_Value(View(fields, kReceivable));
+    row.received = Numeric_Value(View(fields, kReceived));
     return row;
 }
 
@@ -87,7 +99,7 @@ AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table) {
     for (std::size_t m = 0; m < table.kinds.size(); ++m)
         first_of_code_[m] = kind_index_.value(table.kinds[m].code) == m;
     for (std::size_t i = 0; i < n; ++i)
-        last_row_.insert(Key(table.students[i][kClassNo], table.students[i][kStudNo]), i);
+        last_row_.insert(Key(table.students[i].texts[kClassNo], table.students[i].texts[kStudNo]), i);
 }
 
 QString AmountPlacer::Key(QStringView class_no, QStringView stud_no) {
@@ -111,8 +123,8 @@ bool Same(QStringView a, QStringView b) {
 }  // namespace
 
 bool AmountPlacer::Is_Student(std::size_t n, const AmountRow& row) const {
-    return Same(table_.students[n][kStudNo], row.stud_no) &&
-           Same(table_.students[n][kClassNo], row.class_no);
+    return Same(table_.students[n].texts[kStudNo], row.stud_no) &&
+           Same(table_.students[n].texts[kClassNo], row.class_no);
 }
 
 std::optional<std::size_t> AmountPlacer::Kind_Of(QStringView code) {

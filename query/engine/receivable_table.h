@@ -1,6 +1,6 @@
 #pragma once
-// The working tables of the receivable query: the student rows (seven text columns), the
-// fee-kind list, and the amount matrix of one amount per student row and fee kind.
+// The working tables of the receivable query: the student rows (seven columns), the fee-kind
+// list, and the amount matrix of one amount per student row and fee kind.
 
 #include "platform/db/result_set.h"
 #include "platform/db/row_view.h"
@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -29,7 +30,20 @@ enum StudentColumn {
     kStudentColumns
 };
 
-using StudentRow = std::array<QString, kStudentColumns>;
+// A student row: the student's four texts and the numeric values of the two sums, from which
+// the three amount columns are shown.
+struct StudentRow {
+    std::array<QString, kReceivable> texts;  // kClassNo to kStudName
+    double receivable = 0;
+    double received = 0;
+
+    // The amount of column kReceivable, kReceived or kOutstanding: the outstanding column is
+    // received minus receivable, so an amount still owed is negative.
+    double Amount(int column) const;
+    // What a column shows: a text, or an amount as "#,###" text (zero as empty text).
+    QString Text(int column) const;
+    bool operator==(const StudentRow&) const = default;
+};
 
 struct FeeKind {
     QString code;
@@ -74,15 +88,14 @@ private:
 };
 
 struct ReceivableTable {
-    std::vector<StudentRow> students;
+    std::deque<StudentRow> students;  // grows without moving the rows read before
     std::vector<FeeKind> kinds;
     AmountMatrix amounts;  // [student row][fee kind]
 };
 
 // The student row of a result row of the student query (class, class name, student, name,
-// receivable sum, received sum): the first four trimmed (Null as empty); the outstanding
-// column is received minus receivable, so an amount still owed is negative; the three amounts
-// as "#,###" texts (zero as empty text). Held or streamed.
+// receivable sum, received sum): the first four trimmed (Null as empty), the sums' numeric
+// values. Held or streamed.
 StudentRow Student_Row(const platform::Row& fields);
 StudentRow Student_Row(platform::RowView fields);
 

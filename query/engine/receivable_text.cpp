@@ -11,9 +11,13 @@ namespace kp::query {
 // A line break inside a name would end the line there and shift the rest of the student's
 // row, amounts included, under other headings, and a tab would shift the columns after it:
 // line-break pairs go as in the notices' names, any other line break or tab becomes a blank.
-QString One_Field(QString text) {
+bool Is_One_Field(QStringView text) {
     const auto breaks = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
-    if (std::none_of(text.cbegin(), text.cend(), breaks)) return text;  // nearly every field
+    return std::none_of(text.cbegin(), text.cend(), breaks);
+}
+
+QString One_Field(QString text) {
+    if (Is_One_Field(text)) return text;  // nearly every field
     text.remove(QStringLiteral("\r\n"));
     for (const QChar c : {QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\t')})
         text.replace(c, QLatin1Char(' '));
@@ -38,7 +42,8 @@ QString Receivable_Text_Line(const ReceivableTable& table, const QString& month_
     const auto n = static_cast<std::size_t>(i - 2);
     QString line;
     line.reserve(128 + 12 * qsizetype(table.amounts.Kinds()));
-    for (const QString& column : table.students[n]) line.append(One_Field(column)).append(tab);
+    for (int c = kClassNo; c < kStudentColumns; ++c)
+        line.append(One_Field(table.students[n].Text(c))).append(tab);
     if (n < table.amounts.Students())
         for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
             line.append(table.amounts.Text(n, m)).append(tab);
@@ -59,16 +64,24 @@ namespace {
 // field on its own, as a field never joins its neighbours across the tab between them.
 void Append_Student_Line(QByteArray& bytes, const ReceivableTable& table, std::size_t n,
                          codepage::Cp950Codec& codec) {
-    for (const QString& column : table.students[n]) {
-        codec.Append(bytes, One_Field(column));
+    const StudentRow& student = table.students[n];
+    for (const QString& text : student.texts) {
+        if (Is_One_Field(text))
+            codec.Append(bytes, text);
+        else
+            codec.Append(bytes, One_Field(text));
         bytes += '\t';
     }
-    if (n >= table.amounts.Students()) return;
-    // Room for the longest amounts, cut to what they take.
-    const std::size_t kinds = table.amounts.Kinds();
+    // The amounts, ASCII without breaks: room for the longest, cut to what they take.
+    const std::size_t kinds = n < table.amounts.Students() ? table.amounts.Kinds() : 0;
     const qsizetype start = bytes.size();
-    bytes.resize(start + static_cast<qsizetype>(kinds * (kAmountTextMax + 1)));
+    bytes.resize(start + static_cast<qsizetype>((kStudentColumns - kReceivable + kinds) *
+                                                (kAmountTextMax + 1)));
     char* out = bytes.data() + start;
+    for (int c = kReceivable; c < kStudentColumns; ++c) {
+        out = Put_Amount_Text(out, student.Amount(c));
+        *out++ = '\t';
+    }
     for (std::size_t m = 0; m < kinds; ++m) {
         out = Put_Amount_Text(out, table.amounts.At(n, m));
         *out++ = '\t';

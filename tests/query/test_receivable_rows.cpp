@@ -57,8 +57,9 @@ TEST(StudentRow, OutstandingIsReceivedMinusReceivable) {
     for (const auto& c : cases) {
         const StudentRow row = Student_Row({U(" C01 "), std::nullopt, U("0001"), U("王小明"),
                                             c.receivable, c.received});
-        EXPECT_EQ(row, (StudentRow{U("C01"), U(""), U("0001"), U("王小明"), U(c.shown_receivable),
-                                   U(c.shown_received), U(c.outstanding)}))
+        EXPECT_EQ(kp::test::Shown(row),
+                  (kp::test::ShownRow{U("C01"), U(""), U("0001"), U("王小明"), U(c.shown_receivable),
+                                      U(c.shown_received), U(c.outstanding)}))
             << c.shown_receivable << " " << c.shown_received;
     }
 }
@@ -67,7 +68,7 @@ TEST(AmountPlacer, PlacesInOneForwardPass) {
     ReceivableTable table;
     for (const char* key : {"C01/1", "C01/2", "C02/1", "C02/3"}) {
         const QStringList parts = U(key).split(QLatin1Char('/'));
-        table.students.push_back({parts[0], {}, parts[1], {}, {}, {}, {}});
+        table.students.push_back({{parts[0], {}, parts[1], {}}});
     }
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("雜費")}};
     AmountPlacer placer(table);
@@ -111,7 +112,7 @@ TEST(AmountMatrix, GivesBackEveryAmountAsSet) {
 
 TEST(ReceivableTextLines, EndDataLinesWithATab) {
     ReceivableTable table;
-    table.students = {{U("C01"), U("大班"), U("0001"), U("王小明"), U("1,500"), U(""), U("-1,500")}};
+    table.students = {{{U("C01"), U("大班"), U("0001"), U("王小明")}, 1500, 0}};
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("")}};
     table.amounts.Assign(1, 2);
     table.amounts.Set(0, 0, 1500);
@@ -125,8 +126,8 @@ TEST(ReceivableTextLines, EndDataLinesWithATab) {
 // showed his amounts on a line of their own, under the wrong headings.
 TEST(ReceivableTextLines, KeepEachStudentOnOneLineOfItsColumns) {
     ReceivableTable table;
-    table.students = {{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華"), U("6,500"), U("6,500"), U("")},
-                      {U("C01"), U("大班"), U("0002"), U("王\n小明\r"), U("100"), U(""), U("-100")}};
+    table.students = {{{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華")}, 6500, 6500},
+                      {{U("C01"), U("大班"), U("0002"), U("王\n小明\r")}, 100, 0}};
     table.kinds = {{U("01"), U("學\r\n費")}};
     table.amounts.Assign(2, 1);
     table.amounts.Set(0, 0, 6500);

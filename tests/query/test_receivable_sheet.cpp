@@ -29,12 +29,13 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 // and beyond a double.
 ReceivableTable Awkward_Table() {
     ReceivableTable table;
+    const double infinity = std::numeric_limits<double>::infinity();
     table.students = {
-        {U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華"), U("6,500"), U("6,500"), U("")},
-        {U("001"), U("123"), U("00123"), U("-1,500"), U("100"), U(""), U("-100")},
-        {U("C02"), U("丼😀班"), U("0003"), U("王 "), U("1,234,567"), U("#NUM!"), U("-1,234,567")},
-        {U("C03"), U(""), U("0004"), U(""), U(""), U(""), U("")},
-        {U(" C04"), U("=1+1"), U("1e3"), U("\n"), U("999"), U("1,000"), U("1")},
+        {{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華")}, 6500, 6500},
+        {{U("001"), U("123"), U("00123"), U("-1,500")}, 100, 0},
+        {{U("C02"), U("丼😀班"), U("0003"), U("王 ")}, 12345678901234567.0, infinity},
+        {{U("C03"), U(""), U("0004"), U("")}, 2.5, -0.4},
+        {{U(" C04"), U("=1+1"), U("1e3"), U("\n")}, 999, 1000},
     };
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("1,500")}, {U("03"), U("")},
                    {U("04"), U("１２")}, {U("05"), U("餐\r費")}};
@@ -84,7 +85,7 @@ TEST(ReceivableSheet, HoldsWhatTheImportOfTheTextFileGives) {
 // by field: a character the code page cannot hold as "?", a surrogate cut from its pair too.
 TEST(ReceivableText, FileHoldsTheLinesInCodePage950) {
     ReceivableTable table = Awkward_Table();
-    table.students[3][kStudName] = QString(QChar(0xD83D)) + U("班") + QChar(0xDE00);
+    table.students[3].texts[kStudName] = QString(QChar(0xD83D)) + U("班") + QChar(0xDE00);
     QTemporaryDir dir;
     const QString path = dir.filePath(kTextFileName);
     for (const QString& month : {U("115/12"), U("115\t12\r\n甲"), U("")}) {
