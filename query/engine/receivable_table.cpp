@@ -139,12 +139,18 @@ std::optional<std::size_t> AmountPlacer::Kind_Of(QStringView code) {
 }
 
 void AmountPlacer::Place(const AmountRow& row) {
-    // Most rows belong to the student row of the row before; only the others need the hash.
+    // Most rows belong to the student row of the row before, most others to the one after it;
+    // only the rest need the hash.
+    const std::size_t students = table_.students.size();
     std::size_t found = start_;
-    if (found >= table_.students.size() || !Is_Student(found, row)) {
-        const auto last = last_row_.constFind(Key(row.class_no, row.stud_no));
-        if (last == last_row_.cend() || *last < start_) return;
-        while (!Is_Student(found, row)) ++found;
+    if (found >= students || !Is_Student(found, row)) {
+        if (found + 1 < students && Is_Student(found + 1, row)) {
+            ++found;
+        } else {
+            const auto last = last_row_.constFind(Key(row.class_no, row.stud_no));
+            if (last == last_row_.cend() || *last < start_) return;
+            while (!Is_Student(found, row)) ++found;
+        }
     }
     start_ = found;
     if (const auto kind = Kind_Of(row.fee_kind)) table_.amounts.Set(found, *kind, row.amount);
