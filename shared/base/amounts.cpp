@@ -127,9 +127,26 @@ char* Put_Amount_Text(char* out, double value) {
         return std::copy(kNotANumber.begin(), kNotANumber.end(), out);
     }
     if (whole == 0.0) return out;
-    DigitBuffer digits;
-    const std::size_t count = Whole_Digits(std::fabs(whole), digits);
     if (whole < 0) *out++ = '-';
+    const double magnitude = std::fabs(whole);
+    if (magnitude < 18446744073709551616.0) {
+        // Below 2^64 the digits are made from the last, a separator before every third.
+        std::array<char, 32> text;
+        char* first = text.data() + text.size();
+        auto rest = static_cast<std::uint64_t>(magnitude);
+        for (int in_group = 0;; ++in_group) {
+            if (in_group == 3) {
+                *--first = ',';
+                in_group = 0;
+            }
+            *--first = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+            if (rest == 0) break;
+        }
+        return std::copy(first, text.data() + text.size(), out);
+    }
+    DigitBuffer digits;
+    const std::size_t count = Whole_Digits(magnitude, digits);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && (count - i) % 3 == 0) *out++ = ',';
         *out++ = digits[i];
