@@ -54,7 +54,8 @@ class RowMaker {
 public:
     virtual ~RowMaker() = default;
     virtual std::size_t Row_Count() const = 0;
-    // The cells of made row r (from 0) into cells, replacing what it held.
+    // The cells of made row r (from 0) into cells, replacing what it held: the same cells each
+    // time, as a writer reads the rows more than once.
     virtual void Make_Row(std::size_t r, CellRow& cells) const = 0;
 };
 

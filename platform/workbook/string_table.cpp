@@ -25,11 +25,18 @@ std::uint32_t StringTable::Add(const QString& text) {
     ++uses_;
     if (2 * (strings_.size() + 1) > slots_.size()) Grow();
     const std::size_t slot = Slot_Of(text);
-    if (slots_[slot] == 0) {
+    const bool first = slots_[slot] == 0;
+    first_uses_.push_back(first);
+    if (first) {
         strings_.push_back(text);
         slots_[slot] = static_cast<std::uint32_t>(strings_.size());
     }
     return slots_[slot] - 1;
+}
+
+std::uint32_t StringTable::Next_Use_Position(const QString& text) {
+    Q_ASSERT(uses_again_ < first_uses_.size());
+    return first_uses_[uses_again_++] ? firsts_again_++ : Position_Of(text);
 }
 
 std::uint32_t StringTable::Position_Of(const QString& text) const {

@@ -17,6 +17,10 @@ public:
     std::uint32_t Add(const QString& text);
     // The position of a text added before.
     std::uint32_t Position_Of(const QString& text) const;
+    // The position of the next use, for a writer that comes to the uses again in the order
+    // they were added (text being the text of that use): a first use takes the next position
+    // without a search, so the texts used once are not looked for again.
+    std::uint32_t Next_Use_Position(const QString& text);
 
     const std::vector<QString>& Strings() const { return strings_; }
     std::uint32_t Uses() const { return uses_; }
@@ -29,6 +33,9 @@ private:
     std::vector<QString> strings_;
     std::vector<std::uint32_t> slots_;  // 1 + a position, 0 for none; a power of two long
     std::uint32_t uses_ = 0;
+    std::vector<bool> first_uses_;  // whether each use was its text's first
+    std::size_t uses_again_ = 0;     // uses come to again
+    std::uint32_t firsts_again_ = 0;  // first uses among them
 };
 
 }  // namespace kp::workbook

@@ -72,14 +72,14 @@ std::optional<std::uint32_t> Rk_Of(const Cell& cell) {
 }
 
 void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const Cell& cell,
-                const StringTable& sst) {
+                StringTable& sst) {
     const std::uint16_t xf = Xf_Of(cell);
     switch (cell.type) {
         case CellType::Empty:
             biff::Write_Blank(sink, row, column, xf);
             return;
         case CellType::Text:
-            biff::Write_Labelsst(sink, row, column, xf, sst.Position_Of(cell.text));
+            biff::Write_Labelsst(sink, row, column, xf, sst.Next_Use_Position(cell.text));
             return;
         case CellType::Number:
             if (const auto rk = biff::Rk_Value(cell.number))
@@ -92,7 +92,7 @@ void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const C
 
 // The written cells of a row; side-by-side RK numbers go as one MULRK record.
 void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const CellRow& cells,
-                     const StringTable& sst, std::vector<biff::XfRk>& run) {
+                     StringTable& sst, std::vector<biff::XfRk>& run) {
     for (std::size_t c = 0; c < cells.size();) {
         run.clear();
         std::size_t end = c;
@@ -154,8 +154,9 @@ Survey Survey_Sheet(const Sheet& sheet) {
     return survey;
 }
 
-// The sheet substream; the survey is the sheet's.
-void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const Survey& survey) {
+// The sheet substream; the survey is the sheet's, its string table comes to the texts again
+// in the order of the survey.
+void Write_Worksheet(ByteSink& sink, const Sheet& sheet, Survey& survey) {
     biff::Write_Bof(sink, biff::Substream::Worksheet);
     biff::Write_Wsbool(sink, sheet.print.fit_to_page_width);
     if (sheet.print != PrintSetup{})
@@ -196,7 +197,7 @@ void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const Survey& survey) {
 
 // The workbook stream of a sheet whose limits are checked, into sink.
 void Write_Stream(ByteSink& sink, const Sheet& sheet) {
-    const Survey survey = Survey_Sheet(sheet);
+    Survey survey = Survey_Sheet(sheet);
     qsizetype sheet_offset_field = 0;
     Write_Globals(sink, sheet, survey.sst, sheet_offset_field);
     sink.Patch_U32(sheet_offset_field, static_cast<std::uint32_t>(sink.Size()));

@@ -21,6 +21,19 @@ TEST(StringTable, HoldsEachTextOnceInTheOrderOfFirstUse) {
     EXPECT_EQ(table.Position_Of(QStringLiteral("0001")), 1u);
 }
 
+// A writer coming to the uses again in their order gets each use's position.
+TEST(StringTable, GivesThePositionsOfTheUsesAgainInTheirOrder) {
+    const std::vector<QString> uses = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"),
+                                       QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("d")};
+    StringTable table;
+    std::vector<std::uint32_t> added;
+    for (const QString& text : uses) added.push_back(table.Add(text));
+    EXPECT_EQ(added, (std::vector<std::uint32_t>{0, 1, 0, 2, 1, 3}));
+    std::vector<std::uint32_t> again;
+    for (const QString& text : uses) again.push_back(table.Next_Use_Position(text));
+    EXPECT_EQ(again, added);
+}
+
 TEST(StringTable, FindsEveryTextOfALargeSheet) {
     StringTable table;
     constexpr int kTexts = 100000;
