@@ -99,7 +99,8 @@ AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table) {
     for (std::size_t m = 0; m < table.kinds.size(); ++m)
         first_of_code_[m] = kind_index_.value(table.kinds[m].code) == m;
     for (std::size_t i = 0; i < n; ++i)
-        last_row_.insert(Key(table.students[i].texts[kClassNo], table.students[i].texts[kStudNo]), i);
+        last_row_.insert(Key(table.students[i].texts[kClassNo], table.students[i].texts[kStudNo]),
+                         i);
 }
 
 QString AmountPlacer::Key(QStringView class_no, QStringView stud_no) {

@@ -58,8 +58,9 @@ TEST(StudentRow, OutstandingIsReceivedMinusReceivable) {
         const StudentRow row = Student_Row({U(" C01 "), std::nullopt, U("0001"), U("王小明"),
                                             c.receivable, c.received});
         EXPECT_EQ(kp::test::Shown(row),
-                  (kp::test::ShownRow{U("C01"), U(""), U("0001"), U("王小明"), U(c.shown_receivable),
-                                      U(c.shown_received), U(c.outstanding)}))
+                  (kp::test::ShownRow{U("C01"), U(""), U("0001"), U("王小明"),
+                                      U(c.shown_receivable), U(c.shown_received),
+                                      U(c.outstanding)}))
             << c.shown_receivable << " " << c.shown_received;
     }
 }

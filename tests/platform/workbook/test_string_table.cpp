@@ -16,15 +16,17 @@ TEST(StringTable, HoldsEachTextOnceInTheOrderOfFirstUse) {
     EXPECT_EQ(table.Add(QStringLiteral("大班")), 0u);
     EXPECT_EQ(table.Add(QString()), 2u);
     EXPECT_EQ(table.Add(QStringLiteral("")), 2u) << "empty and null text are one text";
-    EXPECT_EQ(table.Strings(), (std::vector<QString>{QStringLiteral("大班"), QStringLiteral("0001"), QString()}));
+    EXPECT_EQ(table.Strings(),
+              (std::vector<QString>{QStringLiteral("大班"), QStringLiteral("0001"), QString()}));
     EXPECT_EQ(table.Uses(), 5u);
     EXPECT_EQ(table.Position_Of(QStringLiteral("0001")), 1u);
 }
 
 // A writer coming to the uses again in their order gets each use's position.
 TEST(StringTable, GivesThePositionsOfTheUsesAgainInTheirOrder) {
-    const std::vector<QString> uses = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"),
-                                       QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("d")};
+    std::vector<QString> uses;
+    for (const char* text : {"a", "b", "a", "c", "b", "d"})
+        uses.push_back(QString::fromLatin1(text));
     StringTable table;
     std::vector<std::uint32_t> added;
     for (const QString& text : uses) added.push_back(table.Add(text));
@@ -42,7 +44,8 @@ TEST(StringTable, FindsEveryTextOfALargeSheet) {
         ASSERT_EQ(table.Add(QString::number(i / 2)), std::uint32_t(i / 2));
     }
     ASSERT_EQ(table.Strings().size(), std::size_t(kTexts));
-    for (int i = 0; i < kTexts; ++i) ASSERT_EQ(table.Position_Of(QString::number(i)), std::uint32_t(i));
+    for (int i = 0; i < kTexts; ++i)
+        ASSERT_EQ(table.Position_Of(QString::number(i)), std::uint32_t(i));
     EXPECT_EQ(table.Uses(), 2u * kTexts);
 }
 

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"-0", Number(0)},
                     FieldCase{"999,999", Number(999999, NumberFormat::Thousands)},
                     // Fifteen digits are exact; beyond, the nearest double.
-                    FieldCase{"999,999,999,999,999", Number(999999999999999, NumberFormat::Thousands)},
+                    FieldCase{"999,999,999,999,999",
+                              Number(999999999999999, NumberFormat::Thousands)},
                     FieldCase{"1234567890123456789", Number(1234567890123456789.0)},
                     FieldCase{"-9,007,199,254,740,993",
                               Number(-9007199254740992.0, NumberFormat::Thousands)},
