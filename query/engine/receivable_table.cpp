@@ -98,9 +98,14 @@ AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table) {
     first_of_code_.resize(table.kinds.size());
     for (std::size_t m = 0; m < table.kinds.size(); ++m)
         first_of_code_[m] = kind_index_.value(table.kinds[m].code) == m;
-    for (std::size_t i = 0; i < n; ++i)
-        last_row_.insert(Key(table.students[i].texts[kClassNo], table.students[i].texts[kStudNo]),
-                         i);
+}
+
+const QHash<QString, std::size_t>& AmountPlacer::Last_Rows() {
+    if (last_row_.isEmpty())
+        for (std::size_t i = 0; i < table_.students.size(); ++i)
+            last_row_.insert(
+                Key(table_.students[i].texts[kClassNo], table_.students[i].texts[kStudNo]), i);
+    return last_row_;
 }
 
 QString AmountPlacer::Key(QStringView class_no, QStringView stud_no) {
@@ -148,8 +153,9 @@ void AmountPlacer::Place(const AmountRow& row) {
         if (found + 1 < students && Is_Student(found + 1, row)) {
             ++found;
         } else {
-            const auto last = last_row_.constFind(Key(row.class_no, row.stud_no));
-            if (last == last_row_.cend() || *last < start_) return;
+            const auto& last_rows = Last_Rows();
+            const auto last = last_rows.constFind(Key(row.class_no, row.stud_no));
+            if (last == last_rows.cend() || *last < start_) return;
             while (!Is_Student(found, row)) ++found;
         }
     }

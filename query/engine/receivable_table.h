@@ -129,7 +129,9 @@ private:
     std::size_t next_kind_ = 0;
     // The last student row of every class and student: a row with none at or after the search
     // start is dropped at once, instead of after a scan to the end of the list, which would
-    // make many dropped rows cost students × rows.
+    // make many dropped rows cost students × rows. Made when a row first needs it: nearly
+    // every row belongs to the student row of the row before or the one after it.
+    const QHash<QString, std::size_t>& Last_Rows();
     QHash<QString, std::size_t> last_row_;
     std::size_t start_ = 0;
 };
