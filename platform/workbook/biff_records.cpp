@@ -172,7 +172,7 @@ qsizetype Write_Boundsheet(ByteSink& sink, const QString& name) {
     return position;
 }
 
-std::vector<SstBucket> Write_Sst(ByteSink& sink, const std::vector<QString>& strings,
+std::vector<SstBucket> Write_Sst(ByteSink& sink, const std::deque<QString>& strings,
                                  std::uint32_t total_uses, std::uint16_t strings_per_bucket) {
     std::vector<SstBucket> buckets;
     ContinuedRecord record(sink, 0x00FC);

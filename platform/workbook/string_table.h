@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace kp::workbook {
@@ -22,7 +23,7 @@ public:
     // without a search, so the texts used once are not looked for again.
     std::uint32_t Next_Use_Position(const QString& text);
 
-    const std::vector<QString>& Strings() const { return strings_; }
+    const std::deque<QString>& Strings() const { return strings_; }
     std::uint32_t Uses() const { return uses_; }
 
 private:
@@ -30,7 +31,7 @@ private:
     std::size_t Slot_Of(const QString& text) const;
     void Grow();
 
-    std::vector<QString> strings_;
+    std::deque<QString> strings_;  // grows without moving the texts before
     std::vector<std::uint32_t> slots_;  // 1 + a position, 0 for none; a power of two long
     std::uint32_t uses_ = 0;
     std::vector<bool> first_uses_;  // whether each use was its text's first

@@ -17,7 +17,7 @@ TEST(StringTable, HoldsEachTextOnceInTheOrderOfFirstUse) {
     EXPECT_EQ(table.Add(QString()), 2u);
     EXPECT_EQ(table.Add(QStringLiteral("")), 2u) << "empty and null text are one text";
     EXPECT_EQ(table.Strings(),
-              (std::vector<QString>{QStringLiteral("大班"), QStringLiteral("0001"), QString()}));
+              (std::deque<QString>{QStringLiteral("大班"), QStringLiteral("0001"), QString()}));
     EXPECT_EQ(table.Uses(), 5u);
     EXPECT_EQ(table.Position_Of(QStringLiteral("0001")), 1u);
 }
