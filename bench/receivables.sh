@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The receivable export (fee-batch receivables: queries, text file, workbook) of 20 fee kinds
-# at two campus sizes, so that growth shows, each as a ratio to its anchors in the same run:
+# at three campus sizes, so that growth shows, each as a ratio to its anchors in the same run:
 # the sqlite3 shell running the export's three SQL statements on the same file, and xlwt
 # (python3-xlwt) and LibreOffice headless turning the export's own text file into an .xls
-# workbook. Seconds are the best of three runs; peak memory is the largest resident size.
-# KP_BENCH_RECEIVABLE_STUDENTS="5000 20000 60000" adds the largest campus; the last line tells
+# workbook. Beside the shell, the SQLite ODBC driver alone fetching the same statements' rows
+# (bench_driver_fetch): what any reader through that driver spends before it does anything.
+# Seconds are the best of three runs; peak memory is the largest resident size.
+# KP_BENCH_RECEIVABLE_STUDENTS sets the sizes (default "5000 20000 60000"); the last line tells
 # how time and memory grow a student from the first size to the last.
 set -euo pipefail
 build=${KP_BUILD_DIR:?run through scripts/bench}
 root=${KP_ROOT:?run through scripts/bench}
-sizes=${KP_BENCH_RECEIVABLE_STUDENTS:-5000 20000}
+sizes=${KP_BENCH_RECEIVABLE_STUDENTS:-5000 20000 60000}
 kinds=20
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -97,6 +99,9 @@ for students in $sizes; do
   last_students=$students last_s=$ours_s last_kb=$ours_kb
   line "sqlite3 shell, the three statements" "$shell_s" "$shell_kb"
   line "  fee-batch / sqlite3 shell" "$ours_s" "$ours_kb" "$shell_s" "$shell_kb"
+  read -r driver_s driver_kb < <(measure "$build/bench/bench_driver_fetch" "$db" "$work/export.sql")
+  line "the ODBC driver alone, the same rows" "$driver_s" "$driver_kb"
+  line "  the driver alone / sqlite3 shell" "$driver_s" "$driver_kb" "$shell_s" "$shell_kb"
 
   read -r xlwt_s xlwt_kb < <(measure /usr/bin/python3 "$root/bench/lib/xlwt_convert.py" \
     "$work/text/KP64480.txt" "$work/text/xlwt.xls")

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -43,19 +45,18 @@ Status Read_Whole_Field_Utf8(SQLHSTMT statement, SQLUSMALLINT column, QString& t
     return {};
 }
 
-// A bound field's UTF-8 as UTF-16 in text, whose room is kept from row to row: most fields
-// (codes, numbers) are ASCII and are widened in place.
-QStringView Decoded(const char* bytes, qsizetype size, QString& text) {
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
-    if (!ascii) {
-        text = QString::fromUtf8(bytes, size);
-        return text;
+// A bound field's UTF-8 as UTF-16: most fields (codes, numbers) are ASCII and are widened
+// into room, as long as the bound buffer; any other is decoded into text.
+QStringView Decoded(const char* bytes, qsizetype size, char16_t* room, QString& text) {
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80) {
+            text = QString::fromUtf8(bytes, size);
+            return text;
+        }
+        room[i] = byte;
     }
-    text.resize(size);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < size; ++i) out[i] = QLatin1Char(bytes[i]);
-    return text;
+    return QStringView(room, size);
 }
 
 bool Is_Space(QChar c) { return c.isSpace(); }
@@ -63,6 +64,10 @@ bool Is_Space(QChar c) { return c.isSpace(); }
 // "1500.00" -> "1500", "12.50" -> "12.5": exact decimals as the database's own number. A
 // value that is all zeros after the point keeps one digit before it ("-.0" -> "-0").
 QStringView Number_Text(QStringView text) {
+    // Nearly every number is whole: digits after an optional minus, as they are.
+    const qsizetype sign = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (text.size() > sign && std::all_of(text.begin() + sign, text.end(), digit)) return text;
     while (!text.isEmpty() && Is_Space(text.front())) text = text.sliced(1);
     while (!text.isEmpty() && Is_Space(text.back())) text.chop(1);
     if (!text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive)) return text;
@@ -123,6 +128,7 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
     std::vector<char> buffers(rereads_bound ? columns * std::size_t(bound_bytes) : 0);
     std::vector<SQLLEN> indicators(columns);
     std::vector<QString> texts(columns);  // fields decoded or read again whole
+    std::vector<char16_t> widened(utf8 ? buffers.size() : 0);  // ASCII fields, as UTF-16
     std::vector<FieldView> fields(columns);
 
     BoundColumns bound(statement);
@@ -147,7 +153,8 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
             }
             const char* buffer = rereads_bound ? &buffers[c * std::size_t(bound_bytes)] : nullptr;
             if (indicator != SQL_NO_TOTAL && indicator < bound_bytes) {
-                field = FieldView{utf8 ? Decoded(buffer, qsizetype(indicator), texts[c])
+                field = FieldView{utf8 ? Decoded(buffer, qsizetype(indicator),
+                                                 &widened[c * std::size_t(bound_bytes)], texts[c])
                                        : QStringView(reinterpret_cast<const char16_t*>(buffer),
                                                      qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))),
                                   false};

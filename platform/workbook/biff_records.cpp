@@ -47,6 +47,7 @@ public:
     int Room() const { return kMaxRecordData - length_; }
     void Next() {
         End();
+        sink_.Drain();  // every byte before the next record is final
         Begin(0x003C);  // CONTINUE
     }
     void Grew(int bytes) { length_ += bytes; }
@@ -171,7 +172,7 @@ qsizetype Write_Boundsheet(ByteSink& sink, const QString& name) {
     return position;
 }
 
-std::vector<SstBucket> Write_Sst(ByteSink& sink, const std::vector<QString>& strings,
+std::vector<SstBucket> Write_Sst(ByteSink& sink, const std::deque<QString>& strings,
                                  std::uint32_t total_uses, std::uint16_t strings_per_bucket) {
     std::vector<SstBucket> buckets;
     ContinuedRecord record(sink, 0x00FC);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -65,7 +66,7 @@ struct SstBucket {
 // The shared string table: the unique strings in order and the number of cells that use
 // them. Strings that do not fit go on in CONTINUE records, a split string repeating its
 // option byte there. Returns the start of every bucket of strings_per_bucket strings.
-std::vector<SstBucket> Write_Sst(ByteSink& sink, const std::vector<QString>& strings,
+std::vector<SstBucket> Write_Sst(ByteSink& sink, const std::deque<QString>& strings,
                                  std::uint32_t total_uses, std::uint16_t strings_per_bucket);
 // The index of the string table's buckets, read by Excel to find strings fast.
 void Write_Extsst(ByteSink& sink, std::uint16_t strings_per_bucket,

@@ -1,19 +1,23 @@
 #include "byte_sink.h"
 
+#include <QIODevice>
+
+#include <algorithm>
 #include <bit>
 
 namespace kp::workbook {
+namespace {
 
-// Each number is appended whole: an append a byte would check the room byte by byte.
-void ByteSink::Put_U16(std::uint16_t v) {
-    const char bytes[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
-    bytes_.append(bytes, 2);
-}
+// What a sink on a device holds before it hands its bytes on: large enough that a write is
+// rare, small enough to stay in the cache.
+constexpr qsizetype kPiece = 256 * 1024;
 
-void ByteSink::Put_U32(std::uint32_t v) {
-    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    bytes_.append(bytes, 4);
+}  // namespace
+
+ByteSink::ByteSink(QIODevice& out) : out_(&out), base_(out.pos()) {}
+
+void ByteSink::Grow(qsizetype count) {
+    bytes_.resize(std::max({used_ + count, 2 * bytes_.size(), qsizetype{4096}}));
 }
 
 void ByteSink::Put_U64(std::uint64_t v) {
@@ -23,21 +27,63 @@ void ByteSink::Put_U64(std::uint64_t v) {
 
 void ByteSink::Put_F64(double v) { Put_U64(std::bit_cast<std::uint64_t>(v)); }
 
-void ByteSink::Put_Utf16(const QString& text) {
-    for (const QChar c : text) Put_U16(c.unicode());
+void ByteSink::Put_Utf16(QStringView text) {
+    char* at = Room(text.size() * 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, text.utf16(), static_cast<std::size_t>(text.size()) * 2);
+        return;
+    }
+    for (const QChar c : text) {
+        *at++ = static_cast<char>(c.unicode());
+        *at++ = static_cast<char>(c.unicode() >> 8);
+    }
 }
 
-void ByteSink::Put_Latin1(const QString& text) {
-    for (const QChar c : text) Put_U8(static_cast<std::uint8_t>(c.unicode()));
+void ByteSink::Put_Latin1(QStringView text) {
+    char* at = Room(text.size());
+    for (const QChar c : text) *at++ = static_cast<char>(c.unicode());
+}
+
+void ByteSink::Patch(qsizetype position, const char* bytes, qsizetype count) {
+    // Bytes still held are patched in the room; those handed on, on the device.
+    if (position < handed_on_) {
+        const qsizetype on_device = std::min(count, handed_on_ - position);
+        const qint64 end = out_->pos();
+        failed_ = failed_ || !out_->seek(base_ + position) ||
+                  out_->write(bytes, on_device) != on_device || !out_->seek(end);
+        position += on_device;
+        bytes += on_device;
+        count -= on_device;
+    }
+    if (count > 0) std::memcpy(bytes_.data() + (position - handed_on_), bytes, std::size_t(count));
 }
 
 void ByteSink::Patch_U16(qsizetype position, std::uint16_t v) {
-    bytes_[position] = static_cast<char>(v);
-    bytes_[position + 1] = static_cast<char>(v >> 8);
+    const char bytes[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+    Patch(position, bytes, 2);
 }
 
 void ByteSink::Patch_U32(qsizetype position, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_[position + i] = static_cast<char>(v >> (8 * i));
+    char bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(v >> (8 * i));
+    Patch(position, bytes, 4);
+}
+
+void ByteSink::Hand_On() {
+    if (used_ == 0) return;
+    failed_ = failed_ || out_->write(bytes_.constData(), used_) != used_;
+    handed_on_ += used_;
+    used_ = 0;
+}
+
+void ByteSink::Drain() {
+    if (out_ && used_ >= kPiece) Hand_On();
+}
+
+bool ByteSink::Finish() {
+    if (!out_) return true;
+    Hand_On();
+    return !failed_;
 }
 
 }  // namespace kp::workbook

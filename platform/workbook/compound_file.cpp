@@ -126,6 +126,7 @@ CompoundParts Compound_File_Parts(qsizetype stream_size, const QString& stream_n
 
     ByteSink head;
     Put_Header(head, layout);
+    Q_ASSERT(head.Size() == kCompoundHeaderSize);
     ByteSink tail;
     tail.Reserve(kSectorSize * (1 + static_cast<qsizetype>(layout.fat_sectors + layout.difat_sectors)) +
                  padded_size - stream_size + kSectorSize);

@@ -11,13 +11,25 @@
 
 namespace kp::workbook {
 
+std::size_t Sheet::Row_Count() const {
+    return rows.size() + (made_rows ? made_rows->Row_Count() : 0);
+}
+
+const CellRow& Sheet::Row(std::size_t r, CellRow& room) const {
+    if (r < rows.size()) return rows[r];
+    made_rows->Make_Row(r - rows.size(), room);
+    return room;
+}
+
 int Sheet::Column_Count() const {
     std::size_t widest = 0;
-    for (const auto& row : rows) widest = std::max(widest, row.size());
+    CellRow room;
+    for (std::size_t r = 0; r < Row_Count(); ++r) widest = std::max(widest, Row(r, room).size());
     return static_cast<int>(widest);
 }
 
 Cell& Sheet::At(int row, int column) {
+    Q_ASSERT(!made_rows || static_cast<std::size_t>(row) < rows.size());
     if (rows.size() <= static_cast<std::size_t>(row)) rows.resize(row + 1);
     auto& cells = rows[row];
     if (cells.size() <= static_cast<std::size_t>(column)) cells.resize(column + 1);
@@ -74,11 +86,6 @@ QString With_Thousands_Separators(double value) {
     return whole < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-qsizetype Byte_Width(const QString& text, codepage::Cp950Codec& codec) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? text.size() : codec.Encode(text).size();
-}
-
 }  // namespace
 
 QString Display_Text(const Cell& cell) {
@@ -116,7 +123,7 @@ qsizetype Shown_Width(const Cell& cell, codepage::Cp950Codec& codec) {
         case CellType::Empty:
             return 0;
         case CellType::Text:
-            return Byte_Width(cell.text, codec);
+            return codec.Encoded_Size(cell.text);
         case CellType::Number:
             return Number_Width(cell);
     }
@@ -126,14 +133,15 @@ qsizetype Shown_Width(const Cell& cell, codepage::Cp950Codec& codec) {
 }  // namespace
 
 void Auto_Fit_Columns(Sheet& sheet) {
-    const int columns = sheet.Column_Count();
-    std::vector<qsizetype> widest(columns, 0);
+    std::vector<qsizetype> widest;  // one a column of any row
     std::vector<biff::CellRange> across;  // merged over several columns
     std::copy_if(sheet.merged.begin(), sheet.merged.end(), std::back_inserter(across),
                  [](const biff::CellRange& m) { return m.first_column != m.last_column; });
     codepage::Cp950Codec codec;
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        const auto& cells = sheet.rows[r];
+    CellRow room;
+    for (std::size_t r = 0; r < sheet.Row_Count(); ++r) {
+        const CellRow& cells = sheet.Row(r, room);
+        if (widest.size() < cells.size()) widest.resize(cells.size(), 0);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const bool merged_across =
                 std::any_of(across.begin(), across.end(), [&](const biff::CellRange& m) {
@@ -144,6 +152,7 @@ void Auto_Fit_Columns(Sheet& sheet) {
             widest[c] = std::max(widest[c], Shown_Width(cells[c], codec));
         }
     }
+    const int columns = static_cast<int>(widest.size());
     sheet.column_widths.assign(columns, 0);
     for (int c = 0; c < columns; ++c) {
         if (widest[c] == 0) continue;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,16 +45,37 @@ struct PrintSetup {
     bool operator==(const PrintSetup&) const = default;
 };
 
+using CellRow = std::vector<Cell>;  // may be shorter than the widest row
+
+// Rows that a sheet makes one at a time as they are read instead of holding them, so that a
+// large sheet's cells are never all in memory: each reader makes a row, uses it and makes the
+// next in its place.
+class RowMaker {
+public:
+    virtual ~RowMaker() = default;
+    virtual std::size_t Row_Count() const = 0;
+    // The cells of made row r (from 0) into cells, replacing what it held: the same cells each
+    // time, as a writer reads the rows more than once.
+    virtual void Make_Row(std::size_t r, CellRow& cells) const = 0;
+};
+
 struct Sheet {
     QString name;
-    std::vector<std::vector<Cell>> rows;  // rows may be shorter than the widest one
+    std::vector<CellRow> rows;  // the held rows, first
+    // The rows after the held ones, made as they are read; none when null.
+    std::shared_ptr<const RowMaker> made_rows;
     std::vector<biff::CellRange> merged;
     std::vector<std::uint16_t> column_widths;  // 1/256 of a character; 0 keeps the default
     PrintSetup print;
 
-    // One more than the last column of any row (0 for an empty sheet).
+    // The held rows and the made ones.
+    std::size_t Row_Count() const;
+    // Row r: a held row itself, or a made row made into room.
+    const CellRow& Row(std::size_t r, CellRow& room) const;
+    // One more than the last column of any row (0 for an empty sheet); makes every made row.
     int Column_Count() const;
-    // The cell at a position, created (empty) when the row is shorter.
+    // The held cell at a position, created (empty) when the row is shorter; the held rows grow
+    // to reach it, so a sheet with made rows is only reached within its held rows.
     Cell& At(int row, int column);
 };
 
@@ -62,10 +84,10 @@ struct Sheet {
 std::optional<biff::CellRange> A1_Range(const QString& reference);
 
 // Merges the cells of the range and centres them, as a spreadsheet's "merge and centre"
-// does: the range's empty cells take the alignment too.
+// does: the range's empty cells take the alignment too. The range lies in the held rows.
 void Merge_And_Centre(Sheet& sheet, const biff::CellRange& range);
 
-// Centres the cells of the range.
+// Centres the cells of the range, which lies in the held rows.
 void Centre(Sheet& sheet, const biff::CellRange& range);
 
 // The text a cell shows: its text, or its number in the cell's format.

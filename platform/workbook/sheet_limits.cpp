@@ -5,8 +5,16 @@
 namespace kp::workbook {
 
 Status Check_Sheet_Limits(const Sheet& sheet, const SheetLimits& limits) {
-    std::size_t rows = sheet.rows.size();
-    std::size_t columns = static_cast<std::size_t>(sheet.Column_Count());
+    // One pass over the rows, so that made rows are made once.
+    std::size_t rows = sheet.Row_Count();
+    std::size_t columns = 0;
+    qsizetype longest_text = 0;
+    CellRow room;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const CellRow& cells = sheet.Row(r, room);
+        columns = std::max(columns, cells.size());
+        for (const Cell& cell : cells) longest_text = std::max(longest_text, cell.text.size());
+    }
     for (const biff::CellRange& range : sheet.merged) {
         rows = std::max<std::size_t>(rows, std::size_t{range.last_row} + 1);
         columns = std::max<std::size_t>(columns, std::size_t{range.last_column} + 1);
@@ -21,10 +29,8 @@ Status Check_Sheet_Limits(const Sheet& sheet, const SheetLimits& limits) {
                          .arg(limits.columns)};
     if (sheet.name.isEmpty() || sheet.name.size() > 31)
         return Error{ErrorCode::BadInput, QStringLiteral("工作表名稱「%1」不合用（1 至 31 個字）。").arg(sheet.name)};
-    for (const auto& row : sheet.rows)
-        for (const Cell& cell : row)
-            if (cell.text.size() > limits.text_length)
-                return Error{ErrorCode::TooLarge, QStringLiteral("儲存格文字超過 %1 個字。").arg(limits.text_length)};
+    if (longest_text > limits.text_length)
+        return Error{ErrorCode::TooLarge, QStringLiteral("儲存格文字超過 %1 個字。").arg(limits.text_length)};
     return {};
 }
 

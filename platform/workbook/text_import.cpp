@@ -1,6 +1,7 @@
 #include "text_import.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -36,6 +37,18 @@ bool Is_Plain(QStringView digits) {
 
 // The value of the digits (commas skipped, at most one point), as the nearest double.
 double Value_Of(QStringView digits, bool negative) {
+    // Up to fifteen digits without a point, the form of every amount, are exact as they add up.
+    std::int64_t whole = 0;
+    int count = 0;
+    for (const QChar c : digits) {
+        if (c == u',') continue;
+        if (c == u'.' || ++count > 15) break;
+        whole = whole * 10 + (c.unicode() - u'0');
+    }
+    if (count <= 15 && !digits.contains(u'.')) {
+        const auto value = static_cast<double>(whole);
+        return negative ? -value : value;  // "-0" is minus zero, as below
+    }
     std::string ascii;
     ascii.reserve(static_cast<std::size_t>(digits.size()));
     for (const QChar c : digits)
@@ -52,8 +65,7 @@ double Value_Of(QStringView digits, bool negative) {
 Cell Import_General_Field(const QString& field) {
     Cell cell;
     if (field.isEmpty()) return cell;
-    const QString trimmed = field.trimmed();
-    QStringView digits(trimmed);
+    QStringView digits = QStringView(field).trimmed();
     const bool negative = digits.startsWith(u'-');
     if (negative || digits.startsWith(u'+')) digits = digits.sliced(1);
     const bool is_grouped = Is_Grouped(digits);

@@ -4,10 +4,10 @@
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_font.h"
 #include "platform/workbook/sheet_limits.h"
+#include "platform/workbook/string_table.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -40,22 +40,6 @@ Status Check_Limits(const Sheet& sheet) {
                                                  QStringLiteral("Excel 97-2003")});
 }
 
-struct StringTable {
-    std::vector<QString> strings;
-    QHash<QString, std::uint32_t> index;
-    std::uint32_t uses = 0;
-
-    std::uint32_t Add(const QString& text) {
-        ++uses;
-        const auto next = static_cast<std::uint32_t>(strings.size());
-        const auto it = index.constFind(text);
-        if (it != index.cend()) return *it;
-        index.insert(text, next);
-        strings.push_back(text);
-        return next;
-    }
-};
-
 void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
                    qsizetype& sheet_offset_field) {
     biff::Write_Bof(sink, biff::Substream::Globals);
@@ -77,20 +61,10 @@ void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
     }
     // Excel keeps at most 128 buckets and at least 8 strings to one.
     const auto per_bucket = static_cast<std::uint16_t>(
-        std::max<std::size_t>(8, (sst.strings.size() + 127) / 128));
-    const auto buckets = biff::Write_Sst(sink, sst.strings, sst.uses, per_bucket);
+        std::max<std::size_t>(8, (sst.Strings().size() + 127) / 128));
+    const auto buckets = biff::Write_Sst(sink, sst.Strings(), sst.Uses(), per_bucket);
     biff::Write_Extsst(sink, per_bucket, buckets);
     biff::Write_Eof(sink);
-}
-
-// The strings of the sheet's text cells in the order the cells are written, so that the
-// globals, which come first in the stream, can hold the table before the cells are written.
-StringTable Collect_Strings(const Sheet& sheet) {
-    StringTable sst;
-    for (const auto& cells : sheet.rows)
-        for (const Cell& cell : cells)
-            if (cell.type == CellType::Text) sst.Add(cell.text);
-    return sst;
 }
 
 std::optional<std::uint32_t> Rk_Of(const Cell& cell) {
@@ -98,14 +72,14 @@ std::optional<std::uint32_t> Rk_Of(const Cell& cell) {
 }
 
 void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const Cell& cell,
-                const StringTable& sst) {
+                StringTable& sst) {
     const std::uint16_t xf = Xf_Of(cell);
     switch (cell.type) {
         case CellType::Empty:
             biff::Write_Blank(sink, row, column, xf);
             return;
         case CellType::Text:
-            biff::Write_Labelsst(sink, row, column, xf, sst.index.value(cell.text));
+            biff::Write_Labelsst(sink, row, column, xf, sst.Next_Use_Position(cell.text));
             return;
         case CellType::Number:
             if (const auto rk = biff::Rk_Value(cell.number))
@@ -117,8 +91,8 @@ void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const C
 }
 
 // The written cells of a row; side-by-side RK numbers go as one MULRK record.
-void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const std::vector<Cell>& cells,
-                     const StringTable& sst, std::vector<biff::XfRk>& run) {
+void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const CellRow& cells,
+                     StringTable& sst, std::vector<biff::XfRk>& run) {
     for (std::size_t c = 0; c < cells.size();) {
         run.clear();
         std::size_t end = c;
@@ -143,7 +117,7 @@ struct Span {
     int end = 0;
 };
 
-Span Written_Span(const std::vector<Cell>& cells) {
+Span Written_Span(const CellRow& cells) {
     Span s;
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
         if (!Is_Written(cells[c])) continue;
@@ -153,8 +127,36 @@ Span Written_Span(const std::vector<Cell>& cells) {
     return s;
 }
 
-// The sheet substream; sst holds the strings of its cells.
-void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const StringTable& sst) {
+// What the writer learns of the sheet in a first pass, so that the second can write it at
+// once: the strings of its text cells in the order the cells are written (the globals, which
+// come first in the stream, hold the table), and the rows and columns it uses.
+struct Survey {
+    StringTable sst;
+    Span used;
+    std::uint32_t row_begin = 0;
+    std::uint32_t row_end = 0;
+};
+
+Survey Survey_Sheet(const Sheet& sheet) {
+    Survey survey;
+    CellRow room;
+    for (std::size_t r = 0; r < sheet.Row_Count(); ++r) {
+        const CellRow& cells = sheet.Row(r, room);
+        for (const Cell& cell : cells)
+            if (cell.type == CellType::Text) survey.sst.Add(cell.text);
+        const Span s = Written_Span(cells);
+        if (s.first < 0) continue;
+        if (survey.used.first < 0) survey.row_begin = static_cast<std::uint32_t>(r);
+        survey.used.first = survey.used.first < 0 ? s.first : std::min(survey.used.first, s.first);
+        survey.used.end = std::max(survey.used.end, s.end);
+        survey.row_end = static_cast<std::uint32_t>(r + 1);
+    }
+    return survey;
+}
+
+// The sheet substream; the survey is the sheet's, its string table comes to the texts again
+// in the order of the survey.
+void Write_Worksheet(ByteSink& sink, const Sheet& sheet, Survey& survey) {
     biff::Write_Bof(sink, biff::Substream::Worksheet);
     biff::Write_Wsbool(sink, sheet.print.fit_to_page_width);
     if (sheet.print != PrintSetup{})
@@ -163,69 +165,74 @@ void Write_Worksheet(ByteSink& sink, const Sheet& sheet, const StringTable& sst)
         if (sheet.column_widths[c] != 0)
             biff::Write_Colinfo(sink, static_cast<std::uint16_t>(c), sheet.column_widths[c],
                                 kDefaultCellXf);
-
-    std::vector<Span> spans;
-    spans.reserve(sheet.rows.size());
-    Span used;
-    std::uint32_t row_begin = 0;
-    std::uint32_t row_end = 0;
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        spans.push_back(Written_Span(sheet.rows[r]));
-        const Span& s = spans.back();
-        if (s.first < 0) continue;
-        if (used.first < 0) row_begin = static_cast<std::uint32_t>(r);
-        used.first = used.first < 0 ? s.first : std::min(used.first, s.first);
-        used.end = std::max(used.end, s.end);
-        row_end = static_cast<std::uint32_t>(r + 1);
-    }
-    biff::Write_Dimensions(sink, row_begin, row_end, static_cast<std::uint16_t>(std::max(used.first, 0)),
-                           static_cast<std::uint16_t>(used.end));
+    biff::Write_Dimensions(sink, survey.row_begin, survey.row_end,
+                           static_cast<std::uint16_t>(std::max(survey.used.first, 0)),
+                           static_cast<std::uint16_t>(survey.used.end));
 
     // Rows go in blocks of 32: the ROW records of the block, then the cells of its rows.
+    std::vector<CellRow> rooms(kRowsPerBlock);
+    std::vector<const CellRow*> block(kRowsPerBlock);
+    std::vector<Span> spans(kRowsPerBlock);
     std::vector<biff::XfRk> run;
-    for (std::size_t block = 0; block < sheet.rows.size(); block += kRowsPerBlock) {
-        const std::size_t block_end = std::min(sheet.rows.size(), block + kRowsPerBlock);
-        for (std::size_t r = block; r < block_end; ++r)
-            if (spans[r].first >= 0)
-                biff::Write_Row(sink, static_cast<std::uint16_t>(r),
-                                static_cast<std::uint16_t>(spans[r].first),
-                                static_cast<std::uint16_t>(spans[r].end), kRowHeight);
-        for (std::size_t r = block; r < block_end; ++r)
-            Write_Row_Cells(sink, static_cast<std::uint16_t>(r), sheet.rows[r], sst, run);
+    const std::size_t rows = sheet.Row_Count();
+    for (std::size_t first = 0; first < rows; first += kRowsPerBlock) {
+        const std::size_t count = std::min<std::size_t>(rows - first, kRowsPerBlock);
+        for (std::size_t i = 0; i < count; ++i) {
+            block[i] = &sheet.Row(first + i, rooms[i]);
+            spans[i] = Written_Span(*block[i]);
+            if (spans[i].first >= 0)
+                biff::Write_Row(sink, static_cast<std::uint16_t>(first + i),
+                                static_cast<std::uint16_t>(spans[i].first),
+                                static_cast<std::uint16_t>(spans[i].end), kRowHeight);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            Write_Row_Cells(sink, static_cast<std::uint16_t>(first + i), *block[i], survey.sst,
+                            run);
+        sink.Drain();
     }
     biff::Write_Window2(sink);
     biff::Write_Mergedcells(sink, sheet.merged);
     biff::Write_Eof(sink);
 }
 
+// The workbook stream of a sheet whose limits are checked, into sink.
+void Write_Stream(ByteSink& sink, const Sheet& sheet) {
+    Survey survey = Survey_Sheet(sheet);
+    qsizetype sheet_offset_field = 0;
+    Write_Globals(sink, sheet, survey.sst, sheet_offset_field);
+    sink.Patch_U32(sheet_offset_field, static_cast<std::uint32_t>(sink.Size()));
+    Write_Worksheet(sink, sheet, survey);
+}
+
 }  // namespace
 
 Expected<QByteArray> Workbook_Stream(const Sheet& sheet) {
     if (Status limits = Check_Limits(sheet); !limits) return limits.error();
-    const StringTable sst = Collect_Strings(sheet);
     ByteSink stream;
     // About ten bytes a cell and twenty a row: one allocation instead of the doublings.
-    qsizetype estimate = 64 * 1024 + static_cast<qsizetype>(sst.strings.size()) * 16;
+    qsizetype estimate = 64 * 1024;
     for (const auto& cells : sheet.rows) estimate += 20 + 10 * static_cast<qsizetype>(cells.size());
     stream.Reserve(estimate);
-    qsizetype sheet_offset_field = 0;
-    Write_Globals(stream, sheet, sst, sheet_offset_field);
-    stream.Patch_U32(sheet_offset_field, static_cast<std::uint32_t>(stream.Size()));
-    Write_Worksheet(stream, sheet, sst);
+    Write_Stream(stream, sheet);
     return stream.Take();
 }
 
 Status Save_Workbook(const Sheet& sheet, const QString& path) {
-    auto stream = Workbook_Stream(sheet);
-    if (!stream) return stream.error();
-    // The stream goes to the file between the container's parts, not copied into a whole file.
-    const CompoundParts parts = Compound_File_Parts(stream->size());
+    if (Status limits = Check_Limits(sheet); !limits) return limits.error();
+    // The stream goes to the file as it is made, after room for the container's header,
+    // which needs the stream's size and is written last.
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(parts.head) == parts.head.size() &&
-                         file.write(*stream) == stream->size() &&
-                         file.write(parts.tail) == parts.tail.size() && file.commit();
+    bool written = file.open(QIODevice::WriteOnly) &&
+                   file.write(QByteArray(kCompoundHeaderSize, '\0')) == kCompoundHeaderSize;
+    if (written) {
+        ByteSink stream(file);
+        Write_Stream(stream, sheet);
+        written = stream.Finish();
+        const CompoundParts parts = Compound_File_Parts(stream.Size());
+        written = written && file.write(parts.tail) == parts.tail.size() && file.seek(0) &&
+                  file.write(parts.head) == parts.head.size() && file.commit();
+    }
     if (!written)
         return Error{ErrorCode::FileFailed, QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
                          .arg(folder, QFileInfo(path).fileName(), file.errorString())};

@@ -29,8 +29,9 @@ Status Write_Sheet(const Sheet& sheet, const QString& path) {
                 return set;
     for (const biff::CellRange& range : sheet.merged)
         if (Status merged = book->Merge(range); !merged) return merged;
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        const auto& cells = sheet.rows[r];
+    CellRow room;
+    for (std::size_t r = 0; r < sheet.Row_Count(); ++r) {
+        const CellRow& cells = sheet.Row(r, room);
         for (std::size_t c = 0; c < cells.size(); ++c)
             if (Is_Written(cells[c]))
                 if (Status written = book->Write_Cell(static_cast<std::uint32_t>(r),

@@ -67,9 +67,8 @@ Expected<QString> Export(const ReceivableCriteria& criteria, const ExportSetting
 
     Report(status, {.text = QStringLiteral("產生 Excel 檔案...   ")});
     // The workbook holds what the spreadsheet's import of the file gives; the sheet is made
-    // from the same table, and the table let go before the workbook is written.
-    workbook::Sheet sheet = Receivable_Sheet(*table, criteria.month_text);
-    table = ReceivableTable{};
+    // from the same table, which it takes over.
+    const workbook::Sheet sheet = Receivable_Sheet(std::move(*table), criteria.month_text);
     const QString name = Choose_Workbook_Name(folder, Format_Name(settings.format));
     const QString workbook_path = QDir(folder).filePath(name);
     const Status saved = Save(sheet, workbook_path, settings.format);

@@ -38,7 +38,13 @@ Status Check_Receivable_Criteria(const ReceivableCriteria& criteria) {
 Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) {
     ReceivableTable table;
     Status read = Read_Rows(Student_Query_Sql(criteria), [&](platform::RowView row) {
-        table.students.push_back(Student_Row(Held(row, 6)));
+        StudentRow student = Student_Row(row);
+        // The rows come by class: a text equal to the row before's shares its storage.
+        if (!table.students.empty())
+            for (int c = kClassNo; c < kReceivable; ++c)
+                if (student.texts[c] == table.students.back().texts[c])
+                    student.texts[c] = table.students.back().texts[c];
+        table.students.push_back(std::move(student));
     });
     if (!read) return read.error();
     if (table.students.empty()) return table;

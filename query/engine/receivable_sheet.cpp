@@ -2,12 +2,15 @@
 
 #include "platform/core/codepage.h"
 #include "platform/workbook/text_import.h"
+#include "shared/base/amounts.h"
 #include "query/engine/receivable_text.h"
 #include "shared/base/text_files.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace kp::query {
 namespace {
@@ -16,15 +19,8 @@ using workbook::Cell;
 using workbook::CellType;
 using workbook::NumberFormat;
 
-// The text as the file gives it back: a character that code page 950 cannot hold comes back
-// as "?".
-QString As_Written(const QString& text, codepage::Cp950Codec& codec) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? text : codec.Decode(codec.Encode(text));
-}
-
-// What the import makes of an amount cell's "#,###" text: nothing for zero, "#NUM!" as text,
-// else the number, in the thousands format when the text has a separator.
+// What the import makes of the "#,###" text of a whole amount: nothing for zero, "#NUM!" as
+// text, else the number, in the thousands format when the text has a separator.
 Cell Amount_Cell(double amount) {
     Cell cell;
     if (amount == 0) return cell;
@@ -39,35 +35,52 @@ Cell Amount_Cell(double amount) {
     return cell;
 }
 
-// The cells of student row n, as the import of its line gives them.
-std::vector<Cell> Student_Cells(const ReceivableTable& table, std::size_t n,
-                                codepage::Cp950Codec& codec) {
-    std::vector<Cell> cells;
-    cells.reserve(kStudentColumns + table.kinds.size());
-    const StudentRow& student = table.students[n];
-    for (int c = kClassNo; c <= kStudName; ++c) {
-        Cell cell;
-        const QString field = One_Field(student[c]);
-        if (!field.isEmpty()) {
-            cell.type = CellType::Text;
-            cell.text = As_Written(field, codec);
-            cell.format = NumberFormat::Text;
+// The student rows of the sheet, made from the table as a writer comes to them, so that the
+// cells of a large campus are never all held. The table's student texts are turned once into
+// what the file gives back of them, a text equal to the row before's sharing its storage.
+class StudentRows final : public workbook::RowMaker {
+public:
+    explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
+        codepage::Cp950Codec codec;
+        std::array<QString, kReceivable> given_before;  // the row before's as the table gave them
+        for (std::size_t n = 0; n < table_.students.size(); ++n) {
+            auto& texts = table_.students[n].texts;
+            for (int c = kClassNo; c < kReceivable; ++c) {
+                QString given = std::exchange(texts[c], {});
+                texts[c] = n > 0 && given == given_before[c] ? table_.students[n - 1].texts[c]
+                                                             : codec.Round_Trip(One_Field(given));
+                given_before[c] = std::move(given);
+            }
         }
-        cells.push_back(std::move(cell));
     }
-    for (int c = kReceivable; c < kStudentColumns; ++c)
-        cells.push_back(workbook::Import_General_Field(As_Written(One_Field(student[c]), codec)));
-    if (n < table.amounts.Students())
-        for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
-            cells.push_back(Amount_Cell(table.amounts.At(n, m)));
-    // The line's trailing tab leaves an empty field that is no cell.
-    while (!cells.empty() && cells.back() == Cell{}) cells.pop_back();
-    return cells;
-}
+
+    std::size_t Row_Count() const override { return table_.students.size(); }
+
+    // The cells of student row n, as the import of its line gives them. An amount column's
+    // "#,###" text is imported as the amount rounded, as the matrix's amounts are.
+    void Make_Row(std::size_t n, workbook::CellRow& cells) const override {
+        const StudentRow& student = table_.students[n];
+        const std::size_t kinds = n < table_.amounts.Students() ? table_.amounts.Kinds() : 0;
+        cells.resize(kStudentColumns + kinds);  // each cell replaced whole
+        for (int c = kClassNo; c < kReceivable; ++c)
+            cells[c] = student.texts[c].isEmpty()
+                           ? Cell{}
+                           : Cell{CellType::Text, student.texts[c], 0, NumberFormat::Text};
+        for (int c = kReceivable; c < kStudentColumns; ++c)
+            cells[c] = Amount_Cell(Round_Half_Even(student.Amount(c)));
+        for (std::size_t m = 0; m < kinds; ++m)
+            cells[kStudentColumns + m] = Amount_Cell(table_.amounts.At(n, m));
+        // The line's trailing tab leaves an empty field that is no cell.
+        while (!cells.empty() && cells.back() == Cell{}) cells.pop_back();
+    }
+
+private:
+    ReceivableTable table_;
+};
 
 }  // namespace
 
-workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& month_text) {
+workbook::Sheet Receivable_Sheet(ReceivableTable table, const QString& month_text) {
     // The title and the headings go through the file's round trip itself: the month text is
     // written as typed, so a tab or line break in it splits cells or lines as in the file.
     QByteArray heading_bytes;
@@ -75,11 +88,9 @@ workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& mo
         heading_bytes += codepage::To_Cp950(Receivable_Text_Line(table, month_text, i)) + "\r\n";
     workbook::Sheet sheet = workbook::Import_Tab_Text(Text_Lines(heading_bytes), kTextColumns,
                                                       QStringLiteral("KP64480"));
-    sheet.rows.reserve(sheet.rows.size() + table.students.size());
-    codepage::Cp950Codec codec;
-    for (std::size_t n = 0; n < table.students.size(); ++n)
-        sheet.rows.push_back(Student_Cells(table, n, codec));
-    Lay_Out_Receivable_Sheet(sheet, static_cast<int>(table.kinds.size()));
+    const int kind_count = static_cast<int>(table.kinds.size());
+    sheet.made_rows = std::make_shared<const StudentRows>(std::move(table));
+    Lay_Out_Receivable_Sheet(sheet, kind_count);
     return sheet;
 }
 

@@ -18,8 +18,10 @@ inline const std::set<int> kTextColumns{kClassNo, kClassName, kStudNo, kStudName
 
 // The sheet "KP64480" holding exactly what the import of the text file of the table gives
 // (Receivable_Text_Lines, written in code page 950 and read back), made from the table in
-// memory: the same cells, merged title, centred headings and fitted widths.
-workbook::Sheet Receivable_Sheet(const ReceivableTable& table, const QString& month_text);
+// memory: the same cells, merged title, centred headings and fitted widths. The title and
+// headings are held rows; the student rows are made from the table, which the sheet keeps,
+// each time they are read.
+workbook::Sheet Receivable_Sheet(ReceivableTable table, const QString& month_text);
 
 // Merges and centres the title over the seven student columns and kind_count fee-kind
 // columns (at most 249 for the .xls sheet's 256 columns), centres the headings and fits the

@@ -1,6 +1,6 @@
 #pragma once
-// The working tables of the receivable query: the student rows (seven text columns), the
-// fee-kind list, and the amount matrix of one amount per student row and fee kind.
+// The working tables of the receivable query: the student rows (seven columns), the fee-kind
+// list, and the amount matrix of one amount per student row and fee kind.
 
 #include "platform/db/result_set.h"
 #include "platform/db/row_view.h"
@@ -9,7 +9,11 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <deque>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kp::query {
@@ -26,7 +30,20 @@ enum StudentColumn {
     kStudentColumns
 };
 
-using StudentRow = std::array<QString, kStudentColumns>;
+// A student row: the student's four texts and the numeric values of the two sums, from which
+// the three amount columns are shown.
+struct StudentRow {
+    std::array<QString, kReceivable> texts;  // kClassNo to kStudName
+    double receivable = 0;
+    double received = 0;
+
+    // The amount of column kReceivable, kReceived or kOutstanding: the outstanding column is
+    // received minus receivable, so an amount still owed is negative.
+    double Amount(int column) const;
+    // What a column shows: a text, or an amount as "#,###" text (zero as empty text).
+    QString Text(int column) const;
+    bool operator==(const StudentRow&) const = default;
+};
 
 struct FeeKind {
     QString code;
@@ -44,37 +61,43 @@ struct AmountRow {
 };
 
 // The amount of every student row and fee kind, rounded to a whole number; 0 is an empty
-// cell (an amount of zero shows as empty text too). Whole numbers in a double keep every
-// amount's "#,###" text exact, also one beyond 64 bits or beyond a double ("#NUM!").
+// cell (an amount of zero shows as empty text too). Every amount comes back as it was set, so
+// its "#,###" text is exact, also one beyond 64 bits or beyond a double ("#NUM!"). Amounts
+// of 32 bits take four bytes a cell; the rare others are kept apart.
 class AmountMatrix {
 public:
     // students × kinds cells, all empty.
     void Assign(std::size_t students, std::size_t kinds);
-    std::size_t Students() const { return kinds_ == 0 ? 0 : values_.size() / kinds_; }
+    std::size_t Students() const { return kinds_ == 0 ? 0 : wholes_.size() / kinds_; }
     std::size_t Kinds() const { return kinds_; }
-    double At(std::size_t student, std::size_t kind) const { return values_[student * kinds_ + kind]; }
-    void Set(std::size_t student, std::size_t kind, double amount) {
-        values_[student * kinds_ + kind] = amount;
+    double At(std::size_t student, std::size_t kind) const {
+        const std::size_t cell = student * kinds_ + kind;
+        return wholes_[cell] != kKeptApart ? wholes_[cell] : kept_apart_.at(cell);
     }
+    void Set(std::size_t student, std::size_t kind, double amount);
     // The cell's "#,###" text, empty for an empty cell.
     QString Text(std::size_t student, std::size_t kind) const;
 
 private:
-    std::vector<double> values_;
+    // The mark of a cell whose amount 32 bits do not hold as it is: a fraction, one beyond the
+    // range or this very number, minus zero, infinity, NaN.
+    static constexpr std::int32_t kKeptApart = std::numeric_limits<std::int32_t>::min();
+    std::vector<std::int32_t> wholes_;
+    std::unordered_map<std::size_t, double> kept_apart_;
     std::size_t kinds_ = 0;
 };
 
 struct ReceivableTable {
-    std::vector<StudentRow> students;
+    std::deque<StudentRow> students;  // grows without moving the rows read before
     std::vector<FeeKind> kinds;
     AmountMatrix amounts;  // [student row][fee kind]
 };
 
 // The student row of a result row of the student query (class, class name, student, name,
-// receivable sum, received sum): the first four trimmed (Null as empty); the outstanding
-// column is received minus receivable, so an amount still owed is negative; the three amounts
-// as "#,###" texts (zero as empty text).
+// receivable sum, received sum): the first four trimmed (Null as empty), the sums' numeric
+// values. Held or streamed.
 StudentRow Student_Row(const platform::Row& fields);
+StudentRow Student_Row(platform::RowView fields);
 
 // The amount row of a result row of the amount query (class, student, kind, ADJ_AMT), held
 // or streamed; the views point into fields.
@@ -106,7 +129,9 @@ private:
     std::size_t next_kind_ = 0;
     // The last student row of every class and student: a row with none at or after the search
     // start is dropped at once, instead of after a scan to the end of the list, which would
-    // make many dropped rows cost students × rows.
+    // make many dropped rows cost students × rows. Made when a row first needs it: nearly
+    // every row belongs to the student row of the row before or the one after it.
+    const QHash<QString, std::size_t>& Last_Rows();
     QHash<QString, std::size_t> last_row_;
     std::size_t start_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "receivable_text.h"
 
+#include "platform/core/codepage.h"
+#include "shared/base/amounts.h"
 #include "shared/base/text_files.h"
 
 #include <algorithm>
@@ -9,9 +11,13 @@ namespace kp::query {
 // A line break inside a name would end the line there and shift the rest of the student's
 // row, amounts included, under other headings, and a tab would shift the columns after it:
 // line-break pairs go as in the notices' names, any other line break or tab becomes a blank.
-QString One_Field(QString text) {
+bool Is_One_Field(QStringView text) {
     const auto breaks = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
-    if (std::none_of(text.cbegin(), text.cend(), breaks)) return text;  // nearly every field
+    return std::none_of(text.cbegin(), text.cend(), breaks);
+}
+
+QString One_Field(QString text) {
+    if (Is_One_Field(text)) return text;  // nearly every field
     text.remove(QStringLiteral("\r\n"));
     for (const QChar c : {QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\t')})
         text.replace(c, QLatin1Char(' '));
@@ -36,7 +42,8 @@ QString Receivable_Text_Line(const ReceivableTable& table, const QString& month_
     const auto n = static_cast<std::size_t>(i - 2);
     QString line;
     line.reserve(128 + 12 * qsizetype(table.amounts.Kinds()));
-    for (const QString& column : table.students[n]) line.append(One_Field(column)).append(tab);
+    for (int c = kClassNo; c < kStudentColumns; ++c)
+        line.append(One_Field(table.students[n].Text(c))).append(tab);
     if (n < table.amounts.Students())
         for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
             line.append(table.amounts.Text(n, m)).append(tab);
@@ -51,11 +58,49 @@ QStringList Receivable_Text_Lines(const ReceivableTable& table, const QString& m
     return lines;
 }
 
+namespace {
+
+// The bytes of student row n's line, as Receivable_Text_Line gives it in code page 950: each
+// field on its own, as a field never joins its neighbours across the tab between them.
+void Append_Student_Line(QByteArray& bytes, const ReceivableTable& table, std::size_t n,
+                         codepage::Cp950Codec& codec) {
+    const StudentRow& student = table.students[n];
+    for (const QString& text : student.texts) {
+        if (Is_One_Field(text))
+            codec.Append(bytes, text);
+        else
+            codec.Append(bytes, One_Field(text));
+        bytes += '\t';
+    }
+    // The amounts, ASCII without breaks: room for the longest, cut to what they take.
+    const std::size_t kinds = n < table.amounts.Students() ? table.amounts.Kinds() : 0;
+    const qsizetype start = bytes.size();
+    bytes.resize(start + static_cast<qsizetype>((kStudentColumns - kReceivable + kinds) *
+                                                (kAmountTextMax + 1)));
+    char* out = bytes.data() + start;
+    for (int c = kReceivable; c < kStudentColumns; ++c) {
+        out = Put_Amount_Text(out, student.Amount(c));
+        *out++ = '\t';
+    }
+    for (std::size_t m = 0; m < kinds; ++m) {
+        out = Put_Amount_Text(out, table.amounts.At(n, m));
+        *out++ = '\t';
+    }
+    bytes.resize(out - bytes.constData());
+}
+
+}  // namespace
+
 Status Write_Receivable_Text(const QString& path, const ReceivableTable& table,
                              const QString& month_text) {
-    return Write_Text_Lines(path, Receivable_Text_Line_Count(table), [&](qsizetype i) {
-        return Receivable_Text_Line(table, month_text, i);
-    });
+    codepage::Cp950Codec codec;
+    const auto line = [&](qsizetype i, QByteArray& bytes) {
+        if (i < 2)
+            codec.Append(bytes, Receivable_Text_Line(table, month_text, i));
+        else
+            Append_Student_Line(bytes, table, static_cast<std::size_t>(i - 2), codec);
+    };
+    return Write_Text_Bytes(path, Receivable_Text_Line_Count(table), line);
 }
 
 }  // namespace kp::query

@@ -28,5 +28,7 @@ Status Write_Receivable_Text(const QString& path, const ReceivableTable& table,
 
 // A field as the file holds it: line-break pairs removed, any other line break or tab a blank.
 QString One_Field(QString text);
+// Whether the file holds the text as it is: no line break, no tab.
+bool Is_One_Field(QStringView text);
 
 }  // namespace kp::query

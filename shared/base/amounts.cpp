@@ -1,11 +1,13 @@
 #include "amounts.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace kp {
 namespace {
@@ -14,16 +16,23 @@ bool Is_Skipped_Blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
 // The digits of a whole, finite, non-negative double, written exactly. Below 2^64 (every
 // amount a school meets) the value is a 64-bit whole number as it is, written without printf.
-std::string Whole_Digits(double whole) {
-    std::array<char, 400> buffer{};  // DBL_MAX has 309 digits
+using DigitBuffer = std::array<char, 400>;  // DBL_MAX has 309 digits
+
+// The same into buffer, answering how many there are.
+std::size_t Whole_Digits(double whole, DigitBuffer& buffer) {
     if (whole < 18446744073709551616.0) {
         const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                                 static_cast<std::uint64_t>(whole));
         (void)error;
-        return std::string(buffer.data(), end);
+        return static_cast<std::size_t>(end - buffer.data());
     }
     const int n = std::snprintf(buffer.data(), buffer.size(), "%.0f", whole);
-    return std::string(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::string Whole_Digits(double whole) {
+    DigitBuffer buffer;
+    return std::string(buffer.data(), Whole_Digits(whole, buffer));
 }
 
 }  // namespace
@@ -111,19 +120,44 @@ std::optional<std::int32_t> Amount_Value(const QString& text) {
     return Round_Amount(Numeric_Value(text));
 }
 
-QString Format_Amount(double value) {
+char* Put_Amount_Text(char* out, double value) {
     const double whole = Round_Half_Even(value);
-    if (!std::isfinite(whole)) return QStringLiteral("#NUM!");
-    if (whole == 0.0) return {};
-    const std::string digits = Whole_Digits(std::fabs(whole));
-    QString out;
-    out.reserve(static_cast<qsizetype>(digits.size() + digits.size() / 3 + 1));
-    if (whole < 0) out.append(u'-');
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.append(u',');
-        out.append(QChar(digits[i]));
+    if (!std::isfinite(whole)) {
+        constexpr std::string_view kNotANumber = "#NUM!";
+        return std::copy(kNotANumber.begin(), kNotANumber.end(), out);
+    }
+    if (whole == 0.0) return out;
+    if (whole < 0) *out++ = '-';
+    const double magnitude = std::fabs(whole);
+    if (magnitude < 18446744073709551616.0) {
+        // Below 2^64 the digits are made from the last, a separator before every third.
+        std::array<char, 32> text;
+        char* first = text.data() + text.size();
+        auto rest = static_cast<std::uint64_t>(magnitude);
+        for (int in_group = 0;; ++in_group) {
+            if (in_group == 3) {
+                *--first = ',';
+                in_group = 0;
+            }
+            *--first = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+            if (rest == 0) break;
+        }
+        return std::copy(first, text.data() + text.size(), out);
+    }
+    DigitBuffer digits;
+    const std::size_t count = Whole_Digits(magnitude, digits);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) *out++ = ',';
+        *out++ = digits[i];
     }
     return out;
+}
+
+QString Format_Amount(double value) {
+    std::array<char, kAmountTextMax> text;
+    const char* end = Put_Amount_Text(text.data(), value);
+    return end == text.data() ? QString() : QString::fromLatin1(text.data(), end - text.data());
 }
 
 QString To_Chinese_Amount(double amount) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -39,6 +40,14 @@ std::optional<std::int32_t> Amount_Value(const QString& text);
 // Any finite double is written in full. A value that is not a finite number gives "#NUM!",
 // which cannot be taken for an amount or for zero.
 QString Format_Amount(double value);
+
+// The most characters Format_Amount gives: a sign, the 309 digits of the largest double and
+// their separators.
+inline constexpr std::size_t kAmountTextMax = 420;
+
+// The characters of Format_Amount(value), all ASCII, written at out, which has room for
+// kAmountTextMax; answers their end. For a writer of many amounts, without a text for each.
+char* Put_Amount_Text(char* out, double value);
 
 // The amount in capital Chinese numerals ending in "元", for receipts: 1005 → "壹仟零伍元",
 // 100000000 → "壹億萬元", 0 → "零元"; fractions are rounded halves to even first.

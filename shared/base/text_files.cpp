@@ -58,6 +58,13 @@ Status Write_Text_Lines(const QString& path, const QStringList& lines) {
 
 Status Write_Text_Lines(const QString& path, qsizetype count,
                         const std::function<QString(qsizetype)>& line) {
+    codepage::Cp950Codec codec;
+    return Write_Text_Bytes(path, count,
+                            [&](qsizetype i, QByteArray& bytes) { codec.Append(bytes, line(i)); });
+}
+
+Status Write_Text_Bytes(const QString& path, qsizetype count,
+                        const std::function<void(qsizetype, QByteArray&)>& line) {
     const auto failed = [&path](const QSaveFile& file) {
         return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
     };
@@ -66,13 +73,12 @@ Status Write_Text_Lines(const QString& path, qsizetype count,
     constexpr qsizetype kChunk = 256 * 1024;
     QByteArray bytes;
     bytes.reserve(kChunk + 4096);
-    codepage::Cp950Codec codec;
     for (qsizetype i = 0; i < count; ++i) {
-        bytes += codec.Encode(line(i));
+        line(i, bytes);
         bytes += "\r\n";
         if (bytes.size() >= kChunk || i + 1 == count) {
             if (file.write(bytes) != bytes.size()) return failed(file);
-            bytes.clear();
+            bytes.resize(0);  // keeps the room
         }
     }
     if (!file.commit()) return failed(file);

@@ -34,6 +34,11 @@ Status Write_Text_Lines(const QString& path, const QStringList& lines);
 Status Write_Text_Lines(const QString& path, qsizetype count,
                         const std::function<QString(qsizetype)>& line);
 
+// The same for a writer that makes each line's code page 950 bytes itself: line(i, bytes)
+// appends line i, without its CRLF, to bytes.
+Status Write_Text_Bytes(const QString& path, qsizetype count,
+                        const std::function<void(qsizetype, QByteArray&)>& line);
+
 // The folder that stands for the Windows drive C: "C:/" on Windows; elsewhere the environment
 // variable KP_DRIVE_C, or "<user data directory>/fee-module/C" when it is not set.
 QString Drive_C();

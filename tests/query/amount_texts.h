@@ -1,11 +1,13 @@
 #pragma once
-// The amount matrix of a receivable table as the text file shows its cells, for comparing
-// with a table of texts.
+// The student rows and the amount matrix of a receivable table as the text file shows their
+// cells, for comparing with tables of texts.
 
 #include "query/engine/receivable_table.h"
 
 #include <QString>
 
+#include <array>
+#include <deque>
 #include <vector>
 
 namespace kp::test {
@@ -17,6 +19,21 @@ inline AmountTexts Amount_Texts(const query::AmountMatrix& amounts) {
     for (std::size_t n = 0; n < amounts.Students(); ++n)
         for (std::size_t m = 0; m < amounts.Kinds(); ++m) texts[n][m] = amounts.Text(n, m);
     return texts;
+}
+
+// The seven columns of a student row as shown.
+using ShownRow = std::array<QString, query::kStudentColumns>;
+
+inline ShownRow Shown(const query::StudentRow& row) {
+    ShownRow shown;
+    for (int c = 0; c < query::kStudentColumns; ++c) shown[c] = row.Text(c);
+    return shown;
+}
+
+inline std::vector<ShownRow> Shown(const std::deque<query::StudentRow>& rows) {
+    std::vector<ShownRow> shown;
+    for (const query::StudentRow& row : rows) shown.push_back(Shown(row));
+    return shown;
 }
 
 }  // namespace kp::test

@@ -129,9 +129,10 @@ TEST(ExportFormat, XlsxNamesSkipWorkbooksHeldOpen) {
 // 300 fee kinds: the title merged and the headings centred over all 307 columns, to KU.
 TEST(ExportFormat, TitleSpansEveryColumnBeyondTheXlsSheet) {
     ReceivableTable table;
-    table.students = {{QStringLiteral("C01"), QStringLiteral("大班"), QStringLiteral("0001"),
-                       QStringLiteral("王小明"), QStringLiteral("1,500"), QString(),
-                       QStringLiteral("-1,500")}};
+    table.students = {{{QStringLiteral("C01"), QStringLiteral("大班"), QStringLiteral("0001"),
+                        QStringLiteral("王小明")},
+                       1500,
+                       0}};
     for (int k = 1; k <= 300; ++k)
         table.kinds.push_back({QStringLiteral("F%1").arg(k), QStringLiteral("費用%1").arg(k)});
     table.amounts.Assign(1, 300);
@@ -143,7 +144,8 @@ TEST(ExportFormat, TitleSpansEveryColumnBeyondTheXlsSheet) {
     EXPECT_EQ(sheet.merged[0].last_row, 0u);
     EXPECT_EQ(sheet.rows[1][306].align, kp::workbook::biff::HorizontalAlign::Centre);
     EXPECT_EQ(sheet.rows[0][306].align, kp::workbook::biff::HorizontalAlign::Centre);
-    EXPECT_EQ(sheet.rows[2][306].number, 100);
+    kp::workbook::CellRow room;
+    EXPECT_EQ(sheet.Row(2, room)[306].number, 100);
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ protected:
     std::unique_ptr<TestProgram> program_;
 };
 
-StudentRow Row(const char* class_no, const char* class_name, const char* stud_no,
-               const char* name, const char* receivable, const char* received,
-               const char* outstanding) {
+test::ShownRow Row(const char* class_no, const char* class_name, const char* stud_no,
+                   const char* name, const char* receivable, const char* received,
+                   const char* outstanding) {
     return {QString::fromUtf8(class_no), QString::fromUtf8(class_name), QString::fromUtf8(stud_no),
             QString::fromUtf8(name),     QString::fromUtf8(receivable), QString::fromUtf8(received),
             QString::fromUtf8(outstanding)};
@@ -54,7 +54,7 @@ TEST_P(ReceivableQuery, ListsEveryStudentWithAmountsByKind) {
     const ReceivableTable t = Query();
     // Paid in full leaves the outstanding cell empty; what is owed shows negative. A student
     // in two classes has a row in each.
-    EXPECT_EQ(t.students, (std::vector<StudentRow>{
+    EXPECT_EQ(test::Shown(t.students), (std::vector<test::ShownRow>{
                               Row("C01", "大班", "0001", "王小明", "3,000", "3,000", ""),
                               Row("C01", "大班", "0002", "李小華", "1,500", "", "-1,500"),
                               Row("C01", "大班", "0004", "林美", "800", "800", ""),
@@ -79,15 +79,15 @@ TEST_P(ReceivableQuery, NarrowsByClassesAndFeeKinds) {
     // Classes without fee kinds: every kind of those classes gets a column.
     ReceivableTable t = Query(QStringLiteral("C02"));
     ASSERT_EQ(t.students.size(), 2u);
-    EXPECT_EQ(t.students[0][kStudNo], QStringLiteral("0003"));
+    EXPECT_EQ(t.students[0].texts[kStudNo], QStringLiteral("0003"));
     EXPECT_EQ(t.kinds, (std::vector<FeeKind>{{QStringLiteral("01"), QStringLiteral("學費")}}));
     EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000"}, {""}}));
 
     // Fee kinds keep only the students with an item of one of them.
     t = Query({}, QStringLiteral("02,03"));
     ASSERT_EQ(t.students.size(), 2u);
-    EXPECT_EQ(t.students[0][kStudNo], QStringLiteral("0001"));
-    EXPECT_EQ(t.students[1][kStudNo], QStringLiteral("0004"));
+    EXPECT_EQ(t.students[0].texts[kStudNo], QStringLiteral("0001"));
+    EXPECT_EQ(t.students[1].texts[kStudNo], QStringLiteral("0004"));
     EXPECT_EQ(t.kinds.size(), 2u);
     EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"1,000", ""}, {"", "800"}}));
 

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 using namespace kp::query;
 
 namespace {
@@ -59,8 +63,10 @@ TEST(StudentRow, OutstandingIsReceivedMinusReceivable) {
     for (const auto& c : cases) {
         const StudentRow row = Student_Row({U(" C01 "), std::nullopt, U("0001"), U("王小明"),
                                             c.receivable, c.received});
-        EXPECT_EQ(row, (StudentRow{U("C01"), U(""), U("0001"), U("王小明"), U(c.shown_receivable),
-                                   U(c.shown_received), U(c.outstanding)}))
+        EXPECT_EQ(kp::test::Shown(row),
+                  (kp::test::ShownRow{U("C01"), U(""), U("0001"), U("王小明"),
+                                      U(c.shown_receivable), U(c.shown_received),
+                                      U(c.outstanding)}))
             << c.shown_receivable << " " << c.shown_received;
     }
 }
@@ -69,7 +75,7 @@ TEST(AmountPlacer, PlacesInOneForwardPass) {
     ReceivableTable table;
     for (const char* key : {"C01/1", "C01/2", "C02/1", "C02/3"}) {
         const QStringList parts = U(key).split(QLatin1Char('/'));
-        table.students.push_back({parts[0], {}, parts[1], {}, {}, {}, {}});
+        table.students.push_back({{parts[0], {}, parts[1], {}}});
     }
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("雜費")}};
     AmountPlacer placer(table);
@@ -88,9 +94,32 @@ TEST(AmountPlacer, PlacesInOneForwardPass) {
               (kp::test::AmountTexts{{U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
 }
 
+// Amounts of 32 bits and the others kept apart come back as they were set, also when a cell
+// is set again the other way.
+TEST(AmountMatrix, GivesBackEveryAmountAsSet) {
+    const double amounts[] = {0,     -0.0,  1500,  -1500,        2147483647, -2147483647,
+                              -2147483648.0, 2147483648.0, 0.5, 1e20,  -1e300,
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    const std::size_t count = std::size(amounts);
+    AmountMatrix matrix;
+    matrix.Assign(2, count);
+    for (std::size_t m = 0; m < count; ++m) {
+        matrix.Set(0, m, amounts[m]);
+        matrix.Set(1, m, amounts[count - 1 - m]);
+        matrix.Set(1, m, amounts[m]);
+    }
+    for (std::size_t n = 0; n < 2; ++n)
+        for (std::size_t m = 0; m < count; ++m) {
+            const double back = matrix.At(n, m);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(amounts[m]))
+                << n << ": " << amounts[m] << " came back as " << back;
+        }
+}
+
 TEST(ReceivableTextLines, EndDataLinesWithATab) {
     ReceivableTable table;
-    table.students = {{U("C01"), U("大班"), U("0001"), U("王小明"), U("1,500"), U(""), U("-1,500")}};
+    table.students = {{{U("C01"), U("大班"), U("0001"), U("王小明")}, 1500, 0}};
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("")}};
     table.amounts.Assign(1, 2);
     table.amounts.Set(0, 0, 1500);
@@ -104,8 +133,8 @@ TEST(ReceivableTextLines, EndDataLinesWithATab) {
 // showed his amounts on a line of their own, under the wrong headings.
 TEST(ReceivableTextLines, KeepEachStudentOnOneLineOfItsColumns) {
     ReceivableTable table;
-    table.students = {{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華"), U("6,500"), U("6,500"), U("")},
-                      {U("C01"), U("大班"), U("0002"), U("王\n小明\r"), U("100"), U(""), U("-100")}};
+    table.students = {{{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華")}, 6500, 6500},
+                      {{U("C01"), U("大班"), U("0002"), U("王\n小明\r")}, 100, 0}};
     table.kinds = {{U("01"), U("學\r\n費")}};
     table.amounts.Assign(2, 1);
     table.amounts.Set(0, 0, 6500);

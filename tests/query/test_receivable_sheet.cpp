@@ -2,11 +2,13 @@
 // of the text file gives: the file written, read back in code page 950 and imported with the
 // first four columns as text, then laid out the same way.
 
+#include "platform/core/codepage.h"
 #include "platform/workbook/text_import.h"
 #include "query/engine/receivable_sheet.h"
 #include "query/engine/receivable_text.h"
 #include "shared/base/text_files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,12 +29,13 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 // and beyond a double.
 ReceivableTable Awkward_Table() {
     ReceivableTable table;
+    const double infinity = std::numeric_limits<double>::infinity();
     table.students = {
-        {U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華"), U("6,500"), U("6,500"), U("")},
-        {U("001"), U("123"), U("00123"), U("-1,500"), U("100"), U(""), U("-100")},
-        {U("C02"), U("丼😀班"), U("0003"), U("王 "), U("1,234,567"), U("#NUM!"), U("-1,234,567")},
-        {U("C03"), U(""), U("0004"), U(""), U(""), U(""), U("")},
-        {U(" C04"), U("=1+1"), U("1e3"), U("\n"), U("999"), U("1,000"), U("1")},
+        {{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華")}, 6500, 6500},
+        {{U("001"), U("123"), U("00123"), U("-1,500")}, 100, 0},
+        {{U("C02"), U("丼😀班"), U("0003"), U("王 ")}, 12345678901234567.0, infinity},
+        {{U("C03"), U(""), U("0004"), U("")}, 2.5, -0.4},
+        {{U(" C04"), U("=1+1"), U("1e3"), U("\n")}, 999, 1000},
     };
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("1,500")}, {U("03"), U("")},
                    {U("04"), U("１２")}, {U("05"), U("餐\r費")}};
@@ -67,13 +70,32 @@ TEST(ReceivableSheet, HoldsWhatTheImportOfTheTextFileGives) {
     for (const QString& month : {U("115/12"), U("115\t12"), U("115/12\r\n甲"), U("")}) {
         const workbook::Sheet made = Receivable_Sheet(table, month);
         const workbook::Sheet imported = Imported(table, month);
-        ASSERT_EQ(made.rows.size(), imported.rows.size()) << month.toStdString();
-        for (std::size_t r = 0; r < made.rows.size(); ++r)
-            EXPECT_EQ(made.rows[r], imported.rows[r]) << month.toStdString() << " row " << r;
+        ASSERT_EQ(made.Row_Count(), imported.rows.size()) << month.toStdString();
+        workbook::CellRow room;
+        for (std::size_t r = 0; r < made.Row_Count(); ++r)
+            EXPECT_EQ(made.Row(r, room), imported.rows[r]) << month.toStdString() << " row " << r;
         EXPECT_EQ(made.name, imported.name);
         EXPECT_EQ(made.column_widths, imported.column_widths) << month.toStdString();
         ASSERT_EQ(made.merged.size(), imported.merged.size());
         EXPECT_EQ(made.print, imported.print);
+    }
+}
+
+// The file holds the lines in code page 950, each ended by CRLF, though it is written field
+// by field: a character the code page cannot hold as "?", a surrogate cut from its pair too.
+TEST(ReceivableText, FileHoldsTheLinesInCodePage950) {
+    ReceivableTable table = Awkward_Table();
+    table.students[3].texts[kStudName] = QString(QChar(0xD83D)) + U("班") + QChar(0xDE00);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kTextFileName);
+    for (const QString& month : {U("115/12"), U("115\t12\r\n甲"), U("")}) {
+        ASSERT_TRUE(Write_Receivable_Text(path, table, month).ok());
+        QByteArray expected;
+        for (const QString& line : Receivable_Text_Lines(table, month))
+            expected += codepage::To_Cp950(line) + "\r\n";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), expected) << month.toStdString();
     }
 }
 

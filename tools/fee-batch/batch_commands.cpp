@@ -14,7 +14,7 @@ std::span<const Command> Commands() {
         {"receivables", "save the receivable fees of a month as a workbook (KP64480)",
          Run_Receivables},
         {"notices", "build the notices of a printed form into the work database (KP63370)",
-         Run_Notices},
+         Run_Notices, true},
     };
     return kCommands;
 }

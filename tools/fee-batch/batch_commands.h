@@ -18,6 +18,9 @@ struct Command {
     // Runs the subcommand on the arguments after its name. Fails, its message printed, with
     // the code that gives the exit status (exit_status.h).
     Status (*run)(const QStringList& arguments);
+    // It renders (notices to PDF), so it needs fonts and a GUI application; the others run in
+    // a core application, which sets up no platform plugin and no font database.
+    bool renders = false;
 };
 
 // The subcommands, in the order the usage lists them.

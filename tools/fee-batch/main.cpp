@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,13 +20,27 @@ void Print_Usage() {
         std::fprintf(stderr, "  %-12s %s\n", command.name, command.summary);
 }
 
+// Whether the first argument names a subcommand that does not render, which runs in a core
+// application. Anything else gets the GUI application, as it always did.
+bool Core_Application_Serves(int argc, char** argv) {
+    if (argc < 2) return false;
+    for (const kp::batch::Command& command : kp::batch::Commands())
+        if (std::strcmp(argv[1], command.name) == 0) return !command.renders;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Rendering notices to PDF needs fonts, so a GUI application, but never a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    kp::platform::Ensure_Runtime_Folder();
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (Core_Application_Serves(argc, argv)) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        // Rendering notices to PDF needs fonts, so a GUI application, but never a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        kp::platform::Ensure_Runtime_Folder();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 2) {
         for (const kp::batch::Command& command : kp::batch::Commands())

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 using namespace kp::workbook;
@@ -31,6 +32,12 @@ TEST_P(GeneralField, IsTypedAsTheImportTypesIt) {
         << GetParam().field;
 }
 
+TEST(GeneralField, MinusZeroKeepsItsSign) {
+    EXPECT_TRUE(std::signbit(Import_General_Field(QStringLiteral("-0")).number));
+    EXPECT_TRUE(std::signbit(Import_General_Field(QStringLiteral("-0.0")).number));
+    EXPECT_FALSE(std::signbit(Import_General_Field(QStringLiteral("0")).number));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fields, GeneralField,
     testing::Values(FieldCase{"", Cell{}},
@@ -46,6 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"12.", Number(12)},
                     FieldCase{"-0", Number(0)},
                     FieldCase{"999,999", Number(999999, NumberFormat::Thousands)},
+                    // Fifteen digits are exact; beyond, the nearest double.
+                    FieldCase{"999,999,999,999,999",
+                              Number(999999999999999, NumberFormat::Thousands)},
+                    FieldCase{"1234567890123456789", Number(1234567890123456789.0)},
+                    FieldCase{"-9,007,199,254,740,993",
+                              Number(-9007199254740992.0, NumberFormat::Thousands)},
                     FieldCase{"1,500.5", Text("1,500.5")},
                     FieldCase{"1,500,00", Text("1,500,00")},
                     FieldCase{".", Text(".")},

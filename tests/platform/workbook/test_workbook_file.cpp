@@ -2,6 +2,7 @@
 // cell types, values, formats, alignments, merged ranges and widths; LibreOffice (where it is
 // installed) for what a spreadsheet program shows.
 
+#include "platform/workbook/compound_file.h"
 #include "platform/workbook/workbook_writer.h"
 #include "sample_sheet.h"
 #include "xls_reader.h"
@@ -106,9 +107,8 @@ TEST(WorkbookFile, LibreOfficeShowsTheSameSheet) {
               QStringLiteral("002,小班 A,0,Ann,\"123,456,789\",\"1,000,000,000\",-2,7,"));
 }
 
-// A sheet at the format's row limit needs more than 109 FAT sectors, so the file also has a
-// DIFAT sector and strings beyond one SST record; both readers must find every row.
-TEST(WorkbookFile, FullHeightSheetReadsBack) {
+// A sheet at the format's row limit: a number as text and thirteen numbers a row.
+Sheet Full_Height_Sheet() {
     Sheet sheet;
     sheet.name = QStringLiteral("KP64480");
     sheet.rows.resize(biff::kMaxRows);
@@ -119,6 +119,85 @@ TEST(WorkbookFile, FullHeightSheetReadsBack) {
         for (int c = 1; c < 14; ++c)
             cells.push_back(Cell{CellType::Number, {}, double(r * 14 + c), NumberFormat::Thousands});
     }
+    return sheet;
+}
+
+// Rows held elsewhere, made again one at a time.
+class Remade final : public RowMaker {
+public:
+    explicit Remade(std::vector<CellRow> rows) : rows_(std::move(rows)) {}
+    std::size_t Row_Count() const override { return rows_.size(); }
+    void Make_Row(std::size_t r, CellRow& cells) const override { cells = rows_[r]; }
+
+private:
+    std::vector<CellRow> rows_;
+};
+
+// The same sheet with every row after the first `held` made as it is read.
+Sheet With_Made_Rows(Sheet sheet, std::size_t held) {
+    const auto first_made = sheet.rows.begin() + static_cast<std::ptrdiff_t>(held);
+    std::vector<CellRow> rest(first_made, sheet.rows.end());
+    sheet.rows.resize(held);
+    sheet.made_rows = std::make_shared<const Remade>(std::move(rest));
+    return sheet;
+}
+
+// The whole .xls file of the sheet, made in memory.
+kp::Expected<QByteArray> Whole_File(const Sheet& sheet) {
+    auto stream = Workbook_Stream(sheet);
+    if (!stream) return stream.error();
+    return Compound_File(std::move(stream).value());
+}
+
+QByteArray Saved(const Sheet& sheet, const QString& path) {
+    EXPECT_TRUE(Save_Workbook(sheet, path).ok());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// The file is written as its stream is made, in pieces, its container's header last, and
+// whether the rows are held or made: every way gives the bytes of the file made whole in
+// memory. The full-height sheet's stream passes many pieces, its string table's CONTINUE
+// records too, and its sheet position is patched into bytes already written.
+TEST(WorkbookFile, WrittenAsMadeEqualsTheFileMadeWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KP64480.xls"));
+    for (const Sheet& sheet : {kp::test::Sample_Receivable_Sheet(), Full_Height_Sheet()}) {
+        const auto whole = Whole_File(sheet);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(Saved(sheet, path), *whole);
+        for (const std::size_t held : {std::size_t{0}, std::size_t{2}}) {
+            const Sheet made = With_Made_Rows(sheet, held);
+            ASSERT_EQ(made.Row_Count(), sheet.rows.size());
+            const auto made_whole = Whole_File(made);
+            ASSERT_TRUE(made_whole);
+            EXPECT_EQ(*made_whole, *whole) << held << " held";
+            EXPECT_EQ(Saved(made, path), *whole) << held << " held";
+        }
+    }
+}
+
+// Fitting the widths and checking the limits read made rows as they read held ones.
+TEST(WorkbookFile, MadeRowsAreFittedAndCheckedAsHeldOnes) {
+    Sheet held = kp::test::Sample_Receivable_Sheet();
+    Sheet made = With_Made_Rows(held, 2);
+    made.column_widths.clear();
+    Auto_Fit_Columns(made);
+    EXPECT_EQ(made.column_widths, held.column_widths);
+
+    const QString too_long(biff::kMaxTextLength + 1, QLatin1Char('x'));
+    held.rows.back().push_back(Cell{CellType::Text, too_long});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    EXPECT_FALSE(Save_Workbook(With_Made_Rows(held, 2), path).ok());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A sheet at the format's row limit needs more than 109 FAT sectors, so the file also has a
+// DIFAT sector and strings beyond one SST record; both readers must find every row.
+TEST(WorkbookFile, FullHeightSheetReadsBack) {
+    Sheet sheet = Full_Height_Sheet();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("full.xls"));
     ASSERT_TRUE(Save_Workbook(sheet, path).ok());
