@@ -18,16 +18,20 @@ constexpr int kLookups = 10000;
 constexpr int kQueries = 1000;
 constexpr int kStudentsInUse = 200;  // demo campus A always has more than 200 + 100 students
 
-QString Student(int n) { return QStringLiteral("A%1").arg(1 + n % kStudentsInUse, 5, 10, QLatin1Char('0')); }
+QString Student(int n) {
+    return QStringLiteral("A%1").arg(1 + n % kStudentsInUse, 5, 10, QLatin1Char('0'));
+}
 
 QString Lookup_Sql(int i) {
-    return QStringLiteral("select NAME_CHI from KPM01 where BRANCH='A' and STUD_NO='%1'").arg(Student(i * 7));
+    return QStringLiteral("select NAME_CHI from KPM01 where BRANCH='A' and STUD_NO='%1'")
+        .arg(Student(i * 7));
 }
 
 QString Query_Sql(int i) {
     const int first = 1 + (i * 13) % kStudentsInUse;
-    return QStringLiteral("select STUD_NO, NAME_CHI, NAME_ENG, CONT_TEL_H_1, STATUS_CODE from KPM01"
-                          " where BRANCH='A' and STUD_NO between 'A%1' and 'A%2' order by STUD_NO")
+    return QStringLiteral(
+               "select STUD_NO, NAME_CHI, NAME_ENG, CONT_TEL_H_1, STATUS_CODE from KPM01"
+               " where BRANCH='A' and STUD_NO between 'A%1' and 'A%2' order by STUD_NO")
         .arg(first, 5, 10, QLatin1Char('0'))
         .arg(first + 99, 5, 10, QLatin1Char('0'));
 }
@@ -42,7 +46,8 @@ int Print_Sql(const QString& kind) {
 int Time_Gateway(const QString& connect_string) {
     auto connection = kp::platform::OdbcConnection::Open(connect_string);
     if (!connection) {
-        std::fprintf(stderr, "bench_gateway: %s\n", connection.error().message.toLocal8Bit().constData());
+        std::fprintf(stderr, "bench_gateway: %s\n",
+                     connection.error().message.toLocal8Bit().constData());
         return 1;
     }
     kp::ProgramContext& context = kp::Context();
@@ -69,7 +74,8 @@ int Time_Gateway(const QString& connect_string) {
             std::fprintf(stderr, "bench_gateway: query %d did not give 100 rows\n", i);
             return 1;
         }
-        for (auto& rows = kp::Query_Result(); !rows.Eof(); rows.MoveNext()) (void)kp::Nz_Trim(rows.Field(1));
+        for (auto& rows = kp::Query_Result(); !rows.Eof(); rows.MoveNext())
+            (void)kp::Nz_Trim(rows.Field(1));
         kp::Close_Query();
     }
     const double query_us = static_cast<double>(timer.nsecsElapsed()) / 1000.0 / kQueries;
@@ -83,7 +89,8 @@ int Time_Gateway(const QString& connect_string) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 3 && arguments[1] == QLatin1String("--sql")) return Print_Sql(arguments[2]);
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--sql"))
+        return Print_Sql(arguments[2]);
     if (arguments.size() == 2) return Time_Gateway(arguments[1]);
     std::fprintf(stderr, "usage: bench_gateway CONNECT_STRING | --sql lookups|queries\n");
     return 2;

@@ -30,7 +30,9 @@ namespace {
 constexpr int kLookups = 1000;
 constexpr int kStudentsInUse = 200;  // demo campus A always has more
 
-QString Student(int n) { return QStringLiteral("A%1").arg(1 + n % kStudentsInUse, 5, 10, QLatin1Char('0')); }
+QString Student(int n) {
+    return QStringLiteral("A%1").arg(1 + n % kStudentsInUse, 5, 10, QLatin1Char('0'));
+}
 
 int Fail(const QString& what) {
     std::fprintf(stderr, "bench_remote: %s\n", what.toLocal8Bit().constData());
@@ -48,7 +50,9 @@ double Time_Lookups() {
                                               QStringLiteral("BRANCH;STUD_NO"),
                                               QStringLiteral("A;") + Student(i * 7));
         if (!name || name->isEmpty()) {
-            Fail(QStringLiteral("lookup %1: %2").arg(i).arg(name ? QStringLiteral("nothing") : name.error().message));
+            Fail(QStringLiteral("lookup %1: %2")
+                     .arg(i)
+                     .arg(name ? QStringLiteral("nothing") : name.error().message));
             return -1;
         }
     }
@@ -90,7 +94,8 @@ int Compare(const QString& connect_string, const QString& url, const QString& ap
 }
 
 int Load(const QString& url, const QString& app_dir, int clients, int queries) {
-    const auto enc = kp::Read_Text_Lines(kp::Suite_Path(app_dir + QStringLiteral("../Report/Enc.rpt")));
+    const auto enc =
+        kp::Read_Text_Lines(kp::Suite_Path(app_dir + QStringLiteral("../Report/Enc.rpt")));
     if (!enc) return Fail(QStringLiteral("no Enc.rpt"));
     const kp::platform::EncKeys keys = kp::platform::Parse_Enc_Lines(*enc);
     const kp::platform::SignRule rule = kp::platform::Default_Sign_Rule();
@@ -124,9 +129,11 @@ int Load(const QString& url, const QString& app_dir, int clients, int queries) {
     std::vector<double> all;
     for (const auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
     std::sort(all.begin(), all.end());
-    const auto at = [&](double p) { return all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))]; };
-    std::printf("%.0f %.2f %.2f %d\n", static_cast<double>(all.size()) / seconds, at(0.50), at(0.99),
-                errors.load());
+    const auto at = [&](double p) {
+        return all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))];
+    };
+    std::printf("%.0f %.2f %.2f %d\n", static_cast<double>(all.size()) / seconds, at(0.50),
+                at(0.99), errors.load());
     return 0;
 }
 
@@ -136,7 +143,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
     if (a.size() == 5 && a[1] == QLatin1String("compare")) return Compare(a[2], a[3], a[4]);
-    if (a.size() == 6 && a[1] == QLatin1String("load")) return Load(a[2], a[3], a[4].toInt(), a[5].toInt());
+    if (a.size() == 6 && a[1] == QLatin1String("load"))
+        return Load(a[2], a[3], a[4].toInt(), a[5].toInt());
     std::fprintf(stderr,
                  "usage: bench_remote compare CONNECT_STRING SERVICE_URL APP_DIR\n"
                  "       bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES\n");

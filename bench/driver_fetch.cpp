@@ -36,9 +36,7 @@ Handle Allocate(SQLSMALLINT type, void* parent) {
 // The rows of one statement, fetched and let go; -1 when it fails.
 long Fetch_All(void* connection, const std::string& sql) {
     const Handle statement = Allocate(SQL_HANDLE_STMT, connection);
-    if (!statement ||
-        !SQL_SUCCEEDED(SQLExecDirect(statement.get(), Text(sql), SQL_NTS)))
-        return -1;
+    if (!statement || !SQL_SUCCEEDED(SQLExecDirect(statement.get(), Text(sql), SQL_NTS))) return -1;
     SQLSMALLINT columns = 0;
     SQLNumResultCols(statement.get(), &columns);
     constexpr SQLLEN kBound = 256;  // as the export binds them
@@ -65,8 +63,8 @@ int main(int argc, char** argv) {
                   reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(SQL_OV_ODBC3)), 0);
     const Handle connection = Allocate(SQL_HANDLE_DBC, environment.get());
     const std::string connect = std::string("DRIVER=SQLite3;Database=") + argv[1] + ";StepAPI=1";
-    if (!SQL_SUCCEEDED(SQLDriverConnect(connection.get(), nullptr, Text(connect),
-                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+    if (!SQL_SUCCEEDED(SQLDriverConnect(connection.get(), nullptr, Text(connect), SQL_NTS, nullptr,
+                                        0, nullptr, SQL_DRIVER_NOPROMPT))) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }

@@ -58,11 +58,13 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 5) return Fail("usage: kp_notice_builders APP_DIR FORM merged|separate SQL_OUT");
+    if (args.size() != 5)
+        return Fail("usage: kp_notice_builders APP_DIR FORM merged|separate SQL_OUT");
     const QString form = args[2];
     const bool merged = args[3] == QLatin1String("merged");
 
-    const QString month = kp::Format_Roc_YM(kp::To_Roc_YM(QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
+    const QString month =
+        kp::Format_Roc_YM(kp::To_Roc_YM(QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
     if (kp::Run_Startup(QStringLiteral("KP63370"),
                         {QStringLiteral("ADMIN"), QStringLiteral("王美玲"), QStringLiteral("A"),
                          form == QLatin1String("special") ? kp::notice::kSpecialCampus
@@ -94,12 +96,18 @@ int main(int argc, char** argv) {
     in.optTOGETHER_Y = merged;
     in.options.optTYPE_4 = false;
     in.options.optTYPE_II_2 = false;
-    if (form == QLatin1String("three-part")) in.options.optTYPE_4 = true;
-    else if (form == QLatin1String("envelope-1")) in.options.optTYPE_1 = true;
-    else if (form == QLatin1String("envelope-2")) in.options.optTYPE_5 = true;
-    else if (form == QLatin1String("a4")) in.options.optTYPE_2 = true;
-    else if (form == QLatin1String("special")) in.options.optTYPE_II_2 = true;
-    else return Fail("unknown FORM");
+    if (form == QLatin1String("three-part"))
+        in.options.optTYPE_4 = true;
+    else if (form == QLatin1String("envelope-1"))
+        in.options.optTYPE_1 = true;
+    else if (form == QLatin1String("envelope-2"))
+        in.options.optTYPE_5 = true;
+    else if (form == QLatin1String("a4"))
+        in.options.optTYPE_2 = true;
+    else if (form == QLatin1String("special"))
+        in.options.optTYPE_II_2 = true;
+    else
+        return Fail("unknown FORM");
 
     // The left-out message of the special edition is not part of the timing's output.
     kp::Set_Message_Sink([](const kp::Message&) {});
@@ -113,7 +121,8 @@ int main(int argc, char** argv) {
 
     QFile out(args[4]);
     if (!out.open(QIODevice::WriteOnly)) return Fail("cannot write SQL_OUT");
-    for (const QString& sql : recording->Sql()) out.write((For_The_Shell(sql) + QLatin1Char('\n')).toUtf8());
+    for (const QString& sql : recording->Sql())
+        out.write((For_The_Shell(sql) + QLatin1Char('\n')).toUtf8());
     std::printf("%d %d %.3f %lld\n", static_cast<int>(in.Print_Count), result.built->records,
                 seconds, static_cast<long long>(recording->Sql().size()));
     kp::Reset_Context();

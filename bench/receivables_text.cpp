@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 5 && args.size() != 6) {
-        std::fprintf(stderr, "usage: bench_receivables_text CONNECT_STRING BRANCH MONTH OUT_FILE [SQL_OUT]\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_receivables_text CONNECT_STRING BRANCH MONTH OUT_FILE [SQL_OUT]\n");
         return 2;
     }
     auto connection = kp::platform::OdbcConnection::Open(args[1]);
@@ -34,9 +36,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(args[5]));
             return 1;
         }
-        for (const QString& text : {kp::query::Student_Query_Sql(criteria),
-                                    kp::query::Fee_Kind_Query_Sql(criteria),
-                                    kp::query::Amount_Query_Sql(criteria)})
+        for (const QString& text :
+             {kp::query::Student_Query_Sql(criteria), kp::query::Fee_Kind_Query_Sql(criteria),
+              kp::query::Amount_Query_Sql(criteria)})
             sql.write((text + QStringLiteral(";\n")).toUtf8());
     }
     const auto table = kp::query::Query_Receivables(criteria);
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(table.error().message));
         return 1;
     }
-    const kp::Status written = kp::query::Write_Receivable_Text(args[4], *table, criteria.month_text);
+    const kp::Status written =
+        kp::query::Write_Receivable_Text(args[4], *table, criteria.month_text);
     if (!written) {
         std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
         return 1;

@@ -9,10 +9,10 @@
 #include "platform/report/report_engine.h"
 #include "work_table_fixture.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -22,14 +22,19 @@ int main(int argc, char** argv) {
     int count = 5000;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--report-dir") report_dir = args[i + 1];
-        else if (args[i] == "--out") out_dir = args[i + 1];
-        else if (args[i] == "--count") count = args[i + 1].toInt();
-        else if (args[i] == "--form") form = args[i + 1];
+        if (args[i] == "--report-dir")
+            report_dir = args[i + 1];
+        else if (args[i] == "--out")
+            out_dir = args[i + 1];
+        else if (args[i] == "--count")
+            count = args[i + 1].toInt();
+        else if (args[i] == "--form")
+            form = args[i + 1];
     }
     if (report_dir.isEmpty() || out_dir.isEmpty() || count < 1) {
-        std::fprintf(stderr, "usage: kp_record_files --report-dir DIR --out DIR --count N "
-                             "--form KP63370_1|KP63370_2\n");
+        std::fprintf(stderr,
+                     "usage: kp_record_files --report-dir DIR --out DIR --count N "
+                     "--form KP63370_1|KP63370_2\n");
         return 2;
     }
     const bool a4 = form == QLatin1String("KP63370_2");
@@ -37,8 +42,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(out_dir);
     const QString db = QDir(out_dir).filePath("notices.db");
     QFile::remove(db);
-    kp::test::Write_Work_Table(db, table,
-                               kp::test::Sample_Records(table, count));
+    kp::test::Write_Work_Table(db, table, kp::test::Sample_Records(table, count));
 
     kp::report::RecordFilesPlan plan;
     if (a4) plan.student_suffixes = {QString(), QStringLiteral("X"), QStringLiteral("Y")};

@@ -61,15 +61,16 @@ void Write_Html(const kp::report::Document& doc, const QString& path) {
                                                                                : "center";
                 out << "<div class=\"t\" style=\"left:" << in(item.x) << ";top:" << in(item.y)
                     << ";width:" << in(item.width) << ";height:" << in(item.height)
-                    << ";justify-content:" << justify << ";font:"
-                    << (item.font->bold ? "bold " : "") << item.font->points << "pt '"
+                    << ";justify-content:" << justify
+                    << ";font:" << (item.font->bold ? "bold " : "") << item.font->points << "pt '"
                     << item.font->families.join("','") << "'\">" << Html_Escape(item.text)
                     << "</div>";
             } else if (item.kind == ElementKind::Box) {
                 out << "<div class=\"b\" style=\"left:" << in(item.x) << ";top:" << in(item.y)
                     << ";width:" << in(item.width) << ";height:" << in(item.height)
                     << ";border:" << in(item.line_width) << " solid #000"
-                    << (item.fill.isEmpty() ? QString() : ";background:" + item.fill) << "\"></div>";
+                    << (item.fill.isEmpty() ? QString() : ";background:" + item.fill)
+                    << "\"></div>";
             } else {
                 const int x = std::min(item.x, item.x + item.width);
                 const int y = std::min(item.y, item.y + item.height);
@@ -96,16 +97,24 @@ int main(int argc, char** argv) {
     QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--report-dir" && i + 1 < args.size()) report_dir = args[++i];
-        else if (args[i] == "--out" && i + 1 < args.size()) out_dir = args[++i];
-        else if (args[i] == "--count" && i + 1 < args.size()) count = args[++i].toInt();
-        else if (args[i] == "--form" && i + 1 < args.size()) only = args[++i];
-        else if (args[i] == "--html") html = true;
-        else if (args[i] == "--preview") preview = true;
-        else if (args[i] == "--reuse") reuse = true;
+        if (args[i] == "--report-dir" && i + 1 < args.size())
+            report_dir = args[++i];
+        else if (args[i] == "--out" && i + 1 < args.size())
+            out_dir = args[++i];
+        else if (args[i] == "--count" && i + 1 < args.size())
+            count = args[++i].toInt();
+        else if (args[i] == "--form" && i + 1 < args.size())
+            only = args[++i];
+        else if (args[i] == "--html")
+            html = true;
+        else if (args[i] == "--preview")
+            preview = true;
+        else if (args[i] == "--reuse")
+            reuse = true;
         else {
-            std::fprintf(stderr, "usage: kp_report_render --report-dir DIR --out DIR "
-                                 "[--count N] [--form NAME] [--html] [--preview] [--reuse]\n");
+            std::fprintf(stderr,
+                         "usage: kp_report_render --report-dir DIR --out DIR "
+                         "[--count N] [--form NAME] [--html] [--preview] [--reuse]\n");
             return 2;
         }
     }
@@ -131,10 +140,12 @@ int main(int argc, char** argv) {
         {"KP63370_4.Rpt", false, {}},
         {"KP63370_5.Rpt", false, {}},
         {"KP63370_52.Rpt", false, {}},
-        {"KP63370_6.Rpt", true,
-         {Formula_Text("EMP_NAME", "陳美玲"), Formula_Text("YYY", "113"),
-          Formula_Text("MM", "03"), Formula_Text("DD", "15")}},
-        {"KP63370_7.Rpt", true,
+        {"KP63370_6.Rpt",
+         true,
+         {Formula_Text("EMP_NAME", "陳美玲"), Formula_Text("YYY", "113"), Formula_Text("MM", "03"),
+          Formula_Text("DD", "15")}},
+        {"KP63370_7.Rpt",
+         true,
          {Formula_Text("EMP_NAME", "陳美玲"), Formula_Text("YYY", "113/03/15"),
           Formula_Text("TITLE", "113學年度第二學期")}},
     };

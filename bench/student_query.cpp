@@ -24,13 +24,15 @@ int main(int argc, char** argv) {
     const bool bare = !args.isEmpty() && args.first() == QLatin1String("--bare");
     if (sql_only || bare) args.removeFirst();
     if (args.size() != 2 || (args[1] != u"merged" && args[1] != u"separate")) {
-        std::fprintf(stderr, "usage: kp_student_query [--sql|--bare] EXEFILE_DIR merged|separate\n");
+        std::fprintf(stderr,
+                     "usage: kp_student_query [--sql|--bare] EXEFILE_DIR merged|separate\n");
         return 2;
     }
-    const kp::StartupOutcome outcome = kp::Run_Startup(
-        QStringLiteral("KP63370"),
-        {QStringLiteral("ADMIN"), QStringLiteral("王美玲"), QStringLiteral("A"), QStringLiteral("陽光幼稚園")},
-        args[0]);
+    const kp::StartupOutcome outcome =
+        kp::Run_Startup(QStringLiteral("KP63370"),
+                        {QStringLiteral("ADMIN"), QStringLiteral("王美玲"), QStringLiteral("A"),
+                         QStringLiteral("陽光幼稚園")},
+                        args[0]);
     if (outcome != kp::StartupOutcome::Ready) return 1;
 
     kp::notice::FrmKP63370 form;
@@ -39,7 +41,8 @@ int main(int argc, char** argv) {
                                                        : QStringLiteral("optTOGETHER_N"))
         ->setChecked(true);
     if (sql_only) {
-        std::printf("%s;\n", kp::notice::Student_Query_Sql(form.Student_Criteria()).toUtf8().constData());
+        std::printf("%s;\n",
+                    kp::notice::Student_Query_Sql(form.Student_Criteria()).toUtf8().constData());
         return 0;
     }
     form.show();

@@ -24,8 +24,10 @@ bool AnswerMeter::Add_Row(const platform::Row& row) {
 
 platform::Refusal AnswerMeter::Refusal() const {
     if (too_many_rows_)
-        return {WireError::TooLarge, QStringLiteral("查詢結果超過 %1 筆的上限").arg(bounds_.max_rows)};
-    return {WireError::TooLarge, QStringLiteral("查詢結果超過 %1 位元組的上限").arg(bounds_.max_bytes)};
+        return {WireError::TooLarge,
+                QStringLiteral("查詢結果超過 %1 筆的上限").arg(bounds_.max_rows)};
+    return {WireError::TooLarge,
+            QStringLiteral("查詢結果超過 %1 位元組的上限").arg(bounds_.max_bytes)};
 }
 
 }  // namespace kp::service

@@ -7,16 +7,16 @@ namespace {
 
 // The attributes of a DSN from odbc.ini, for the keys the service reads.
 void Add_Dsn_Attributes(const QString& dsn, std::map<QString, QString>& values) {
-    static const char* const keys[] = {"Driver",   "Database", "Servername", "Server",
-                                       "Port",     "Username", "UID",        "Password",
-                                       "PWD",      "SSLmode"};
+    static const char* const keys[] = {"Driver",   "Database", "Servername", "Server", "Port",
+                                       "Username", "UID",      "Password",   "PWD",    "SSLmode"};
     const QByteArray section = dsn.toUtf8();
     for (const char* key : keys) {
         char buffer[1024] = {};
         const int length = SQLGetPrivateProfileString(section.constData(), key, "", buffer,
-                                                       int(sizeof buffer), "odbc.ini");
+                                                      int(sizeof buffer), "odbc.ini");
         const QString lower = QString::fromLatin1(key).toLower();
-        if (length > 0 && !values.contains(lower)) values[lower] = QString::fromUtf8(buffer, length);
+        if (length > 0 && !values.contains(lower))
+            values[lower] = QString::fromUtf8(buffer, length);
     }
 }
 

@@ -62,12 +62,12 @@ struct Connection {
 
     std::unique_ptr<SocketChannel> channel;
     std::atomic<int>& open;
-    std::string received;       // bytes not yet handed to a worker
-    Clock::time_point since;    // when the present wait began
-    bool gathering = false;     // a handshake or request under way (else idle)
+    std::string received;     // bytes not yet handed to a worker
+    Clock::time_point since;  // when the present wait began
+    bool gathering = false;   // a handshake or request under way (else idle)
     bool handshaken = false;
     bool continue_sent = false;
-    bool wants_write = false;   // TLS needs the socket writable to go on
+    bool wants_write = false;  // TLS needs the socket writable to go on
     std::size_t answered = 0;
     std::string remote_ip;
     int remote_port = -1;
@@ -141,7 +141,8 @@ ConnectionGate::~ConnectionGate() {
 }
 
 Expected<int> ConnectionGate::Bind(const QString& host, int port) {
-    const Error failed{ErrorCode::ConnectionFailed, QStringLiteral("無法在 %1:%2 接受連線").arg(host).arg(port)};
+    const Error failed{ErrorCode::ConnectionFailed,
+                       QStringLiteral("無法在 %1:%2 接受連線").arg(host).arg(port)};
     if (wake_read_ < 0) return failed;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -152,8 +153,8 @@ Expected<int> ConnectionGate::Bind(const QString& host, int port) {
     if (::getaddrinfo(host.toStdString().c_str(), port_text.c_str(), &hints, &found) != 0)
         return failed;
     for (addrinfo* a = found; a && listen_fd_ < 0; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                                a->ai_protocol);
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) continue;
         const int on = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -193,15 +194,19 @@ void ConnectionGate::Run() {
         polled.push_back({may_accept ? listen_fd_ : -1, POLLIN, 0});
         auto next_deadline = Clock::time_point::max();
         for (const auto& c : held_) {
-            polled.push_back({c->channel->Fd(), static_cast<short>(c->wants_write ? POLLOUT : POLLIN), 0});
+            polled.push_back(
+                {c->channel->Fd(), static_cast<short>(c->wants_write ? POLLOUT : POLLIN), 0});
             next_deadline = std::min(
-                next_deadline, c->since + (c->gathering ? limits_.request_timeout : limits_.idle_timeout));
+                next_deadline,
+                c->since + (c->gathering ? limits_.request_timeout : limits_.idle_timeout));
         }
         // A connection ended on a worker frees room without waking the gate: look again soon.
         int wait_ms = may_accept ? -1 : 100;
         if (next_deadline != Clock::time_point::max()) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_deadline - Clock::now());
-            wait_ms = static_cast<int>(std::clamp<long long>(left.count(), 0, wait_ms < 0 ? 60'000 : wait_ms));
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(next_deadline - Clock::now());
+            wait_ms = static_cast<int>(
+                std::clamp<long long>(left.count(), 0, wait_ms < 0 ? 60'000 : wait_ms));
         }
         if (::poll(polled.data(), polled.size(), wait_ms) < 0 && errno != EINTR) break;
 
@@ -262,9 +267,9 @@ void ConnectionGate::Accept_All() {
 
 bool ConnectionGate::Make_Room() {
     if (held_.empty()) return false;
-    const auto oldest = std::min_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) {
-        return a->since < b->since;
-    });
+    const auto oldest =
+        std::min_element(held_.begin(), held_.end(),
+                         [](const auto& a, const auto& b) { return a->since < b->since; });
     held_.erase(oldest);
     return true;
 }
@@ -281,9 +286,10 @@ void ConnectionGate::Close_Largest_While_Over() {
     std::size_t gathered = 0;
     for (const auto& c : held_) gathered += c->received.capacity();
     while (gathered > limits_.max_gathering) {
-        const auto largest = std::max_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) {
-            return a->received.capacity() < b->received.capacity();
-        });
+        const auto largest =
+            std::max_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) {
+                return a->received.capacity() < b->received.capacity();
+            });
         gathered -= (*largest)->received.capacity();
         held_.erase(largest);
     }
@@ -361,16 +367,16 @@ bool ConnectionGate::Answer_One(Connection& c, std::string_view framed) {
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
 
-    const KeepAlive connection{!stopping_ && c.answered < limits_.keep_alive_requests &&
-                                   (!request || request->keep_alive),
-                               limits_.idle_timeout, limits_.keep_alive_requests};
+    const KeepAlive connection{
+        !stopping_ && c.answered < limits_.keep_alive_requests && (!request || request->keep_alive),
+        limits_.idle_timeout, limits_.keep_alive_requests};
     const std::string head =
         Http_Answer_Head(answer.status, std::size_t(answer.body.size()), connection);
     // The answer to HEAD is its head alone.
-    const std::string_view body = request && request->method == "HEAD"
-                                      ? std::string_view()
-                                      : std::string_view(answer.body.constData(),
-                                                         std::size_t(answer.body.size()));
+    const std::string_view body =
+        request && request->method == "HEAD"
+            ? std::string_view()
+            : std::string_view(answer.body.constData(), std::size_t(answer.body.size()));
     const bool sent = Send_All(c, head, body, started + limits_.request_timeout);
     Write_Log_Line(Access_Log_Line(std::chrono::system_clock::now(), c.remote_ip, c.remote_port,
                                    answer.outcome.toStdString(), answer.rows, milliseconds));
@@ -385,8 +391,8 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
         // through the gate; anything slower goes back to the gate, which gathers it.
         c->gathering = !c->received.empty();
         c->since = Clock::now();
-        if (!c->gathering && !Wait_Until(c->channel->Fd(), SocketChannel::Io::Wait_Read,
-                                         Clock::now() + kLinger))
+        if (!c->gathering &&
+            !Wait_Until(c->channel->Fd(), SocketChannel::Io::Wait_Read, Clock::now() + kLinger))
             break;
         if (!Read_Available(*c, kMaxHeaderBytes + limits_.max_body)) return;
         const Framing f = Frame_Request(c->received, limits_.max_body);

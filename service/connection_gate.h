@@ -36,7 +36,7 @@ struct GateLimits {
     std::chrono::seconds request_timeout{30};  // also bounds writing one answer
     std::chrono::seconds idle_timeout{15};
     std::size_t max_body = 1 << 20;
-    std::size_t max_gathering = 64 << 20;  // bytes of requests not yet whole, all together
+    std::size_t max_gathering = 64 << 20;      // bytes of requests not yet whole, all together
     std::size_t keep_alive_requests = 100000;  // per connection, then it is closed
 };
 

@@ -16,7 +16,7 @@ namespace kp::service {
 struct HttpRequest {
     std::string_view method;  // as sent: "POST", "GET", ...
     std::string_view body;
-    bool keep_alive = true;   // HTTP/1.1 unless "Connection: close"; HTTP/1.0 on "keep-alive"
+    bool keep_alive = true;  // HTTP/1.1 unless "Connection: close"; HTTP/1.0 on "keep-alive"
 };
 
 // The request of framed (one whole request, as Frame_Request measured it); nullopt when its

@@ -44,9 +44,7 @@ void Allow_Descriptors(const ServiceConfig& config) {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-void Print(const QString& text) {
-    Write_Log_Line(QStringLiteral("fee-data-service: ") + text);
-}
+void Print(const QString& text) { Write_Log_Line(QStringLiteral("fee-data-service: ") + text); }
 
 // POSTed queries go to Answer_Query on the worker's connection; nothing else is answered.
 Answerer Query_Answerer(const ServiceConfig& config, const ServiceSecrets& secrets) {
@@ -111,9 +109,9 @@ int Serve(const ServiceConfig& config, const ServiceSecrets& secrets) {
         }
     });
 
-    const QString shown_host =
-        config.listen_host.contains(QLatin1Char(':')) ? QLatin1Char('[') + config.listen_host + QLatin1Char(']')
-                                                      : config.listen_host;
+    const QString shown_host = config.listen_host.contains(QLatin1Char(':'))
+                                   ? QLatin1Char('[') + config.listen_host + QLatin1Char(']')
+                                   : config.listen_host;
     Print(QStringLiteral("listening on %1://%2:%3")
               .arg(tls ? QStringLiteral("https") : QStringLiteral("http"), shown_host)
               .arg(*port));

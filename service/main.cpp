@@ -25,10 +25,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QString config_path;
-    if (args.size() == 3 && args[1] == QLatin1String("--config")) config_path = args[2];
+    if (args.size() == 3 && args[1] == QLatin1String("--config"))
+        config_path = args[2];
     else if (args.size() == 2 && args[1].startsWith(QLatin1String("--config=")))
         config_path = args[1].mid(9);
-    if (config_path.isEmpty()) return Fail(QStringLiteral("用法：fee-data-service --config 設定檔"), 2);
+    if (config_path.isEmpty())
+        return Fail(QStringLiteral("用法：fee-data-service --config 設定檔"), 2);
 
     const auto config = kp::service::Load_Service_Config(config_path);
     if (!config) return Fail(config.error().message);
@@ -57,7 +59,7 @@ int main(int argc, char* argv[]) {
                           ? QStringLiteral("no read-only session (give the login read rights only)")
                           : QStringLiteral("read-only session"),
                       secrets.access_key_digest.isEmpty() ? QStringLiteral("not required")
-                                                   : QStringLiteral("required")),
+                                                          : QStringLiteral("required")),
              0);
     }
     return kp::service::Serve(*config, secrets);

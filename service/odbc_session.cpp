@@ -39,8 +39,8 @@ QString Next_Connection_Name() {
 
 }  // namespace
 
-Expected<std::unique_ptr<OdbcSession>, Refusal> OdbcSession::Open(
-    const QString& connect_string, std::chrono::seconds timeout) {
+Expected<std::unique_ptr<OdbcSession>, Refusal> OdbcSession::Open(const QString& connect_string,
+                                                                  std::chrono::seconds timeout) {
     std::unique_ptr<OdbcSession> session(new OdbcSession(Next_Connection_Name()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), session->name_);
     db.setDatabaseName(platform::Qodbc_Database_Name(connect_string));
@@ -49,8 +49,8 @@ Expected<std::unique_ptr<OdbcSession>, Refusal> OdbcSession::Open(
                              .arg(timeout.count()));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open(QString(), QString()))
-        return Refusal{WireError::DatabaseError,
-                       QStringLiteral("資料庫連線失敗：") + platform::Mask_Secrets(db.lastError().text())};
+        return Refusal{WireError::DatabaseError, QStringLiteral("資料庫連線失敗：") +
+                                                     platform::Mask_Secrets(db.lastError().text())};
     const QString dbms = Dbms_Name(db);
     if (dbms.contains(QLatin1String("sqlite")) || dbms.contains(QLatin1String("postgres")))
         return Refusal{WireError::DatabaseError,
@@ -72,8 +72,8 @@ RunOutcome OdbcSession::Run(const QString& sql, const AnswerBounds& bounds) {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.transaction()) {
         broken_ = true;
-        return Refusal{WireError::DatabaseError,
-                       QStringLiteral("資料庫無法開始交易：") + platform::Mask_Secrets(db.lastError().text())};
+        return Refusal{WireError::DatabaseError, QStringLiteral("資料庫無法開始交易：") +
+                                                     platform::Mask_Secrets(db.lastError().text())};
     }
 
     RunOutcome outcome = [&]() -> RunOutcome {

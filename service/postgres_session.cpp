@@ -20,8 +20,16 @@ using platform::WireError;
 // Type numbers of pg_type that psqlODBC describes as numbers.
 bool Is_Numeric_Type(Oid type) {
     switch (type) {
-        case 20: case 21: case 23: case 26: case 700: case 701: case 1700: return true;
-        default: return false;
+        case 20:
+        case 21:
+        case 23:
+        case 26:
+        case 700:
+        case 701:
+        case 1700:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -76,7 +84,8 @@ Expected<std::unique_ptr<PostgresSession>, Refusal> PostgresSession::Open(
     return session;
 }
 
-PostgresSession::PostgresSession(PostgresLogin login, std::chrono::seconds timeout, StopSignal* stop)
+PostgresSession::PostgresSession(PostgresLogin login, std::chrono::seconds timeout,
+                                 StopSignal* stop)
     : login_(std::move(login)), timeout_(timeout), stop_(stop) {
     if (stop_) stop_->Add(this);
 }
@@ -103,14 +112,16 @@ Expected<void, Refusal> PostgresSession::Connect() {
     // that could are not admitted, and a change inside a request is rolled back with it).
     std::map<QString, QString> parameters = login_.parameters;
     parameters[QStringLiteral("options")] =
-        QStringLiteral("-c default_transaction_read_only=on -c statement_timeout=%1 "
-                       "-c idle_in_transaction_session_timeout=%1 -c standard_conforming_strings=on")
+        QStringLiteral(
+            "-c default_transaction_read_only=on -c statement_timeout=%1 "
+            "-c idle_in_transaction_session_timeout=%1 -c standard_conforming_strings=on")
             .arg(ms);
     parameters[QStringLiteral("client_encoding")] = QStringLiteral("UTF8");
     parameters[QStringLiteral("application_name")] = QStringLiteral("fee-data-service");
     parameters[QStringLiteral("connect_timeout")] = QString::number(timeout_.count());
     std::vector<QByteArray> texts;
-    for (const auto& [key, value] : parameters) texts.push_back(key.toUtf8()), texts.push_back(value.toUtf8());
+    for (const auto& [key, value] : parameters)
+        texts.push_back(key.toUtf8()), texts.push_back(value.toUtf8());
     std::vector<const char*> keywords, values;
     for (std::size_t i = 0; i < texts.size(); i += 2) {
         keywords.push_back(texts[i].constData());
@@ -131,7 +142,8 @@ Expected<void, Refusal> PostgresSession::Connect() {
                               QByteArray(PQgetvalue(read_only.get(), 0, 0)) == "on";
     if (!standard || QByteArray(standard) != "on" || !is_read_only || !PQenterPipelineMode(conn_)) {
         Disconnect();
-        return Refusal{WireError::DatabaseError, QStringLiteral("資料庫連線無法設為唯讀（PostgreSQL）")};
+        return Refusal{WireError::DatabaseError,
+                       QStringLiteral("資料庫連線無法設為唯讀（PostgreSQL）")};
     }
     std::lock_guard lock(cancel_mutex_);
     cancel_ = PQgetCancel(conn_);
@@ -189,8 +201,7 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, const AnswerBounds& 
         const Result r(raw);
         const ExecStatusType status = PQresultStatus(r.get());
         if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
-            if (!failed && !over)
-                failed = Refusal{WireError::DatabaseError, Result_Words(r.get())};
+            if (!failed && !over) failed = Refusal{WireError::DatabaseError, Result_Words(r.get())};
             continue;
         }
         if (!meter) {
@@ -211,14 +222,18 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, const AnswerBounds& 
                 }
                 const Oid type = types[std::size_t(c)];
                 const bool number = Is_Numeric_Type(type);
-                if (!number && type != kBoolType && !meter->Has_Room_For_Text(PQgetlength(r.get(), i, c))) {
+                if (!number && type != kBoolType &&
+                    !meter->Has_Room_For_Text(PQgetlength(r.get(), i, c))) {
                     over = true;
                     break;
                 }
-                QString value = QString::fromUtf8(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c));
+                QString value =
+                    QString::fromUtf8(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c));
                 // As psqlODBC reads them: numbers without trailing zeros, booleans as 1 and 0.
-                if (number) value = platform::Without_Trailing_Zeros(value.trimmed());
-                else if (type == kBoolType) value = value == QLatin1String("t") ? QStringLiteral("1") : QStringLiteral("0");
+                if (number)
+                    value = platform::Without_Trailing_Zeros(value.trimmed());
+                else if (type == kBoolType)
+                    value = value == QLatin1String("t") ? QStringLiteral("1") : QStringLiteral("0");
                 row.push_back(std::move(value));
             }
             over = over || !meter->Add_Row(row);
@@ -239,7 +254,8 @@ RunOutcome PostgresSession::Run_Once(const QByteArray& sql, const AnswerBounds& 
         return Refusal{WireError::DatabaseError, Result_Words(begun.get())};
     if (over) return meter->Refusal();
     if (failed) return *failed;
-    if (!single_rows) return Refusal{WireError::DatabaseError, QStringLiteral("無法逐筆讀取查詢結果")};
+    if (!single_rows)
+        return Refusal{WireError::DatabaseError, QStringLiteral("無法逐筆讀取查詢結果")};
     return platform::ResultSet(std::move(names), std::move(rows));
 }
 

@@ -16,21 +16,23 @@ struct Token {
     QString text;  // words in upper case; symbols as written
 };
 
-Error Refused(const QString& why) { return Error{ErrorCode::Refused, QStringLiteral("不接受的查詢：") + why}; }
+Error Refused(const QString& why) {
+    return Error{ErrorCode::Refused, QStringLiteral("不接受的查詢：") + why};
+}
 
 // The words of the programs' queries, besides names and functions.
 const QSet<QString>& Keywords() {
     static const QSet<QString> words{
-        QStringLiteral("SELECT"),  QStringLiteral("FROM"),    QStringLiteral("WHERE"),
-        QStringLiteral("AND"),     QStringLiteral("OR"),      QStringLiteral("NOT"),
-        QStringLiteral("IN"),      QStringLiteral("EXISTS"),  QStringLiteral("LIKE"),
-        QStringLiteral("IS"),      QStringLiteral("NULL"),    QStringLiteral("AS"),
-        QStringLiteral("ORDER"),   QStringLiteral("GROUP"),   QStringLiteral("BY"),
-        QStringLiteral("HAVING"),  QStringLiteral("ASC"),     QStringLiteral("DESC"),
-        QStringLiteral("DISTINCT"), QStringLiteral("CASE"),   QStringLiteral("WHEN"),
-        QStringLiteral("THEN"),    QStringLiteral("ELSE"),    QStringLiteral("END"),
-        QStringLiteral("BETWEEN"), QStringLiteral("CAST"),    QStringLiteral("INTEGER"),
-        QStringLiteral("BIGINT"),  QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
+        QStringLiteral("SELECT"),   QStringLiteral("FROM"),    QStringLiteral("WHERE"),
+        QStringLiteral("AND"),      QStringLiteral("OR"),      QStringLiteral("NOT"),
+        QStringLiteral("IN"),       QStringLiteral("EXISTS"),  QStringLiteral("LIKE"),
+        QStringLiteral("IS"),       QStringLiteral("NULL"),    QStringLiteral("AS"),
+        QStringLiteral("ORDER"),    QStringLiteral("GROUP"),   QStringLiteral("BY"),
+        QStringLiteral("HAVING"),   QStringLiteral("ASC"),     QStringLiteral("DESC"),
+        QStringLiteral("DISTINCT"), QStringLiteral("CASE"),    QStringLiteral("WHEN"),
+        QStringLiteral("THEN"),     QStringLiteral("ELSE"),    QStringLiteral("END"),
+        QStringLiteral("BETWEEN"),  QStringLiteral("CAST"),    QStringLiteral("INTEGER"),
+        QStringLiteral("BIGINT"),   QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
         QStringLiteral("VARCHAR"),
     };
     return words;
@@ -67,7 +69,9 @@ bool Is_Word_Start(QChar c) {
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
 }
 
-bool Is_Word_Char(QChar c) { return Is_Word_Start(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); }
+bool Is_Word_Char(QChar c) {
+    return Is_Word_Start(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
 
 bool Is_Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -95,7 +99,8 @@ Expected<std::vector<Token>> Tokenize(const QString& sql) {
                 if (i + 1 < n && sql[i] == QLatin1Char('/') && sql[i + 1] == QLatin1Char('*')) {
                     ++depth;
                     i += 2;
-                } else if (i + 1 < n && sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')) {
+                } else if (i + 1 < n && sql[i] == QLatin1Char('*') &&
+                           sql[i + 1] == QLatin1Char('/')) {
                     --depth;
                     i += 2;
                 } else {
@@ -136,8 +141,8 @@ Expected<std::vector<Token>> Tokenize(const QString& sql) {
                 ++i;
                 while (i < n && Is_Digit(sql[i])) ++i;
             }
-            if (i < n && (Is_Word_Char(sql[i]) || sql[i] == QLatin1Char('.') ||
-                          sql[i].unicode() >= 0x80))
+            if (i < n &&
+                (Is_Word_Char(sql[i]) || sql[i] == QLatin1Char('.') || sql[i].unicode() >= 0x80))
                 return Refused(QStringLiteral("數字後不允許的字元"));
             tokens.push_back({Kind::Number, sql.mid(start, i - start)});
         } else {
@@ -162,11 +167,13 @@ Expected<std::vector<Token>> Tokenize(const QString& sql) {
 }
 
 bool Is_Symbol(const std::vector<Token>& tokens, std::size_t k, const char* symbol) {
-    return k < tokens.size() && tokens[k].kind == Kind::Symbol && tokens[k].text == QLatin1String(symbol);
+    return k < tokens.size() && tokens[k].kind == Kind::Symbol &&
+           tokens[k].text == QLatin1String(symbol);
 }
 
 bool Is_Keyword_Token(const std::vector<Token>& tokens, std::size_t k, const char* word) {
-    return k < tokens.size() && tokens[k].kind == Kind::Word && tokens[k].text == QLatin1String(word);
+    return k < tokens.size() && tokens[k].kind == Kind::Word &&
+           tokens[k].text == QLatin1String(word);
 }
 
 // Every CAST ( ... AS type ) names one of the programs' types: any other would run that
@@ -181,7 +188,8 @@ Status Check_Casts(const std::vector<Token>& tokens) {
         } else if (in_cast.back() && Is_Keyword_Token(tokens, k, "AS")) {
             if (k + 1 >= tokens.size() || tokens[k + 1].kind != Kind::Word ||
                 !Is_Cast_Type(tokens[k + 1].text))
-                return Refused(QStringLiteral("CAST 只接受 INTEGER、BIGINT、DECIMAL、NUMERIC、VARCHAR"));
+                return Refused(
+                    QStringLiteral("CAST 只接受 INTEGER、BIGINT、DECIMAL、NUMERIC、VARCHAR"));
         }
     }
     return {};
@@ -212,7 +220,8 @@ Expected<QSet<QString>> Check_From_Lists(const std::vector<Token>& tokens) {
             aliases.insert(tokens[k + 1].text);
         switch (state) {
             case State::Outside:
-                if (t.kind == Kind::Word && t.text == QLatin1String("FROM")) state = State::ExpectItem;
+                if (t.kind == Kind::Word && t.text == QLatin1String("FROM"))
+                    state = State::ExpectItem;
                 break;
             case State::ExpectItem:
                 if (t.kind != Kind::Word || !Is_Schema_Table(t.text))
@@ -250,7 +259,8 @@ Status Check_Postgres_Select(const QString& sql) {
     const std::vector<Token>& t = *tokens;
     if (!Is_Keyword_Token(t, 0, "SELECT")) return Refused(QStringLiteral("只接受 SELECT 查詢"));
     for (std::size_t k = 0; k < t.size(); ++k) {
-        if (Is_Symbol(t, k, ";") && k + 1 != t.size()) return Refused(QStringLiteral("只接受一個敘述"));
+        if (Is_Symbol(t, k, ";") && k + 1 != t.size())
+            return Refused(QStringLiteral("只接受一個敘述"));
     }
     const auto aliases = Check_From_Lists(t);
     if (!aliases) return aliases.error();
@@ -267,8 +277,7 @@ Status Check_Postgres_Select(const QString& sql) {
                 return Refused(QStringLiteral("「.」後只接受資料表的欄位（%1）").arg(word));
             continue;
         }
-        if (Is_Symbol(t, k + 1, ".") &&
-            !(Is_Schema_Table(word) || aliases->contains(word)))
+        if (Is_Symbol(t, k + 1, ".") && !(Is_Schema_Table(word) || aliases->contains(word)))
             return Refused(QStringLiteral("「%1」不是資料表或別名").arg(word));
         if (call) {
             if (Is_Allowed_Function(word) || Keywords().contains(word)) continue;
@@ -276,9 +285,9 @@ Status Check_Postgres_Select(const QString& sql) {
         }
         // A name before a literal is a cast to the type of that name ("xml '<a/>'").
         if (k + 1 < t.size() && t[k + 1].kind == Kind::String && !Keywords().contains(word))
-            return Refused(QStringLiteral("「%1」後不允許字串（PostgreSQL 讀成型別轉換）").arg(word));
-        if (Is_Session_Value(word))
-            return Refused(QStringLiteral("不允許的字「%1」").arg(word));
+            return Refused(
+                QStringLiteral("「%1」後不允許字串（PostgreSQL 讀成型別轉換）").arg(word));
+        if (Is_Session_Value(word)) return Refused(QStringLiteral("不允許的字「%1」").arg(word));
         if (Keywords().contains(word) || Is_Schema_Table(word) || Is_Schema_Column(word) ||
             aliases->contains(word))
             continue;

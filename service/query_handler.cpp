@@ -44,7 +44,8 @@ Answer Answer_Query(const QByteArray& body, const ServiceSecrets& secrets,
             return Refuse({WireError::BadAccessKey, QStringLiteral("存取金鑰不對")});
     }
 
-    const auto sql = platform::Verify_Signed_Text(request.signed_sql, secrets.sign_key, secrets.rule);
+    const auto sql =
+        platform::Verify_Signed_Text(request.signed_sql, secrets.sign_key, secrets.rule);
     if (!sql) return Refuse({WireError::BadSignature, QStringLiteral("查詢的簽章不對或缺少簽章")});
 
     // The session has counted the answer's bytes as it read the rows: it fits.

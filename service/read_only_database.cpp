@@ -19,14 +19,18 @@ OpenedSession As_Engine_Session(Expected<std::unique_ptr<Session>, platform::Ref
 
 QString Engine_Name(Engine engine) {
     switch (engine) {
-        case Engine::Sqlite: return QStringLiteral("SQLite");
-        case Engine::Postgresql: return QStringLiteral("PostgreSQL");
-        case Engine::Other: return QStringLiteral("other");
+        case Engine::Sqlite:
+            return QStringLiteral("SQLite");
+        case Engine::Postgresql:
+            return QStringLiteral("PostgreSQL");
+        case Engine::Other:
+            return QStringLiteral("other");
     }
     return QStringLiteral("other");
 }
 
-ReadOnlyDatabase::ReadOnlyDatabase(QString connect_string, std::chrono::seconds timeout, StopSignal* stop)
+ReadOnlyDatabase::ReadOnlyDatabase(QString connect_string, std::chrono::seconds timeout,
+                                   StopSignal* stop)
     : connect_string_(std::move(connect_string)),
       timeout_(timeout),
       stop_(stop),
@@ -56,8 +60,8 @@ Expected<Engine, platform::Refusal> ReadOnlyDatabase::Open() {
     return engine_;
 }
 
-Expected<platform::ResultSet, platform::Refusal> ReadOnlyDatabase::Run(
-    const QString& sql, const AnswerBounds& bounds) {
+Expected<platform::ResultSet, platform::Refusal> ReadOnlyDatabase::Run(const QString& sql,
+                                                                       const AnswerBounds& bounds) {
     if (const auto opened = Open(); !opened) return opened.error();
     return session_->Run(sql, bounds);
 }

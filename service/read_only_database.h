@@ -25,7 +25,8 @@ class EngineSession;
 class ReadOnlyDatabase {
 public:
     // stop, when given, ends a running statement when it is raised.
-    ReadOnlyDatabase(QString connect_string, std::chrono::seconds timeout, StopSignal* stop = nullptr);
+    ReadOnlyDatabase(QString connect_string, std::chrono::seconds timeout,
+                     StopSignal* stop = nullptr);
     ~ReadOnlyDatabase();
     ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
     ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;

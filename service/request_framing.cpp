@@ -60,9 +60,9 @@ Framing Frame_Request(std::string_view received, std::size_t max_body) {
     while (line_start != std::string_view::npos) {
         line_start += 2;
         const std::size_t line_end = head.find("\r\n", line_start);
-        const std::string_view line = head.substr(
-            line_start, line_end == std::string_view::npos ? std::string_view::npos
-                                                           : line_end - line_start);
+        const std::string_view line =
+            head.substr(line_start, line_end == std::string_view::npos ? std::string_view::npos
+                                                                       : line_end - line_start);
         line_start = line_end;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
@@ -87,7 +87,8 @@ Framing Frame_Request(std::string_view received, std::size_t max_body) {
 
     const std::size_t body = content_length.value_or(0);
     if (body > max_body)
-        return Refuse(WireError::TooLarge, QStringLiteral("要求超過 %1 位元組的上限").arg(max_body));
+        return Refuse(WireError::TooLarge,
+                      QStringLiteral("要求超過 %1 位元組的上限").arg(max_body));
     Framing f;
     f.expects_continue = expects_continue;
     if (received.size() - body_start < body) return f;

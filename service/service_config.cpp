@@ -14,13 +14,15 @@ Expected<int> Parse_Count(const QString& key, const QString& text, int least, in
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < least || value > most)
-        return Error{ErrorCode::BadInput, QStringLiteral("%1 必須是 %2 到 %3 之間的整數").arg(key).arg(least).arg(most)};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("%1 必須是 %2 到 %3 之間的整數").arg(key).arg(least).arg(most)};
     return value;
 }
 
 // "host:port", "[v6 address]:port" or ":port" (all addresses).
 Status Parse_Listen(const QString& text, ServiceConfig& config) {
-    const Error bad{ErrorCode::BadInput, QStringLiteral("listen 必須寫成 位址:埠，例如 127.0.0.1:8088")};
+    const Error bad{ErrorCode::BadInput,
+                    QStringLiteral("listen 必須寫成 位址:埠，例如 127.0.0.1:8088")};
     const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
     if (colon < 0) return bad;
     QString host = text.left(colon).trimmed();
@@ -45,8 +47,8 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
                 QStringLiteral("tls_cert"), QStringLiteral("tls_key"), QStringLiteral("max_rows"),
                 QStringLiteral("max_body"), QStringLiteral("max_answer"), QStringLiteral("timeout"),
                 QStringLiteral("idle_timeout"), QStringLiteral("workers"),
-                QStringLiteral("max_connections"),
-                QStringLiteral("sign_weights"), QStringLiteral("sign_fold")});
+                QStringLiteral("max_connections"), QStringLiteral("sign_weights"),
+                QStringLiteral("sign_fold")});
     if (!values) return values.error();
     const auto value = [&](const char* key) {
         const auto it = values->find(QString::fromLatin1(key));
@@ -58,9 +60,11 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
         if (const Status s = Parse_Listen(value("listen"), config); !s) return s.error();
     }
     config.connect = value("connect");
-    if (config.connect.isEmpty()) return Error{ErrorCode::BadInput, QStringLiteral("缺少 connect（資料庫連線字串）")};
+    if (config.connect.isEmpty())
+        return Error{ErrorCode::BadInput, QStringLiteral("缺少 connect（資料庫連線字串）")};
     config.enc = Resolve(base_dir, value("enc"));
-    if (config.enc.isEmpty()) return Error{ErrorCode::BadInput, QStringLiteral("缺少 enc（Enc.rpt 的路徑）")};
+    if (config.enc.isEmpty())
+        return Error{ErrorCode::BadInput, QStringLiteral("缺少 enc（Enc.rpt 的路徑）")};
     config.tls_cert = Resolve(base_dir, value("tls_cert"));
     config.tls_key = Resolve(base_dir, value("tls_key"));
     if (config.tls_cert.isEmpty() != config.tls_key.isEmpty())
@@ -90,7 +94,8 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
         config.timeout = *t;
     }
     if (!value("idle_timeout").isEmpty()) {
-        const auto t = platform::Parse_Seconds(QStringLiteral("idle_timeout"), value("idle_timeout"));
+        const auto t =
+            platform::Parse_Seconds(QStringLiteral("idle_timeout"), value("idle_timeout"));
         if (!t) return t.error();
         config.idle_timeout = *t;
     }
@@ -103,14 +108,17 @@ Expected<ServiceConfig> Parse_Service_Config(const QStringList& lines, const QSt
 Expected<ServiceConfig> Load_Service_Config(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取設定檔 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("無法讀取設定檔 %1：%2").arg(path, file.errorString())};
     const QString text = QString::fromUtf8(file.readAll());
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     }
     auto config = Parse_Service_Config(lines, QFileInfo(path).absolutePath());
-    if (!config) return Error{ErrorCode::BadInput, QStringLiteral("設定檔 %1：%2").arg(path, config.error().message)};
+    if (!config)
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("設定檔 %1：%2").arg(path, config.error().message)};
     return config;
 }
 

@@ -21,9 +21,9 @@ struct ServiceConfig {
     QString tls_cert;        // both or neither: https instead of http
     QString tls_key;
     int max_rows = 200000;
-    int max_body = 1 << 20;      // bytes of one request
-    int max_answer = 64 << 20;   // bytes of one answer
-    std::chrono::seconds timeout{30};  // reading one whole request, writing one answer
+    int max_body = 1 << 20;                 // bytes of one request
+    int max_answer = 64 << 20;              // bytes of one answer
+    std::chrono::seconds timeout{30};       // reading one whole request, writing one answer
     std::chrono::seconds idle_timeout{15};  // a kept-alive connection with no request
     int workers = 32;  // requests answered at once, each worker with its own database connection
     int max_connections = 512;  // open at once, idle ones included

@@ -26,7 +26,8 @@ Expected<std::shared_ptr<TlsContext>> TlsContext::Load(const QString& cert_file,
         SSL_CTX_use_PrivateKey_file(context, key.constData(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(context) != 1) {
         ERR_clear_error();
-        return Error{ErrorCode::BadInput, QStringLiteral("無法載入 TLS 憑證或私鑰（tls_cert、tls_key）")};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("無法載入 TLS 憑證或私鑰（tls_cert、tls_key）")};
     }
     return owner;
 }
@@ -55,9 +56,13 @@ SocketChannel::~SocketChannel() {
 
 SocketChannel::Result SocketChannel::Tls_Outcome(int returned) {
     switch (SSL_get_error(session_, returned)) {
-        case SSL_ERROR_WANT_READ: return {Io::Wait_Read};
-        case SSL_ERROR_WANT_WRITE: return {Io::Wait_Write};
-        default: ERR_clear_error(); return {Io::Closed};
+        case SSL_ERROR_WANT_READ:
+            return {Io::Wait_Read};
+        case SSL_ERROR_WANT_WRITE:
+            return {Io::Wait_Write};
+        default:
+            ERR_clear_error();
+            return {Io::Closed};
     }
 }
 

@@ -28,9 +28,20 @@ std::size_t Quoted_End(std::string_view sql, std::size_t start, char close) {
 // Whether c may begin a literal, a quoted name, a comment or a parameter.
 bool May_Begin_A_Piece(char c) {
     switch (c) {
-        case '\'': case '"': case '`': case '[': case '-': case '/':
-        case '?': case ':': case '@': case '#': case '$': return true;
-        default: return false;
+        case '\'':
+        case '"':
+        case '`':
+        case '[':
+        case '-':
+        case '/':
+        case '?':
+        case ':':
+        case '@':
+        case '#':
+        case '$':
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -55,8 +55,8 @@ void Counted_Shutdown(void* data) { system_methods.xShutdown(data); }
 bool Limit_Sqlite_Heap(std::int64_t most_bytes) {
     if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &system_methods) != SQLITE_OK) return false;
     most = most_bytes;
-    sqlite3_mem_methods counted{Counted_Malloc, Counted_Free,    Counted_Realloc,
-                                Counted_Size,   Counted_Roundup, Counted_Init,
+    sqlite3_mem_methods counted{Counted_Malloc,   Counted_Free,           Counted_Realloc,
+                                Counted_Size,     Counted_Roundup,        Counted_Init,
                                 Counted_Shutdown, system_methods.pAppData};
     // Statistics off: they take a global mutex in every allocation.
     return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK &&

@@ -25,7 +25,7 @@ constexpr int kMostColumns = 100;       // of a select list (the programs ask fo
 // All the memory SQLite may take in the service, every worker together: a statement that
 // would need more fails (out of memory) instead of the host.
 constexpr std::int64_t kMostHeap = std::int64_t(512) << 20;
-constexpr int kProgressSteps = 1000;    // virtual machine steps between two looks at the clock
+constexpr int kProgressSteps = 1000;  // virtual machine steps between two looks at the clock
 
 Refusal Not_Admitted(const QString& why) {
     return Refusal{WireError::RefusedStatement, QStringLiteral("不接受的查詢：") + why};
@@ -53,15 +53,18 @@ bool Is_Numeric_Column(sqlite3_stmt* statement, int column) {
 // zeros, as the direct connection reads them.
 platform::FieldValue Value_Text(sqlite3_stmt* statement, int column, bool numeric) {
     switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_NULL: return std::nullopt;
-        case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(statement, column));
+        case SQLITE_NULL:
+            return std::nullopt;
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(statement, column));
         case SQLITE_FLOAT: {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%.15g", sqlite3_column_double(statement, column));
             return QString::fromLatin1(buffer);
         }
         default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const auto* text =
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
             const QString value = QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
             return numeric ? platform::Without_Trailing_Zeros(value.trimmed()) : value;
         }
@@ -74,18 +77,21 @@ void SqliteSession::StatementDeleter::operator()(sqlite3_stmt* statement) const 
     sqlite3_finalize(statement);
 }
 
-Expected<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
-    const QString& path, std::chrono::seconds timeout, StopSignal* stop) {
+Expected<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(const QString& path,
+                                                                      std::chrono::seconds timeout,
+                                                                      StopSignal* stop) {
     static std::once_flag configured;
     std::call_once(configured, [] { Limit_Sqlite_Heap(kMostHeap); });
 
     if (path.isEmpty())
-        return Refusal{WireError::DatabaseError, QStringLiteral("連線字串沒有 Database=（SQLite 資料庫檔）")};
+        return Refusal{WireError::DatabaseError,
+                       QStringLiteral("連線字串沒有 Database=（SQLite 資料庫檔）")};
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
-        const QString words = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString words =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
         return Refusal{WireError::DatabaseError,
                        QStringLiteral("無法唯讀開啟 SQLite 資料庫 %1：%2").arg(path, words)};
@@ -94,12 +100,14 @@ Expected<std::unique_ptr<SqliteSession>, Refusal> SqliteSession::Open(
     // Reading the schema proves the file is a database now, not at the first clerk's query.
     session->deadline_ = std::chrono::steady_clock::now() + timeout;
     sqlite3_stmt* probe = nullptr;
-    const int prepared = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+    const int prepared =
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
     const int stepped = prepared == SQLITE_OK ? sqlite3_step(probe) : prepared;
     sqlite3_finalize(probe);
     if (stepped != SQLITE_ROW)
         return Refusal{WireError::DatabaseError,
-                       QStringLiteral("無法讀取 SQLite 資料庫 %1：%2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)))};
+                       QStringLiteral("無法讀取 SQLite 資料庫 %1：%2")
+                           .arg(path, QString::fromUtf8(sqlite3_errmsg(db)))};
     sqlite3_set_authorizer(db, &SqliteSession::Authorize, session.get());
     return session;
 }
@@ -141,7 +149,8 @@ int SqliteSession::Authorize(void* self, int action, const char* a, const char* 
                              const char*) {
     auto* session = static_cast<SqliteSession*>(self);
     switch (action) {
-        case SQLITE_SELECT: return SQLITE_OK;
+        case SQLITE_SELECT:
+            return SQLITE_OK;
         case SQLITE_READ: {
             const QString table = QString::fromUtf8(a ? a : "");
             if (Is_Schema_Table(table)) return SQLITE_OK;
@@ -182,7 +191,8 @@ Expected<SqliteSession::Statement, Refusal> SqliteSession::Prepare_Admitted(
         sqlite3_finalize(second);
         if (parsed != SQLITE_OK || second) return Not_Admitted(QStringLiteral("只接受一個敘述"));
     }
-    if (!sqlite3_stmt_readonly(statement.get())) return Not_Admitted(QStringLiteral("只接受 SELECT 查詢"));
+    if (!sqlite3_stmt_readonly(statement.get()))
+        return Not_Admitted(QStringLiteral("只接受 SELECT 查詢"));
     return statement;
 }
 
@@ -230,7 +240,8 @@ RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
         return Refusal{WireError::DatabaseError, QStringLiteral("資料服務正在停止")};
     // SQLite would end the text at a NUL, leaving what follows unread rather than refused.
     const auto translated = sql.contains(QChar(0)) ? std::nullopt : Without_Odbc_Escapes(sql);
-    if (!translated) return Not_Admitted(QStringLiteral("只接受 ODBC 的 {fn ...}，不接受 NUL 字元"));
+    if (!translated)
+        return Not_Admitted(QStringLiteral("只接受 ODBC 的 {fn ...}，不接受 NUL 字元"));
     const QByteArray utf8 = translated->toUtf8();
     std::string text(utf8.constData(), std::size_t(utf8.size()));
 
@@ -261,7 +272,8 @@ RunOutcome SqliteSession::Run(const QString& sql, const AnswerBounds& bounds) {
     deadline_ = std::chrono::steady_clock::now() + timeout_;
     const int columns = sqlite3_column_count(statement);
     QStringList names;
-    for (int c = 0; c < columns; ++c) names.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+    for (int c = 0; c < columns; ++c)
+        names.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
     AnswerMeter meter(bounds, names);
     std::vector<bool> numeric;
     std::vector<platform::Row> rows;

@@ -19,7 +19,8 @@ const SchemaNames& Schema_Names() {
         SchemaNames found;
         static const QRegularExpression table(
             QStringLiteral(R"(CREATE\s+TABLE\s+(\w+)\s*\((.*?)\n\);)"),
-            QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+            QRegularExpression::DotMatchesEverythingOption |
+                QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression column(QStringLiteral(R"(^\s*(\w+)\s+\w)"),
                                                QRegularExpression::MultilineOption);
         for (const auto& t : table.globalMatch(schema::Server_Schema_Sql())) {
@@ -50,10 +51,10 @@ bool Is_Schema_Column(const QString& name) {
 bool Is_Allowed_Function(const QString& name) {
     // Aggregates, COALESCE, the text function behind {fn substring(...)} (psqlODBC sends it as
     // substr) and LIKE, which SQLite runs as a function: all the programs' queries call.
-    static const QSet<QString> functions{
-        QStringLiteral("COUNT"),     QStringLiteral("SUM"),    QStringLiteral("MIN"),
-        QStringLiteral("MAX"),       QStringLiteral("COALESCE"), QStringLiteral("SUBSTRING"),
-        QStringLiteral("SUBSTR"),    QStringLiteral("LIKE")};
+    static const QSet<QString> functions{QStringLiteral("COUNT"),    QStringLiteral("SUM"),
+                                         QStringLiteral("MIN"),      QStringLiteral("MAX"),
+                                         QStringLiteral("COALESCE"), QStringLiteral("SUBSTRING"),
+                                         QStringLiteral("SUBSTR"),   QStringLiteral("LIKE")};
     return functions.contains(name.toUpper());
 }
 
@@ -88,7 +89,8 @@ std::optional<QString> Without_Odbc_Escapes(const QString& sql) {
         } else if (c == QLatin1Char('{')) {
             qsizetype w = i + 1;
             while (w < n && Is_Blank(sql[w])) ++w;
-            if (sql.mid(w, 2).toLower() != QLatin1String("fn") || w + 2 >= n || !Is_Blank(sql[w + 2]))
+            if (sql.mid(w, 2).toLower() != QLatin1String("fn") || w + 2 >= n ||
+                !Is_Blank(sql[w + 2]))
                 return std::nullopt;
             ++open_escapes;
             i = w + 3;

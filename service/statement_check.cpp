@@ -20,35 +20,87 @@ struct Token {
 const QSet<QString>& Forbidden_Words() {
     static const QSet<QString> words{
         // writes and schema changes
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-        QStringLiteral("MERGE"), QStringLiteral("UPSERT"), QStringLiteral("REPLACE"),
-        QStringLiteral("TRUNCATE"), QStringLiteral("DROP"), QStringLiteral("CREATE"),
-        QStringLiteral("ALTER"), QStringLiteral("RENAME"), QStringLiteral("COMMENT"),
-        QStringLiteral("INTO"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"),
-        QStringLiteral("DENY"), QStringLiteral("ATTACH"), QStringLiteral("DETACH"),
-        QStringLiteral("PRAGMA"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX"),
-        QStringLiteral("ANALYZE"), QStringLiteral("CLUSTER"), QStringLiteral("REFRESH"),
-        QStringLiteral("COPY"), QStringLiteral("LOAD"), QStringLiteral("IMPORT"),
-        QStringLiteral("BULK"), QStringLiteral("WRITETEXT"), QStringLiteral("UPDATETEXT"),
-        QStringLiteral("OUTFILE"), QStringLiteral("DUMPFILE"), QStringLiteral("BACKUP"),
-        QStringLiteral("RESTORE"), QStringLiteral("CHECKPOINT"),
+        QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"),
+        QStringLiteral("MERGE"),
+        QStringLiteral("UPSERT"),
+        QStringLiteral("REPLACE"),
+        QStringLiteral("TRUNCATE"),
+        QStringLiteral("DROP"),
+        QStringLiteral("CREATE"),
+        QStringLiteral("ALTER"),
+        QStringLiteral("RENAME"),
+        QStringLiteral("COMMENT"),
+        QStringLiteral("INTO"),
+        QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),
+        QStringLiteral("DENY"),
+        QStringLiteral("ATTACH"),
+        QStringLiteral("DETACH"),
+        QStringLiteral("PRAGMA"),
+        QStringLiteral("VACUUM"),
+        QStringLiteral("REINDEX"),
+        QStringLiteral("ANALYZE"),
+        QStringLiteral("CLUSTER"),
+        QStringLiteral("REFRESH"),
+        QStringLiteral("COPY"),
+        QStringLiteral("LOAD"),
+        QStringLiteral("IMPORT"),
+        QStringLiteral("BULK"),
+        QStringLiteral("WRITETEXT"),
+        QStringLiteral("UPDATETEXT"),
+        QStringLiteral("OUTFILE"),
+        QStringLiteral("DUMPFILE"),
+        QStringLiteral("BACKUP"),
+        QStringLiteral("RESTORE"),
+        QStringLiteral("CHECKPOINT"),
         // running code, sessions and transactions
-        QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("CALL"),
-        QStringLiteral("DO"), QStringLiteral("DECLARE"), QStringLiteral("PREPARE"),
-        QStringLiteral("DEALLOCATE"), QStringLiteral("HANDLER"), QStringLiteral("SET"),
-        QStringLiteral("RESET"), QStringLiteral("DISCARD"), QStringLiteral("USE"),
-        QStringLiteral("LOCK"), QStringLiteral("UNLOCK"), QStringLiteral("BEGIN"),
-        QStringLiteral("START"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
-        QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("LISTEN"),
-        QStringLiteral("UNLISTEN"), QStringLiteral("NOTIFY"), QStringLiteral("KILL"),
-        QStringLiteral("SHUTDOWN"), QStringLiteral("DBCC"), QStringLiteral("OPENROWSET"),
-        QStringLiteral("OPENQUERY"), QStringLiteral("OPENDATASOURCE"), QStringLiteral("OPENXML"),
+        QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"),
+        QStringLiteral("CALL"),
+        QStringLiteral("DO"),
+        QStringLiteral("DECLARE"),
+        QStringLiteral("PREPARE"),
+        QStringLiteral("DEALLOCATE"),
+        QStringLiteral("HANDLER"),
+        QStringLiteral("SET"),
+        QStringLiteral("RESET"),
+        QStringLiteral("DISCARD"),
+        QStringLiteral("USE"),
+        QStringLiteral("LOCK"),
+        QStringLiteral("UNLOCK"),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("START"),
+        QStringLiteral("COMMIT"),
+        QStringLiteral("ROLLBACK"),
+        QStringLiteral("SAVEPOINT"),
+        QStringLiteral("RELEASE"),
+        QStringLiteral("LISTEN"),
+        QStringLiteral("UNLISTEN"),
+        QStringLiteral("NOTIFY"),
+        QStringLiteral("KILL"),
+        QStringLiteral("SHUTDOWN"),
+        QStringLiteral("DBCC"),
+        QStringLiteral("OPENROWSET"),
+        QStringLiteral("OPENQUERY"),
+        QStringLiteral("OPENDATASOURCE"),
+        QStringLiteral("OPENXML"),
         // functions that change state from inside a SELECT
-        QStringLiteral("LOAD_EXTENSION"), QStringLiteral("SET_CONFIG"), QStringLiteral("NEXTVAL"),
-        QStringLiteral("SETVAL"), QStringLiteral("LO_IMPORT"), QStringLiteral("LO_EXPORT"),
-        QStringLiteral("LO_UNLINK"), QStringLiteral("LO_CREATE"), QStringLiteral("LO_PUT"),
-        QStringLiteral("LO_FROM_BYTEA"), QStringLiteral("DBLINK"), QStringLiteral("DBLINK_EXEC"),
-        QStringLiteral("PG_TERMINATE_BACKEND"), QStringLiteral("PG_CANCEL_BACKEND"),
+        QStringLiteral("LOAD_EXTENSION"),
+        QStringLiteral("SET_CONFIG"),
+        QStringLiteral("NEXTVAL"),
+        QStringLiteral("SETVAL"),
+        QStringLiteral("LO_IMPORT"),
+        QStringLiteral("LO_EXPORT"),
+        QStringLiteral("LO_UNLINK"),
+        QStringLiteral("LO_CREATE"),
+        QStringLiteral("LO_PUT"),
+        QStringLiteral("LO_FROM_BYTEA"),
+        QStringLiteral("DBLINK"),
+        QStringLiteral("DBLINK_EXEC"),
+        QStringLiteral("PG_TERMINATE_BACKEND"),
+        QStringLiteral("PG_CANCEL_BACKEND"),
         QStringLiteral("PG_RELOAD_CONF"),
     };
     return words;
@@ -77,7 +129,9 @@ bool Is_Allowed_Punctuation(QChar c) {
     return allowed.contains(c);
 }
 
-Error Refused(const QString& why) { return Error{ErrorCode::Refused, QStringLiteral("不接受的查詢：") + why}; }
+Error Refused(const QString& why) {
+    return Error{ErrorCode::Refused, QStringLiteral("不接受的查詢：") + why};
+}
 
 // A run of word characters. One that starts with a digit may be read by an engine as a
 // number followed by a word ("1INTO" as "1 INTO"), so each such tail is checked as well.
@@ -87,7 +141,8 @@ Status Check_Word(const QString& run) {
         return Refused(QStringLiteral("含有不允許的字「%1」").arg(word));
     if (!word.isEmpty() && word[0].isDigit()) {
         for (qsizetype j = 1; j < word.size(); ++j) {
-            if (word[j - 1].isDigit() && !word[j].isDigit() && Forbidden_Words().contains(word.mid(j)))
+            if (word[j - 1].isDigit() && !word[j].isDigit() &&
+                Forbidden_Words().contains(word.mid(j)))
                 return Refused(QStringLiteral("含有不允許的字「%1」").arg(word.mid(j)));
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The check a query text passes on engines the service does not read by their own rules (SQL
-// Server, through ODBC; SQLite and PostgreSQL have their own admission): exactly one SELECT, with no
-// second statement and no word that writes, changes the schema, runs code or leaves the
+// Server, through ODBC; SQLite and PostgreSQL have their own admission): exactly one SELECT, with
+// no second statement and no word that writes, changes the schema, runs code or leaves the
 // transaction, outside string literals and comments. The tokenizer is deliberately narrow:
 // whatever it cannot read the way every engine reads it (dollar quotes, bracket or backtick
 // names, ODBC escapes other than {fn}, {d}, {t}, {ts} and {oj}, a backslash before a quote)

@@ -69,7 +69,8 @@ NoticeResult Build_A4_Notices(const NoticeInputs& in, const ProgressReporter& pr
         record.Set(u"sort_NO", std::int64_t{sort_no});
         record.Set(u"BRANCH_DESC", in.School_Name + QLatin1Char(' ') + in.txtFEE_YM_ST);
         record.Set(u"PAY_DATE", in.txtFEE_DUE_DATE);
-        for (std::size_t i = 0; i < notices.size(); ++i) Set_Notice(record, notices[i], kSuffixes[i]);
+        for (std::size_t i = 0; i < notices.size(); ++i)
+            Set_Notice(record, notices[i], kSuffixes[i]);
         for (int i = 0; i < 10; ++i)
             record.Set(Message_Field(i + 1), in.txtFEE_REMK_DESC[static_cast<std::size_t>(i)]);
         notices = {};

@@ -17,7 +17,9 @@ Error Server_Error(const Error& error) {
 // 32-bit range stops the run rather than print a wrong figure.
 Expected<std::int64_t> Amount_Of(const QString& text) {
     const auto amount = Amount_Value(text);
-    if (!amount) return Error{ErrorCode::QueryFailed, QStringLiteral("查詢資料時發生錯誤：\r\n金額超出範圍：") + text};
+    if (!amount)
+        return Error{ErrorCode::QueryFailed,
+                     QStringLiteral("查詢資料時發生錯誤：\r\n金額超出範圍：") + text};
     return std::int64_t{*amount};
 }
 
@@ -93,8 +95,8 @@ Expected<std::int64_t> Advance_Payment(const QString& branch, const QString& cla
                          Advance_Payment_Key(branch, class_no, fee_ym), stud_no);
 }
 
-Expected<QString> Class_Names(const QString& branch, const QString& stud_no,
-                              const QString& fee_ym, bool first_only) {
+Expected<QString> Class_Names(const QString& branch, const QString& stud_no, const QString& fee_ym,
+                              bool first_only) {
     QString sql = Class_Name_Query_Sql(branch, stud_no, fee_ym);
     QueryReader reader;
     if (const Status opened = reader.Open(sql); !opened) return Server_Error(opened.error());
@@ -113,14 +115,14 @@ Expected<QString> Class_Names(const QString& branch, const QString& stud_no,
 }
 
 Expected<std::int64_t> Paid_Amount(const QString& payment_condition, const QString& fee_ym) {
-    return Lookup_Amount(QStringLiteral("SUM(PAY_AMT)"), QStringLiteral("KPT09"),
-                         payment_condition, fee_ym);
+    return Lookup_Amount(QStringLiteral("SUM(PAY_AMT)"), QStringLiteral("KPT09"), payment_condition,
+                         fee_ym);
 }
 
 Expected<std::int64_t> Last_Payment_Amount(const QString& payment_condition,
                                            const QString& fee_ym) {
-    const auto last_date =
-        First_Value(QStringLiteral("MAX(PAY_DATE)"), QStringLiteral("KPT09"), payment_condition, fee_ym);
+    const auto last_date = First_Value(QStringLiteral("MAX(PAY_DATE)"), QStringLiteral("KPT09"),
+                                       payment_condition, fee_ym);
     if (!last_date) return last_date.error();
     if (last_date->isEmpty()) return std::int64_t{0};
     return Lookup_Amount(QStringLiteral("SUM(PAY_AMT)"), QStringLiteral("KPT09"),

@@ -50,14 +50,13 @@ Expected<std::int64_t> Advance_Payment(const QString& branch, const QString& cla
 
 // Merged collection: the names of the student's classes joined by "," (a Null name leaves a
 // bare ","), or, first_only, the first name that is neither Null nor empty.
-Expected<QString> Class_Names(const QString& branch, const QString& stud_no,
-                              const QString& fee_ym, bool first_only);
+Expected<QString> Class_Names(const QString& branch, const QString& stud_no, const QString& fee_ym,
+                              bool first_only);
 
 // What was paid in the month under the payment condition (C9).
 Expected<std::int64_t> Paid_Amount(const QString& payment_condition, const QString& fee_ym);
 
 // What was paid on the last payment date of the month (C10); 0 without payments.
-Expected<std::int64_t> Last_Payment_Amount(const QString& payment_condition,
-                                           const QString& fee_ym);
+Expected<std::int64_t> Last_Payment_Amount(const QString& payment_condition, const QString& fee_ym);
 
 }  // namespace kp::notice

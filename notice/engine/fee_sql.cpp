@@ -13,8 +13,9 @@ QString Fee_Way_Sql(const FeeWayFilter& filter, const QString& branch) {
     if (filter.chkFEE_WAY_1 && !filter.chkFEE_WAY_2) return QStringLiteral(" AND FEE_WAY='1' ");
     if (filter.chkFEE_WAY_2 && !filter.chkFEE_WAY_1)
         return QStringLiteral(" AND (FEE_WAY='2' OR FEE_WAY='3' ") %
-               QStringLiteral(" OR (FEE_WAY='1' AND CLASS_NO IN (SELECT CLASS_KEY FROM KPM02 "
-                              "WHERE CLASS_TYPE='2' ") %
+               QStringLiteral(
+                   " OR (FEE_WAY='1' AND CLASS_NO IN (SELECT CLASS_KEY FROM KPM02 "
+                   "WHERE CLASS_TYPE='2' ") %
                QStringLiteral(" AND BRANCH=") % Sql_Value(branch) %
                QStringLiteral(" AND STATUS_CODE='1'))) ");
     return QString();
@@ -48,7 +49,8 @@ QString Class_Name_Query_Sql(const QString& branch, const QString& stud_no, cons
            QStringLiteral(" AND BRANCH = ") % campus % QStringLiteral(" ") %
            QStringLiteral(" AND STUD_NO = ") % Sql_Value(stud_no) % QStringLiteral(" ") %
            QStringLiteral(" AND FEE_YM = ") % Sql_Value(fee_ym) % QStringLiteral(" ") %
-           QStringLiteral(" GROUP By BRANCH,CLASS_NO ") % QStringLiteral(" ORDER By BRANCH,CLASS_NO ");
+           QStringLiteral(" GROUP By BRANCH,CLASS_NO ") %
+           QStringLiteral(" ORDER By BRANCH,CLASS_NO ");
 }
 
 QString Payment_Condition(const QString& branch, const QString& stud_no, const QString& class_no,

@@ -32,8 +32,8 @@ private:
     static constexpr std::array<QStringView, 3> kSuffixes{u"", u"X", u"Y"};
 
     QString Make(int n, QStringView suffix) const {
-        const QString number = two_digits_ ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
-                                           : QString::number(n);
+        const QString number =
+            two_digits_ ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n);
         return stem_ % number % suffix;
     }
 

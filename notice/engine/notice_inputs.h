@@ -22,9 +22,7 @@ struct GridRow {
 
     // Ticked and with a class number: the rows that the print run counts and the builders
     // print. The empty row of an empty result can be ticked but never counts.
-    bool Counts_For_Printing() const {
-        return mark == QLatin1String("v") && !class_no.isEmpty();
-    }
+    bool Counts_For_Printing() const { return mark == QLatin1String("v") && !class_no.isEmpty(); }
 };
 
 // The number of rows that count for printing: the print run's Print_Count.
@@ -68,15 +66,15 @@ struct NoticeInputs {
     QString txtFEE_YM_ST;       // fee month as ROC year/month, e.g. 113/03
     QString txtFEE_DUE_DATE;    // due date as entered
     std::array<QString, 10> txtFEE_REMK_DESC;  // the ten message lines
-    QString cboHEAD;            // fee-category heading (three-part form)
-    bool chkFEE_WAY_1 = true;   // 每學期收
-    bool chkFEE_WAY_2 = true;   // 每月/期收
-    bool optTOGETHER_Y = true;  // merged collection
+    QString cboHEAD;                           // fee-category heading (three-part form)
+    bool chkFEE_WAY_1 = true;                  // 每學期收
+    bool chkFEE_WAY_2 = true;                  // 每月/期收
+    bool optTOGETHER_Y = true;                 // merged collection
     PrintedFormOptions options;
-    QString Branch;             // campus code
-    QString School_Name;        // campus name
-    QString App_Dir;            // folder of REMK.TXT
-    QString work_database;      // the work database file; empty: Work_Database_Path()
+    QString Branch;         // campus code
+    QString School_Name;    // campus name
+    QString App_Dir;        // folder of REMK.TXT
+    QString work_database;  // the work database file; empty: Work_Database_Path()
 };
 
 }  // namespace kp::notice

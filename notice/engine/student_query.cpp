@@ -40,14 +40,15 @@ QString Student_Query_Sql(const StudentCriteria& c) {
                QStringLiteral(" ");
     if (!c.txtCLASS_KEY.isEmpty()) {
         QStringList keys;
-        for (const QString& key : c.txtCLASS_KEY.split(QLatin1Char(','))) keys.push_back(Sql_Value(key));
+        for (const QString& key : c.txtCLASS_KEY.split(QLatin1Char(',')))
+            keys.push_back(Sql_Value(key));
         sql += QStringLiteral(" AND CLASS_NO IN (") + keys.join(QLatin1Char(',')) +
                QStringLiteral(") ");
     }
     if (!c.txtSTUD_NO.isEmpty())
         sql += QStringLiteral(" AND (STUD_NO=") + Sql_Value(c.txtSTUD_NO) +
-               QStringLiteral(" OR STUD_NO=") + Sql_Value(Numbered_Student(c.Branch, c.txtSTUD_NO)) +
-               QStringLiteral(") ");
+               QStringLiteral(" OR STUD_NO=") +
+               Sql_Value(Numbered_Student(c.Branch, c.txtSTUD_NO)) + QStringLiteral(") ");
     if (c.chkFEE_WAY_1 && !c.chkFEE_WAY_2) {
         sql += QStringLiteral(" AND FEE_WAY='1' ");
     } else if (c.chkFEE_WAY_2 && !c.chkFEE_WAY_1) {
@@ -57,8 +58,7 @@ QString Student_Query_Sql(const StudentCriteria& c) {
             "FROM KPM02 WHERE CLASS_TYPE='2' AND STATUS_CODE='1'))) ");
     }
     if (!c.txtNAME_CHI.isEmpty()) {
-        const QString pattern =
-            Sql_Value(QLatin1Char('%') + c.txtNAME_CHI + QLatin1Char('%'));
+        const QString pattern = Sql_Value(QLatin1Char('%') + c.txtNAME_CHI + QLatin1Char('%'));
         sql += Student_Of_Branch(c.Branch, QStringLiteral("(NAME_CHI LIKE ") + pattern +
                                                QStringLiteral(" OR NAME_ENG LIKE ") + pattern +
                                                QLatin1Char(')'));
@@ -67,8 +67,7 @@ QString Student_Query_Sql(const StudentCriteria& c) {
         sql += Student_Of_Branch(c.Branch,
                                  QStringLiteral("CONT_TEL_H_1=") + Sql_Value(c.txtCONT_TEL_H_1));
     sql += QStringLiteral(" AND STUD_NO IN (SELECT STUD_NO FROM KPM01 WHERE STATUS_CODE=") +
-           (c.chkOFF_DUTY ? QStringLiteral("'2'") : QStringLiteral("'1'")) +
-           QStringLiteral(") ");
+           (c.chkOFF_DUTY ? QStringLiteral("'2'") : QStringLiteral("'1'")) + QStringLiteral(") ");
     sql += QStringLiteral(" GROUP BY BRANCH,CLASS_NO,STUD_NO");
     sql += QStringLiteral(" ORDER BY BRANCH,CLASS_NO,STUD_NO");
     return sql;

@@ -14,9 +14,9 @@ namespace kp::notice {
 
 struct StudentCriteria {
     QString Branch;
-    QString cboFEE_YM_ST;     // month text as shown (YYY/MM); empty: every month
-    QString txtCLASS_KEY;     // class keys separated by ","
-    QString txtNAME_CHI;      // part of the Chinese or English name
+    QString cboFEE_YM_ST;  // month text as shown (YYY/MM); empty: every month
+    QString txtCLASS_KEY;  // class keys separated by ","
+    QString txtNAME_CHI;   // part of the Chinese or English name
     QString txtSTUD_NO;
     QString txtCONT_TEL_H_1;  // home telephone
     bool chkFEE_WAY_1 = true;

@@ -80,16 +80,17 @@ void FrmKP63370::Connect_Events() {
     for (QRadioButton* special : {optTYPE_II_1_, optTYPE_II_2_})
         connect(special, &QRadioButton::clicked, this, &FrmKP63370::Special_Form_Click);
 
-    for (QObject* watched : {static_cast<QObject*>(cboFEE_YM_ST_), static_cast<QObject*>(Label4_),
-                             static_cast<QObject*>(txtFEE_DUE_DATE_),
-                             static_cast<QObject*>(txtPrintDate_)})
+    for (QObject* watched :
+         {static_cast<QObject*>(cboFEE_YM_ST_), static_cast<QObject*>(Label4_),
+          static_cast<QObject*>(txtFEE_DUE_DATE_), static_cast<QObject*>(txtPrintDate_)})
         watched->installEventFilter(this);
     if (cboFEE_YM_ST_->lineEdit()) cboFEE_YM_ST_->lineEdit()->installEventFilter(this);
 
-    for (QWidget* field : {static_cast<QWidget*>(txtNAME_CHI_), static_cast<QWidget*>(txtSTUD_NO_),
-                           static_cast<QWidget*>(txtCONT_TEL_H_1_),
-                           static_cast<QWidget*>(txtFEE_DUE_DATE_), static_cast<QWidget*>(txtEMP_NAME_),
-                           static_cast<QWidget*>(txtPrintDate_), static_cast<QWidget*>(txtFEE_YM_ST_)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(txtNAME_CHI_), static_cast<QWidget*>(txtSTUD_NO_),
+          static_cast<QWidget*>(txtCONT_TEL_H_1_), static_cast<QWidget*>(txtFEE_DUE_DATE_),
+          static_cast<QWidget*>(txtEMP_NAME_), static_cast<QWidget*>(txtPrintDate_),
+          static_cast<QWidget*>(txtFEE_YM_ST_)})
         Apply_Field_Conventions(field);
 }
 
@@ -115,7 +116,8 @@ void FrmKP63370::Form_Load(const QDate& today) {
     if (context.School_Name == kSpecialCampus) {
         frmII_->setVisible(true);
         txtEMP_NAME_->setText(context.User_Name);
-        txtPrintDate_->setText(Format_Roc_Date(To_Roc_Date(today.toString(QStringLiteral("yyyyMMdd")))));
+        txtPrintDate_->setText(
+            Format_Roc_Date(To_Roc_Date(today.toString(QStringLiteral("yyyyMMdd")))));
         txtTitle_->clear();
     }
     if (const std::optional<QString> due = Read_Due_Date(context.App_Dir))
@@ -232,9 +234,9 @@ void FrmKP63370::Toggle_Grid_Mark(platform::FlexGrid* grid, int column) {
     const int end = std::max(grid->Row(), grid->RowSel());
     if (start == end) {
         if (start != 0)
-            grid->Set_Text_Matrix(start, column,
-                                  grid->Text_Matrix(start, column).isEmpty() ? QStringLiteral("v")
-                                                                             : QString());
+            grid->Set_Text_Matrix(
+                start, column,
+                grid->Text_Matrix(start, column).isEmpty() ? QStringLiteral("v") : QString());
     } else {
         for (int r = std::max(start, 1); r <= end; ++r)
             grid->Set_Text_Matrix(r, column, QStringLiteral("v"));
@@ -249,8 +251,9 @@ void FrmKP63370::Empty_Grid() {
 
 void FrmKP63370::mnuClear_Click() {
     ui::WaitCursor hourglass;
-    for (QLineEdit* box : {txtFEE_YM_ST_, txtCLASS_KEY_, txtNAME_CHI_, txtSTUD_NO_, txtCONT_TEL_H_1_,
-                           txtFEE_DUE_DATE_, txtEMP_NAME_, txtPrintDate_, txtTitle_})
+    for (QLineEdit* box :
+         {txtFEE_YM_ST_, txtCLASS_KEY_, txtNAME_CHI_, txtSTUD_NO_, txtCONT_TEL_H_1_,
+          txtFEE_DUE_DATE_, txtEMP_NAME_, txtPrintDate_, txtTitle_})
         box->clear();
     for (QLineEdit* line : txtFEE_REMK_DESC_) line->clear();
     txtCLASS_NAME_CHI_->clear();
@@ -263,8 +266,9 @@ std::vector<GridRow> FrmKP63370::Grid_Rows() const {
     std::vector<GridRow> rows;
     rows.reserve(static_cast<std::size_t>(std::max(0, grid_->Rows() - 1)));
     for (int r = 1; r < grid_->Rows(); ++r)
-        rows.push_back({grid_->Text_Matrix(r, 1), grid_->Text_Matrix(r, 2), grid_->Text_Matrix(r, 3),
-                        grid_->Text_Matrix(r, 4), grid_->Text_Matrix(r, 5)});
+        rows.push_back({grid_->Text_Matrix(r, 1), grid_->Text_Matrix(r, 2),
+                        grid_->Text_Matrix(r, 3), grid_->Text_Matrix(r, 4),
+                        grid_->Text_Matrix(r, 5)});
     return rows;
 }
 

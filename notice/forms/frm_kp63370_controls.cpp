@@ -59,7 +59,8 @@ void FrmKP63370::Build_Controls() {
     Build_Criteria(Frame1_);
     Build_Messages(Frame1_);
 
-    grid_ = Make<platform::FlexGrid>(Frame1_, QStringLiteral("grdKP63370"), QRect(6, 180, 556, 264));
+    grid_ =
+        Make<platform::FlexGrid>(Frame1_, QStringLiteral("grdKP63370"), QRect(6, 180, 556, 264));
     grid_->Set_Format_String(QStringLiteral(
         "^序號|^選擇|<班級編號    |<班級名稱               |<學生編號  |<學生姓名  "));
     grid_->Set_Rows(2);
@@ -93,11 +94,13 @@ void FrmKP63370::Build_Controls() {
     // The keyboard walks the form as the eye reads it: the criteria top to bottom, the grid
     // and its two buttons, then the frame 列印訊息 at the right.
     const std::initializer_list<QWidget*> tab_order = {
-        optTYPE_4_, optTYPE_3_, optTYPE_1_, optTYPE_5_, chkTYPE_5_, optTYPE_2_, chkFEE_WAY_1_,
-        chkFEE_WAY_2_, chkPREPAY_, optTOGETHER_Y_, optTOGETHER_N_, chkON_DUTY_, chkOFF_DUTY_,
-        cboFEE_YM_ST_, txtNAME_CHI_, txtSTUD_NO_, txtCLASS_NAME_CHI_, cmdSELECT_0_, cmdQuery_,
-        grid_, cmdSel_All_, cmdSel_None_, cmdLOGO_, cboHEAD_, txtFEE_DUE_DATE_,
-        cboFEE_REMK_CODE_, optTYPE_II_1_, optTYPE_II_2_, txtEMP_NAME_, txtTitle_, txtPrintDate_};
+        optTYPE_4_,        optTYPE_3_,         optTYPE_1_,    optTYPE_5_,    chkTYPE_5_,
+        optTYPE_2_,        chkFEE_WAY_1_,      chkFEE_WAY_2_, chkPREPAY_,    optTOGETHER_Y_,
+        optTOGETHER_N_,    chkON_DUTY_,        chkOFF_DUTY_,  cboFEE_YM_ST_, txtNAME_CHI_,
+        txtSTUD_NO_,       txtCLASS_NAME_CHI_, cmdSELECT_0_,  cmdQuery_,     grid_,
+        cmdSel_All_,       cmdSel_None_,       cmdLOGO_,      cboHEAD_,      txtFEE_DUE_DATE_,
+        cboFEE_REMK_CODE_, optTYPE_II_1_,      optTYPE_II_2_, txtEMP_NAME_,  txtTitle_,
+        txtPrintDate_};
     for (auto it = tab_order.begin(); it + 1 != tab_order.end(); ++it) setTabOrder(*it, *(it + 1));
 
     // The design size: the central area at its design size plus the shell around it.
@@ -136,8 +139,9 @@ void FrmKP63370::Build_Criteria(QWidget* frame) {
 
     auto* Frame5 = Make<QGroupBox>(frame, QStringLiteral("Frame5"), QRect(194, 52, 240, 48),
                                    QStringLiteral("列印_費用方式"));
-    optTOGETHER_Y_ = Make<QRadioButton>(Frame5, QStringLiteral("optTOGETHER_Y"),
-                                        QRect(10, 20, 158, 22), QStringLiteral("合併收費(幼園+才藝)"));
+    optTOGETHER_Y_ =
+        Make<QRadioButton>(Frame5, QStringLiteral("optTOGETHER_Y"), QRect(10, 20, 158, 22),
+                           QStringLiteral("合併收費(幼園+才藝)"));
     optTOGETHER_Y_->setChecked(true);
     optTOGETHER_N_ = Make<QRadioButton>(Frame5, QStringLiteral("optTOGETHER_N"),
                                         QRect(170, 20, 66, 22), QStringLiteral("不合併"));
@@ -197,12 +201,14 @@ void FrmKP63370::Build_Messages(QWidget* frame) {
     cboHEAD_->setVisible(false);
     Label3_ = Label(Frame4_, QStringLiteral("Label3"), QStringLiteral("繳費期限："),
                     QRect(6, 80, 80, 22));
-    txtFEE_DUE_DATE_ = Text_Box(Frame4_, QStringLiteral("txtFEE_DUE_DATE"), QRect(86, 79, 100, 24), 10);
+    txtFEE_DUE_DATE_ =
+        Text_Box(Frame4_, QStringLiteral("txtFEE_DUE_DATE"), QRect(86, 79, 100, 24), 10);
     Label4_ = Label(Frame4_, QStringLiteral("Label4"), QStringLiteral("☆通知訊息："),
                     QRect(6, 108, 80, 22));
     Label4_->setCursor(Qt::PointingHandCursor);
     Label4_->setToolTip(QStringLiteral("按此維護通知訊息"));
-    cboFEE_REMK_CODE_ = Make<QComboBox>(Frame4_, QStringLiteral("cboFEE_REMK_CODE"), QRect(86, 107, 230, 24));
+    cboFEE_REMK_CODE_ =
+        Make<QComboBox>(Frame4_, QStringLiteral("cboFEE_REMK_CODE"), QRect(86, 107, 230, 24));
 
     Frame6_ = Make<QGroupBox>(Frame4_, QStringLiteral("Frame6"), QRect(8, 134, 310, 234),
                               QStringLiteral("訊息備註顯示內容"));
@@ -213,7 +219,8 @@ void FrmKP63370::Build_Messages(QWidget* frame) {
         line->setEnabled(false);
         // Display boxes: readable although disabled.
         QPalette palette = line->palette();
-        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         palette.color(QPalette::Active, QPalette::Text));
         line->setPalette(palette);
         txtFEE_REMK_DESC_[i] = line;
     }
@@ -224,14 +231,15 @@ void FrmKP63370::Build_Special_Edition(QWidget* frame) {
     frmII_ = Make<QGroupBox>(frame, QStringLiteral("frmII"), QRect(8, 370, 310, 98),
                              kSpecialCampus + QStringLiteral("專用"));
     frmII_->setVisible(false);
-    optTYPE_II_1_ = Make<QRadioButton>(frmII_, QStringLiteral("optTYPE_II_1"), QRect(10, 20, 76, 22),
-                                       QStringLiteral("收費袋"));
-    optTYPE_II_2_ = Make<QRadioButton>(frmII_, QStringLiteral("optTYPE_II_2"), QRect(92, 20, 64, 22),
-                                       QStringLiteral("收據"));
+    optTYPE_II_1_ = Make<QRadioButton>(frmII_, QStringLiteral("optTYPE_II_1"),
+                                       QRect(10, 20, 76, 22), QStringLiteral("收費袋"));
+    optTYPE_II_2_ = Make<QRadioButton>(frmII_, QStringLiteral("optTYPE_II_2"),
+                                       QRect(92, 20, 64, 22), QStringLiteral("收據"));
     optTYPE_II_2_->setChecked(true);
     Label(frmII_, QStringLiteral("Label8"), QStringLiteral("經收人姓名："), QRect(4, 45, 88, 22));
     txtEMP_NAME_ = Text_Box(frmII_, QStringLiteral("txtEMP_NAME"), QRect(92, 44, 96, 24), 10);
-    Label9_ = Label(frmII_, QStringLiteral("Label9"), QStringLiteral("抬頭："), QRect(190, 45, 44, 22));
+    Label9_ =
+        Label(frmII_, QStringLiteral("Label9"), QStringLiteral("抬頭："), QRect(190, 45, 44, 22));
     Label9_->setVisible(false);
     txtTitle_ = Text_Box(frmII_, QStringLiteral("txtTitle"), QRect(234, 44, 68, 24), 10);
     txtTitle_->setVisible(false);

@@ -1,7 +1,7 @@
 #include "frm_kp63371.h"
 
-#include "receipt_picture.h"
 #include "platform/widgets/typing_limit.h"
+#include "receipt_picture.h"
 #include "shared/base/messages.h"
 #include "shared/ui/button_keys.h"
 #include "shared/ui/field_conventions.h"
@@ -48,8 +48,8 @@ FrmKP63371::FrmKP63371(const QString& app_dir, bool show_title, QWidget* parent)
     for (int i = 0; i < 3; ++i)
         remarks_[i] = Box(this, QStringLiteral("txtREMK_%1").arg(i + 1), L::kRemarks[i], 9.75);
     for (int i = 0; i < 4; ++i)
-        heads_[i] = Box(this, QStringLiteral("txtHEAD_%1").arg(i + 1), L::kHeads[i],
-                        i == 3 ? 8.25 : 9.75);
+        heads_[i] =
+            Box(this, QStringLiteral("txtHEAD_%1").arg(i + 1), L::kHeads[i], i == 3 ? 8.25 : 9.75);
     heads_[0]->setVisible(false);
     title_ = Box(this, QStringLiteral("txtTitle"), L::kTitle, 14.25);
     title_->setAlignment(Qt::AlignCenter);
@@ -102,8 +102,10 @@ void FrmKP63371::Command4_Click() {
 
 // No close box and no Escape: "存檔離開" is the only way back.
 void FrmKP63371::closeEvent(QCloseEvent* event) {
-    if (result() == QDialog::Accepted) event->accept();
-    else event->ignore();
+    if (result() == QDialog::Accepted)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void FrmKP63371::keyPressEvent(QKeyEvent* event) {

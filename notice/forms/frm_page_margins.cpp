@@ -83,8 +83,7 @@ void FrmPageMargins::chkDefault_Click() {
 }
 
 MarginTexts FrmPageMargins::Texts() const {
-    return MarginTexts{boxes_[0]->text(), boxes_[1]->text(), boxes_[2]->text(),
-                       boxes_[3]->text()};
+    return MarginTexts{boxes_[0]->text(), boxes_[1]->text(), boxes_[2]->text(), boxes_[3]->text()};
 }
 
 void FrmPageMargins::cmdOK_Click() {

@@ -28,7 +28,7 @@ void Draw_Item_Table(QPainter& p) {
         const char16_t* name;
         int due, paid;
     };
-    const Item items[] = {{u"註冊費", 3000, 3000}, {u"月費", 5200, 0},   {u"餐點費", 1500, 0},
+    const Item items[] = {{u"註冊費", 3000, 3000}, {u"月費", 5200, 0},  {u"餐點費", 1500, 0},
                           {u"才藝費", 1200, 600},  {u"交通費", 800, 0}, {u"其他費用", 300, 0}};
     const int rows = 1 + 6 + 1;  // heading, items, totals
     const int bottom = top + rows * row_h;
@@ -108,8 +108,10 @@ QImage Draw_Sample_Receipt() {
                L::kTitle.bottom() + 4);
 
     p.setFont(Font(15));
-    p.drawText(QRect(20, 148, 720, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("收費月份：113 年 03 月　　學生編號：A00012　　學生姓名：王小明　　班級：大象班"));
+    p.drawText(
+        QRect(20, 148, 720, 24), Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral(
+            "收費月份：113 年 03 月　　學生編號：A00012　　學生姓名：王小明　　班級：大象班"));
     Draw_Item_Table(p);
 
     p.setFont(Font(15));

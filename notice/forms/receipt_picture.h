@@ -15,9 +15,9 @@ namespace kp::notice {
 // Pixel places at design size (15 twips to the pixel).
 struct ReceiptLayout {
     static constexpr QSize kSize{760, 600};
-    static constexpr QRect kTitle{236, 32, 200, 40};         // over the heading 繳費收據
-    static constexpr QRect kRightPatch{440, 18, 300, 122};   // white, red caption on top
-    static constexpr QRect kLeftPatch{20, 18, 200, 84};      // white
+    static constexpr QRect kTitle{236, 32, 200, 40};        // over the heading 繳費收據
+    static constexpr QRect kRightPatch{440, 18, 300, 122};  // white, red caption on top
+    static constexpr QRect kLeftPatch{20, 18, 200, 84};     // white
     static constexpr std::array<QRect, 4> kHeads{{
         {448, 46, 284, 24},  // header line 1 (hidden) shares the place of line 2
         {448, 46, 284, 24},

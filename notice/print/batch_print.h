@@ -11,8 +11,8 @@
 namespace kp::notice {
 
 struct BatchPrint {
-    QString pdf;            // the file to write, or empty with pdf_dir
-    QString margins;        // "TOP,LEFT,RIGHT,BOTTOM" in cm; empty: the template's own
+    QString pdf;      // the file to write, or empty with pdf_dir
+    QString margins;  // "TOP,LEFT,RIGHT,BOTTOM" in cm; empty: the template's own
     // Save_Due_Date as the program calls it when a print really runs; empty: not saved.
     std::function<Status()> save_due_date;
     QString pdf_dir;  // instead of pdf: one PDF per student and their list, into this folder

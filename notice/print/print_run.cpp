@@ -34,11 +34,11 @@ QString Report_Template_For(const PrintedFormOptions& o) {
 }
 
 QString Printed_Form_Name(const PrintedFormOptions& o) {
-    const char16_t* name = o.optTYPE_1      ? u"套收費袋-1"
-                           : o.optTYPE_2    ? u"A4(左右)"
-                           : o.optTYPE_3    ? u"三聯單(不套)"
-                           : o.optTYPE_4    ? u"三聯單(套)"
-                           : o.optTYPE_5    ? (o.chkTYPE_5 ? u"套收費袋-2(直)" : u"套收費袋-2")
+    const char16_t* name = o.optTYPE_1   ? u"套收費袋-1"
+                           : o.optTYPE_2 ? u"A4(左右)"
+                           : o.optTYPE_3 ? u"三聯單(不套)"
+                           : o.optTYPE_4 ? u"三聯單(套)"
+                           : o.optTYPE_5 ? (o.chkTYPE_5 ? u"套收費袋-2(直)" : u"套收費袋-2")
                            : o.optTYPE_II_1 ? u"收費袋"
                            : o.optTYPE_II_2 ? u"收據"
                                             : u"";
@@ -67,8 +67,8 @@ std::optional<report::RecordFilesPlan> Record_Files_Plan_For(const PrintedFormOp
     plan.name_fields = {QStringLiteral("STUD_NO"), QStringLiteral("NAME_CHI")};
     QString digits = month.trimmed();
     digits.remove(QLatin1Char('/'));
-    plan.name_tail = digits.size() == 5 ? digits.left(3) + QLatin1Char('-') + digits.mid(3)
-                                        : month.trimmed();
+    plan.name_tail =
+        digits.size() == 5 ? digits.left(3) + QLatin1Char('-') + digits.mid(3) : month.trimmed();
     // The total the form prints as what is still to pay: 應繳金額 of the envelopes, the
     // special edition and the three-part form, 尚應繳金額 of the A4 notice, 實收金額 of the
     // receipt.
@@ -87,8 +87,7 @@ QString Print_Date_Digits(const QString& txtPrintDate, const QDate& today) {
     return To_Roc_Date(today.toString(QStringLiteral("yyyyMMdd")));
 }
 
-std::vector<QString> Report_Formulas_For(const PrintedFormOptions& o,
-                                         const PrintRunInputs& inputs,
+std::vector<QString> Report_Formulas_For(const PrintedFormOptions& o, const PrintRunInputs& inputs,
                                          const QString& notice_title) {
     using report::Formula_Text;
     const bool ordinary = o.optTYPE_1 || o.optTYPE_2 || o.optTYPE_3 || o.optTYPE_4 || o.optTYPE_5;

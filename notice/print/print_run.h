@@ -36,8 +36,8 @@ struct PrintRunSeams {
     std::function<MarginResult()> ask_margins;
     // Save_Due_Date of the form's due date; called only when a print really runs.
     std::function<Status()> save_due_date;
-    ProgressReporter status;               // ReportStatus; may be empty
-    std::function<void(bool)> hourglass;   // busy pointer on or off; may be empty
+    ProgressReporter status;              // ReportStatus; may be empty
+    std::function<void(bool)> hourglass;  // busy pointer on or off; may be empty
 };
 
 enum class PrintRunEnd {
@@ -53,9 +53,9 @@ enum class PrintRunEnd {
 struct PrintRunOutcome {
     PrintRunEnd end = PrintRunEnd::NothingSelected;
     int Print_Count = 0;
-    QString Notice_Title;           // the form's title after the run
-    QString report_file;            // the template that was run
-    std::vector<QString> formulas;  // the formula texts passed, by slot
+    QString Notice_Title;                                // the form's title after the run
+    QString report_file;                                 // the template that was run
+    std::vector<QString> formulas;                       // the formula texts passed, by slot
     std::optional<std::array<std::int16_t, 4>> margins;  // twips passed, when not default
     std::optional<report::PageOverflow> overflow;  // how far the pages left the paper, if they did
     std::optional<QString> report_error;
@@ -84,8 +84,7 @@ std::optional<report::RecordFilesPlan> Record_Files_Plan_For(const PrintedFormOp
 
 // The formula texts, by slot, that the chosen form's template takes (see Report_Template_For).
 std::vector<QString> Report_Formulas_For(const PrintedFormOptions& options,
-                                         const PrintRunInputs& inputs,
-                                         const QString& notice_title);
+                                         const PrintRunInputs& inputs, const QString& notice_title);
 
 // The print date digits D: txtPrintDate without "/", or today as an ROC date when that
 // leaves fewer than 6 characters.

@@ -4,13 +4,20 @@ namespace kp {
 
 const char* Describe(ErrorCode code) {
     switch (code) {
-    case ErrorCode::ConnectionFailed: return "connection failed";
-    case ErrorCode::Refused: return "refused";
-    case ErrorCode::NothingToDo: return "nothing to do";
-    case ErrorCode::BadInput: return "bad input";
-    case ErrorCode::QueryFailed: return "query failed";
-    case ErrorCode::FileFailed: return "file failed";
-    case ErrorCode::TooLarge: return "too large";
+        case ErrorCode::ConnectionFailed:
+            return "connection failed";
+        case ErrorCode::Refused:
+            return "refused";
+        case ErrorCode::NothingToDo:
+            return "nothing to do";
+        case ErrorCode::BadInput:
+            return "bad input";
+        case ErrorCode::QueryFailed:
+            return "query failed";
+        case ErrorCode::FileFailed:
+            return "file failed";
+        case ErrorCode::TooLarge:
+            return "too large";
     }
     return "unknown";
 }

@@ -65,8 +65,8 @@ bool Names_Sqlite_Driver(const QString& connect_string) {
     for (const QString& pair : connect_string.split(QLatin1Char(';'))) {
         const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
         if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
-            return pair.section(QLatin1Char('='), 1).contains(QLatin1String("sqlite3"),
-                                                               Qt::CaseInsensitive);
+            return pair.section(QLatin1Char('='), 1)
+                .contains(QLatin1String("sqlite3"), Qt::CaseInsensitive);
     }
     return false;
 }
@@ -93,7 +93,8 @@ Expected<std::unique_ptr<OdbcConnection>> OdbcConnection::Open(const QString& co
     connection->text_entry_ = Whole_Text_Entry(db);
     if (connection->text_entry_ == TextEntry::Narrow_Utf8 && Reads_Utf8_Narrowly(db))
         connection->field_encoding_ = FieldEncoding::Utf8;
-    Expected<std::unique_ptr<OdbcStatement>> statement = connection->New_Statement(connection->name_);
+    Expected<std::unique_ptr<OdbcStatement>> statement =
+        connection->New_Statement(connection->name_);
     if (!statement) return statement.error();
     connection->statement_ = std::move(statement).value();
     return connection;
@@ -105,7 +106,8 @@ OdbcConnection::~OdbcConnection() {
     Close_Database(name_);
 }
 
-Expected<std::unique_ptr<OdbcStatement>> OdbcConnection::New_Statement(const QString& connection_name) {
+Expected<std::unique_ptr<OdbcStatement>> OdbcConnection::New_Statement(
+    const QString& connection_name) {
     const QSqlDatabase db = QSqlDatabase::database(connection_name, false);
     const auto connection = Odbc_Handle<SQLHDBC>(db.driver()->handle());
     if (!connection) return Error{ErrorCode::QueryFailed, QStringLiteral("無法準備資料庫指令")};

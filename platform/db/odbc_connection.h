@@ -47,14 +47,14 @@ private:
     // first stream, else this connection.
     const QString& Stream_Connection();
 
-    QString name_;  // of the QSqlDatabase registered for this connection alone
+    QString name_;            // of the QSqlDatabase registered for this connection alone
     QString connect_string_;  // may hold a password: never shown or logged
     QString stream_name_;     // of the step-mode twin, once opened
     bool stream_tried_ = false;
     bool rereads_bound_ = false;  // the driver reads a bound column again (SQL_GD_BOUND)
     TextEntry text_entry_ = TextEntry::Wide;  // how its driver reads statement text whole
     FieldEncoding field_encoding_ = FieldEncoding::Utf16;  // how it gives texts back
-    std::unique_ptr<OdbcStatement> statement_;  // kept for every Run
+    std::unique_ptr<OdbcStatement> statement_;             // kept for every Run
 };
 
 }  // namespace kp::platform

@@ -22,10 +22,9 @@ QString Statement_Words(void* statement) {
                                           state, &native, message, SQLSMALLINT(std::size(message)),
                                           &length)))
             break;
-        const QString text =
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
-                               std::min<qsizetype>(length, std::size(message) - 1))
-                .trimmed();
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(message),
+                                                std::min<qsizetype>(length, std::size(message) - 1))
+                                 .trimmed();
         if (text.isEmpty() || words.contains(text)) continue;
         if (!words.isEmpty()) words += QLatin1Char(' ');
         words += text;

@@ -118,7 +118,6 @@ Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, 
     return {};
 }
 
-
 Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool rereads_bound,
                   FieldEncoding encoding, const RowSink& take) {
     const auto statement = static_cast<SQLHSTMT>(handle);
@@ -127,23 +126,23 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
     const std::size_t columns = numeric_columns.size();
     std::vector<char> buffers(rereads_bound ? columns * std::size_t(bound_bytes) : 0);
     std::vector<SQLLEN> indicators(columns);
-    std::vector<QString> texts(columns);  // fields decoded or read again whole
+    std::vector<QString> texts(columns);                       // fields decoded or read again whole
     std::vector<char16_t> widened(utf8 ? buffers.size() : 0);  // ASCII fields, as UTF-16
     std::vector<FieldView> fields(columns);
 
     BoundColumns bound(statement);
     if (rereads_bound) {
         for (std::size_t c = 0; c < columns; ++c)
-            if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(c + 1),
-                                          utf8 ? SQL_C_CHAR : SQL_C_WCHAR,
-                                          &buffers[c * std::size_t(bound_bytes)], bound_bytes,
-                                          &indicators[c])))
+            if (!SQL_SUCCEEDED(SQLBindCol(
+                    statement, SQLUSMALLINT(c + 1), utf8 ? SQL_C_CHAR : SQL_C_WCHAR,
+                    &buffers[c * std::size_t(bound_bytes)], bound_bytes, &indicators[c])))
                 return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
     }
     for (;;) {
         const SQLRETURN fetched = SQLFetch(statement);
         if (fetched == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(fetched)) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
+        if (!SQL_SUCCEEDED(fetched))
+            return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
         for (std::size_t c = 0; c < columns; ++c) {
             FieldView& field = fields[c];
             const SQLLEN indicator = rereads_bound ? indicators[c] : SQL_NO_TOTAL;
@@ -153,11 +152,12 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
             }
             const char* buffer = rereads_bound ? &buffers[c * std::size_t(bound_bytes)] : nullptr;
             if (indicator != SQL_NO_TOTAL && indicator < bound_bytes) {
-                field = FieldView{utf8 ? Decoded(buffer, qsizetype(indicator),
-                                                 &widened[c * std::size_t(bound_bytes)], texts[c])
-                                       : QStringView(reinterpret_cast<const char16_t*>(buffer),
-                                                     qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))),
-                                  false};
+                field =
+                    FieldView{utf8 ? Decoded(buffer, qsizetype(indicator),
+                                             &widened[c * std::size_t(bound_bytes)], texts[c])
+                                   : QStringView(reinterpret_cast<const char16_t*>(buffer),
+                                                 qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))),
+                              false};
             } else {
                 bool null = false;
                 const SQLUSMALLINT column = SQLUSMALLINT(c + 1);

@@ -13,19 +13,19 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 // The SQL types whose values are numbers, as Qt's ODBC driver types them.
 bool Is_Numeric_Type(SQLSMALLINT type) {
     switch (type) {
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIT:
-    case SQL_TINYINT:
-    case SQL_BIGINT:
-        return true;
-    default:
-        return false;
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIT:
+        case SQL_TINYINT:
+        case SQL_BIGINT:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -57,7 +57,8 @@ OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQL
 Status OdbcStatement::Describe(std::vector<bool>& numeric, QStringList* names) {
     const auto statement = static_cast<SQLHSTMT>(handle_);
     SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count))) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &count)))
+        return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
     numeric.assign(std::size_t(count), false);
     for (SQLSMALLINT c = 0; c < count; ++c) {
         SQLSMALLINT type = 0;
@@ -73,16 +74,18 @@ Status OdbcStatement::Describe(std::vector<bool>& numeric, QStringList* names) {
                                                      SQLSMALLINT(std::size(bytes)), &name_length,
                                                      &type, &size, &digits, &nullable));
             if (described && names)
-                name = QString::fromUtf8(reinterpret_cast<const char*>(bytes),
-                                         std::clamp<qsizetype>(name_length, 0, std::size(bytes) - 1));
+                name =
+                    QString::fromUtf8(reinterpret_cast<const char*>(bytes),
+                                      std::clamp<qsizetype>(name_length, 0, std::size(bytes) - 1));
         } else {
             SQLWCHAR wide[256];
             described = SQL_SUCCEEDED(SQLDescribeColW(statement, SQLUSMALLINT(c + 1), wide,
                                                       SQLSMALLINT(std::size(wide)), &name_length,
                                                       &type, &size, &digits, &nullable));
             if (described && names)
-                name = QString::fromUtf16(reinterpret_cast<const char16_t*>(wide),
-                                          std::clamp<qsizetype>(name_length, 0, std::size(wide) - 1));
+                name =
+                    QString::fromUtf16(reinterpret_cast<const char16_t*>(wide),
+                                       std::clamp<qsizetype>(name_length, 0, std::size(wide) - 1));
         }
         if (!described) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
         numeric[std::size_t(c)] = Is_Numeric_Type(type);

@@ -32,7 +32,8 @@ std::optional<Handle> Odbc_Handle(const QVariant& handle) {
 class ProbeStatement {
 public:
     explicit ProbeStatement(SQLHDBC connection) {
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_))) handle_ = nullptr;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_)))
+            handle_ = nullptr;
     }
     ~ProbeStatement() {
         if (handle_) SQLFreeHandle(SQL_HANDLE_STMT, handle_);
@@ -63,8 +64,8 @@ bool Reads_Back_Whole(SQLHDBC connection, TextEntry entry) {
     if (!SQL_SUCCEEDED(r) || !SQL_SUCCEEDED(SQLFetch(statement.handle()))) return false;
     SQLWCHAR buffer[16] = {};
     SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement.handle(), 1, SQL_C_WCHAR, buffer, sizeof(buffer),
-                                  &indicator)) ||
+    if (!SQL_SUCCEEDED(
+            SQLGetData(statement.handle(), 1, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator)) ||
         indicator < 0 || indicator >= SQLLEN(sizeof(buffer)))
         return false;
     return QStringView(reinterpret_cast<const char16_t*>(buffer),
@@ -82,8 +83,8 @@ bool Reads_Back_Utf8(SQLHDBC connection) {
         return false;
     char buffer[32] = {};
     SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement.handle(), 1, SQL_C_CHAR, buffer, sizeof(buffer),
-                                  &indicator)) ||
+    if (!SQL_SUCCEEDED(
+            SQLGetData(statement.handle(), 1, SQL_C_CHAR, buffer, sizeof(buffer), &indicator)) ||
         indicator < 0 || indicator >= SQLLEN(sizeof(buffer)))
         return false;
     return QByteArrayView(buffer, qsizetype(indicator)) == kProbeText.toUtf8();
@@ -106,7 +107,8 @@ QString Query_Words(const QSqlQuery& query) {
 // gives the statement handle the query's settings; the real text is then prepared on that
 // handle through the narrow entry point, and Qt executes it and reads its rows as its own.
 Status Execute_Narrow(QSqlQuery& query, const QString& sql) {
-    if (!query.prepare(QStringLiteral("SELECT 1"))) return Error{ErrorCode::QueryFailed, Query_Words(query)};
+    if (!query.prepare(QStringLiteral("SELECT 1")))
+        return Error{ErrorCode::QueryFailed, Query_Words(query)};
     const auto statement = Odbc_Handle<SQLHSTMT>(query.result()->handle());
     if (!statement) return Error{ErrorCode::QueryFailed, QStringLiteral("無法準備資料庫指令")};
     QByteArray utf8 = sql.toUtf8();
@@ -145,10 +147,12 @@ Status Execute_Whole(void* handle, const QString& sql, TextEntry entry) {
         r = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(utf8.data()),
                           SQLINTEGER(utf8.size()));
     } else {
-        r = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(const_cast<QChar*>(sql.constData())),
+        r = SQLExecDirectW(statement,
+                           reinterpret_cast<SQLWCHAR*>(const_cast<QChar*>(sql.constData())),
                            SQLINTEGER(sql.size()));
     }
-    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+        return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
     return {};
 }
 

@@ -37,8 +37,9 @@ QString Without_Trailing_Zeros(QString text) {
 // already begins with "DSN=" would reach ODBC as "DSN=DSN=...". Dropping our copy of the
 // keyword makes ODBC receive the site's text as written.
 QString Qodbc_Database_Name(const QString& connect_string) {
-    const bool names_driver = connect_string.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
-                              connect_string.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+    const bool names_driver =
+        connect_string.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+        connect_string.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
     if (!names_driver && connect_string.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
         return connect_string.mid(4);
     return connect_string;
@@ -48,18 +49,18 @@ std::vector<bool> Numeric_Columns(const QSqlRecord& record) {
     std::vector<bool> numeric;
     for (int c = 0; c < record.count(); ++c) {
         switch (record.field(c).metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            numeric.push_back(true);
-            break;
-        default:
-            numeric.push_back(false);
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Double:
+            case QMetaType::Float:
+                numeric.push_back(true);
+                break;
+            default:
+                numeric.push_back(false);
         }
     }
     return numeric;

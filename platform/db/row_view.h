@@ -13,7 +13,7 @@
 namespace kp::platform {
 
 struct FieldView {
-    QStringView text;   // empty for Null
+    QStringView text;  // empty for Null
     bool null = false;
 };
 

@@ -13,8 +13,8 @@
 namespace kp::report {
 
 namespace {
-constexpr int kGap = 12;          // pixels around each page
-constexpr size_t kKeptPages = 8;  // drawn pages kept for scrolling back, at most
+constexpr int kGap = 12;                         // pixels around each page
+constexpr size_t kKeptPages = 8;                 // drawn pages kept for scrolling back, at most
 constexpr qint64 kKeptBytes = qint64(64) << 20;  // and at most this much of them, but one
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 4;
@@ -145,8 +145,8 @@ const QImage& PageView::Page_Image(int index) {
 void PageView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QSize page = Page_Pixels();
-    const int x = std::max(kGap, (viewport()->width() - page.width()) / 2) -
-                  horizontalScrollBar()->value();
+    const int x =
+        std::max(kGap, (viewport()->width() - page.width()) / 2) - horizontalScrollBar()->value();
     const int top = verticalScrollBar()->value();
     for (int index = std::max(0, (top - kGap) / Step());
          index < doc_.Page_Count() && index * Step() + kGap - top < viewport()->height(); ++index) {

@@ -34,10 +34,10 @@ void Set_Paper(QPrinter& printer, const Document& doc) {
     const QSizeF upright = landscape ? QSizeF(doc.page_height / 20.0, doc.page_width / 20.0)
                                      : QSizeF(doc.page_width / 20.0, doc.page_height / 20.0);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Point, QString(),
-                                                QPageSize::FuzzyMatch),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(upright, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     printer.setDocName(doc.title);
 }
 
@@ -138,8 +138,8 @@ void Show_Print_Preview(const PreviewRequest& request) {
     layout->addWidget(toolbar);
     layout->addWidget(view);
 
-    auto add = [&](const char* name, const char* icon, const QString& text,
-                   const QKeySequence& key, auto slot) {
+    auto add = [&](const char* name, const char* icon, const QString& text, const QKeySequence& key,
+                   auto slot) {
         QAction* action = toolbar->addAction(Icon(icon), text);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(key.isEmpty() ? text
@@ -202,19 +202,20 @@ void Show_Print_Preview(const PreviewRequest& request) {
                                              QStringLiteral("匯出 %1").arg(format.toUpper()));
         action->setObjectName(QStringLiteral("export_") + format);
         action->setToolTip(action->text());
-        QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &doc, exporter,
-                                                                  export_name] {
-            const QString path = QFileDialog::getSaveFileName(
-                &dialog, QStringLiteral("匯出"),
-                Proposed_Export_Path(export_name, doc.title, exporter->Format()),
-                exporter->Filter());
-            if (path.isEmpty()) return;
-            PageProgressDialog progress(&dialog, QStringLiteral("匯出中"), doc.Page_Count(), false);
-            const auto told = [&progress](int done, int total) { progress.Tell(done, total); };
-            if (auto s = exporter->Export(doc, path, told); !s) {
-                QMessageBox::warning(&dialog, QStringLiteral("匯出"), s.error().message);
-            }
-        });
+        QObject::connect(
+            action, &QAction::triggered, &dialog, [&dialog, &doc, exporter, export_name] {
+                const QString path = QFileDialog::getSaveFileName(
+                    &dialog, QStringLiteral("匯出"),
+                    Proposed_Export_Path(export_name, doc.title, exporter->Format()),
+                    exporter->Filter());
+                if (path.isEmpty()) return;
+                PageProgressDialog progress(&dialog, QStringLiteral("匯出中"), doc.Page_Count(),
+                                            false);
+                const auto told = [&progress](int done, int total) { progress.Tell(done, total); };
+                if (auto s = exporter->Export(doc, path, told); !s) {
+                    QMessageBox::warning(&dialog, QStringLiteral("匯出"), s.error().message);
+                }
+            });
     }
     if (record_files) {
         add("export_students", "folder-documents", QStringLiteral("匯出個別 PDF"), {},
@@ -233,11 +234,10 @@ void Show_Print_Preview(const PreviewRequest& request) {
                                          files.error().message);
                     return;
                 }
-                QMessageBox::information(
-                    &dialog, QStringLiteral("匯出個別 PDF"),
-                    QStringLiteral("已匯出 %1 個 PDF 檔及 %2 到 %3")
-                        .arg(*files)
-                        .arg(QString::fromLatin1(kRecordListName), folder));
+                QMessageBox::information(&dialog, QStringLiteral("匯出個別 PDF"),
+                                         QStringLiteral("已匯出 %1 個 PDF 檔及 %2 到 %3")
+                                             .arg(*files)
+                                             .arg(QString::fromLatin1(kRecordListName), folder));
             });
     }
     toolbar->addSeparator();

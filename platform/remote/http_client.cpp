@@ -25,8 +25,8 @@ struct HttpClient::Handle {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     CURLU* address = nullptr;  // url parsed once: libcurl would parse a text on every request
-    QString url;    // the address the options below are set for; empty: none yet
-    QString where;  // its form for messages
+    QString url;               // the address the options below are set for; empty: none yet
+    QString where;             // its form for messages
     ~Handle() {
         if (easy) curl_easy_cleanup(easy);
         if (address) curl_url_cleanup(address);
@@ -45,13 +45,16 @@ HttpClient::HttpClient(HttpOptions options)
 HttpClient::~HttpClient() = default;
 
 QString Display_Address(const QString& url) {
-    return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+    return QUrl(url)
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
         .toString();
 }
 
 Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& body) {
     CURL* easy = handle_->easy;
-    if (!easy) return Error{ErrorCode::ConnectionFailed, QStringLiteral("無法建立連線：") + Display_Address(url)};
+    if (!easy)
+        return Error{ErrorCode::ConnectionFailed,
+                     QStringLiteral("無法建立連線：") + Display_Address(url)};
 
     // The address and the options that go with it are parsed and set once, not per query.
     if (url != handle_->url) {
@@ -68,7 +71,9 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
                              : CURLUE_OUT_OF_MEMORY;
         if (parsed != CURLUE_OK) {
             const QString words = QString::fromUtf8(curl_url_strerror(parsed));
-            return Error{ErrorCode::ConnectionFailed, QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(Display_Address(url), words)};
+            return Error{
+                ErrorCode::ConnectionFailed,
+                QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(Display_Address(url), words)};
         }
         curl_easy_setopt(easy, CURLOPT_CURLU, handle_->address);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -102,8 +107,10 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
         const QString detail = error_text[0] ? QString::fromLocal8Bit(error_text)
                                              : QString::fromUtf8(curl_easy_strerror(code));
         if (code == CURLE_OPERATION_TIMEDOUT)
-            return Error{ErrorCode::ConnectionFailed, QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, detail)};
-        return Error{ErrorCode::ConnectionFailed, QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, detail)};
+            return Error{ErrorCode::ConnectionFailed,
+                         QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, detail)};
+        return Error{ErrorCode::ConnectionFailed,
+                     QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, detail)};
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     return response;

@@ -86,14 +86,30 @@ bool Read_String(const char*& p, const char* end, Unit&& unit) {
         const char escaped = p[1];
         p += 2;
         switch (escaped) {
-            case '"': unit(u'"'); break;
-            case '\\': unit(u'\\'); break;
-            case '/': unit(u'/'); break;
-            case 'b': unit(u'\b'); break;
-            case 'f': unit(u'\f'); break;
-            case 'n': unit(u'\n'); break;
-            case 'r': unit(u'\r'); break;
-            case 't': unit(u'\t'); break;
+            case '"':
+                unit(u'"');
+                break;
+            case '\\':
+                unit(u'\\');
+                break;
+            case '/':
+                unit(u'/');
+                break;
+            case 'b':
+                unit(u'\b');
+                break;
+            case 'f':
+                unit(u'\f');
+                break;
+            case 'n':
+                unit(u'\n');
+                break;
+            case 'r':
+                unit(u'\r');
+                break;
+            case 't':
+                unit(u'\t');
+                break;
             case 'u': {
                 if (end - p < 4) return false;
                 char16_t code = 0;
@@ -162,12 +178,16 @@ JsonReader::Kind JsonReader::Next() {
     Skip_Blanks();
     if (at_ == end_) return Kind::End;
     switch (*at_) {
-        case '{': return Kind::Object;
-        case '[': return Kind::Array;
-        case '"': return Kind::String;
+        case '{':
+            return Kind::Object;
+        case '[':
+            return Kind::Array;
+        case '"':
+            return Kind::String;
         case 't':
         case 'f':
-        case 'n': return Kind::Literal;
+        case 'n':
+            return Kind::Literal;
         default:
             return *at_ == '-' || *at_ == '.' || Is_Digit(*at_) ? Kind::Number : Kind::Bad;
     }
@@ -215,8 +235,8 @@ bool JsonReader::Name(std::string& storage, std::string_view& name) {
         }
     };
     if (!Read_String(at_, end_, unit)) return false;
-    name = plain ? std::string_view(start, std::size_t(plain_end - start))
-                 : std::string_view(storage);
+    name =
+        plain ? std::string_view(start, std::size_t(plain_end - start)) : std::string_view(storage);
     Skip_Blanks();
     if (at_ == end_ || *at_ != ':') return false;
     ++at_;
@@ -281,7 +301,8 @@ bool JsonReader::Skip_At(int depth) {
             return Literal_At(at_, end_, "true") || Literal_At(at_, end_, "false") ||
                    Literal_At(at_, end_, "null");
         case Kind::End:
-        case Kind::Bad: return false;
+        case Kind::Bad:
+            return false;
     }
     return false;
 }

@@ -33,8 +33,8 @@ public:
     bool Array(Element&& element);
     bool String(QString& text);
     bool Number(double& value);
-    bool Null();   // false for true, false and anything else
-    bool Skip();   // any value
+    bool Null();    // false for true, false and anything else
+    bool Skip();    // any value
     bool At_End();  // nothing but blanks left
 
 private:

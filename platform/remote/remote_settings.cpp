@@ -28,10 +28,15 @@ Expected<SignRule> Parse_Sign_Rule(const KeyValues& values) {
     }
     if (const auto it = values.find(QStringLiteral("sign_fold")); it != values.end()) {
         const QString fold = it->second.toLower();
-        if (fold == QLatin1String("unsigned")) rule.fold = SignFold::Unsigned;
-        else if (fold == QLatin1String("absolute")) rule.fold = SignFold::Absolute;
-        else if (fold == QLatin1String("low15")) rule.fold = SignFold::Low15;
-        else return Error{ErrorCode::BadInput, QStringLiteral("sign_fold 必須是 unsigned、absolute 或 low15")};
+        if (fold == QLatin1String("unsigned"))
+            rule.fold = SignFold::Unsigned;
+        else if (fold == QLatin1String("absolute"))
+            rule.fold = SignFold::Absolute;
+        else if (fold == QLatin1String("low15"))
+            rule.fold = SignFold::Low15;
+        else
+            return Error{ErrorCode::BadInput,
+                         QStringLiteral("sign_fold 必須是 unsigned、absolute 或 low15")};
     }
     return rule;
 }
@@ -45,9 +50,9 @@ Expected<std::chrono::seconds> Parse_Seconds(const QString& key, const QString& 
 }
 
 Expected<RemoteSettings> Parse_Remote_Settings(const QStringList& lines) {
-    const auto values = Parse_Key_Values(
-        lines, {QStringLiteral("sign_weights"), QStringLiteral("sign_fold"),
-                QStringLiteral("timeout"), QStringLiteral("ca_file")});
+    const auto values =
+        Parse_Key_Values(lines, {QStringLiteral("sign_weights"), QStringLiteral("sign_fold"),
+                                 QStringLiteral("timeout"), QStringLiteral("ca_file")});
     if (!values) return values.error();
     RemoteSettings settings;
     const auto rule = Parse_Sign_Rule(*values);

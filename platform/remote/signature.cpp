@@ -11,9 +11,12 @@ __extension__ typedef __int128 Wide;
 
 std::int64_t Fold(std::int64_t code, SignFold fold) {
     switch (fold) {
-        case SignFold::Unsigned: return code + 65536;
-        case SignFold::Absolute: return -code;
-        case SignFold::Low15: return code & 0x7FFF;
+        case SignFold::Unsigned:
+            return code + 65536;
+        case SignFold::Absolute:
+            return -code;
+        case SignFold::Low15:
+            return code & 0x7FFF;
     }
     return code + 65536;
 }
@@ -37,7 +40,8 @@ std::int16_t Ansi_Code(QChar c) {
 SignKey Make_Sign_Key(const QString& key_text) {
     const QString padded = key_text + QString(kSignKeyLength, QLatin1Char(' '));
     SignKey key{};
-    for (int j = 0; j < kSignKeyLength; ++j) key[static_cast<std::size_t>(j)] = Ansi_Code(padded[j]);
+    for (int j = 0; j < kSignKeyLength; ++j)
+        key[static_cast<std::size_t>(j)] = Ansi_Code(padded[j]);
     return key;
 }
 
@@ -50,14 +54,19 @@ EncKeys Parse_Enc_Lines(const QStringList& lines) {
 
 Status Check_Sign_Secrets(const SignKey& key, const SignRule& rule) {
     if (std::all_of(key.begin(), key.end(), [](std::int16_t c) { return c == 0 || c == ' '; }))
-        return Error{ErrorCode::BadInput, QStringLiteral("Enc.rpt 第 1 行的簽章金鑰是空的或只有空白、NUL 字元")};
-    if (std::all_of(rule.weights.begin(), rule.weights.end(), [](std::int64_t w) { return w == 0; }))
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("Enc.rpt 第 1 行的簽章金鑰是空的或只有空白、NUL 字元")};
+    if (std::all_of(rule.weights.begin(), rule.weights.end(),
+                    [](std::int64_t w) { return w == 0; }))
         return Error{ErrorCode::BadInput, QStringLiteral("sign_weights 的權重全是 0")};
     // Position i is weighted by weights[i % 8] * key[i % 20]: the pattern repeats every 40.
     bool any = false;
-    for (std::size_t i = 0; i < 40 && !any; ++i) any = rule.weights[i % 8] * key[i % kSignKeyLength] != 0;
+    for (std::size_t i = 0; i < 40 && !any; ++i)
+        any = rule.weights[i % 8] * key[i % kSignKeyLength] != 0;
     if (!any)
-        return Error{ErrorCode::BadInput, QStringLiteral("簽章金鑰與 sign_weights 的乘積全是 0，每段文字的簽章都會相同")};
+        return Error{
+            ErrorCode::BadInput,
+            QStringLiteral("簽章金鑰與 sign_weights 的乘積全是 0，每段文字的簽章都會相同")};
     return {};
 }
 

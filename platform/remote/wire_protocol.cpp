@@ -69,13 +69,20 @@ bool Read_Text(JsonReader& reader, QString& text, Field& kind) {
 
 QString Error_Code(WireError error) {
     switch (error) {
-        case WireError::Malformed: return QStringLiteral("malformed");
-        case WireError::UnsupportedVersion: return QStringLiteral("unsupported_version");
-        case WireError::BadAccessKey: return QStringLiteral("bad_access_key");
-        case WireError::BadSignature: return QStringLiteral("bad_signature");
-        case WireError::TooLarge: return QStringLiteral("too_large");
-        case WireError::RefusedStatement: return QStringLiteral("refused_statement");
-        case WireError::DatabaseError: return QStringLiteral("database_error");
+        case WireError::Malformed:
+            return QStringLiteral("malformed");
+        case WireError::UnsupportedVersion:
+            return QStringLiteral("unsupported_version");
+        case WireError::BadAccessKey:
+            return QStringLiteral("bad_access_key");
+        case WireError::BadSignature:
+            return QStringLiteral("bad_signature");
+        case WireError::TooLarge:
+            return QStringLiteral("too_large");
+        case WireError::RefusedStatement:
+            return QStringLiteral("refused_statement");
+        case WireError::DatabaseError:
+            return QStringLiteral("database_error");
     }
     return QStringLiteral("malformed");
 }
@@ -83,12 +90,18 @@ QString Error_Code(WireError error) {
 int Http_Status(WireError error) {
     switch (error) {
         case WireError::Malformed:
-        case WireError::UnsupportedVersion: return 400;
-        case WireError::BadAccessKey: return 401;
-        case WireError::BadSignature: return 403;
-        case WireError::TooLarge: return 413;
-        case WireError::RefusedStatement: return 422;
-        case WireError::DatabaseError: return 500;
+        case WireError::UnsupportedVersion:
+            return 400;
+        case WireError::BadAccessKey:
+            return 401;
+        case WireError::BadSignature:
+            return 403;
+        case WireError::TooLarge:
+            return 413;
+        case WireError::RefusedStatement:
+            return 422;
+        case WireError::DatabaseError:
+            return 500;
     }
     return 400;
 }
@@ -122,11 +135,10 @@ Expected<QueryRequest, Refusal> Decode_Request(const QByteArray& body) {
         if (name == "access_key") return Read_Text(reader, request.access_key, key);
         return reader.Skip();
     }) && reader.At_End();
-    if (!read)
-        return Refusal{WireError::Malformed, QStringLiteral("要求不是 JSON 物件")};
+    if (!read) return Refusal{WireError::Malformed, QStringLiteral("要求不是 JSON 物件")};
     if (!current)
         return Refusal{WireError::UnsupportedVersion,
-                              QStringLiteral("不支援的協定版本（本服務為 %1）").arg(kProtocolVersion)};
+                       QStringLiteral("不支援的協定版本（本服務為 %1）").arg(kProtocolVersion)};
     if (sql != Field::Text || key == Field::Other)
         return Refusal{WireError::Malformed, QStringLiteral("要求缺少 sql 或欄位型別不對")};
     return request;
@@ -148,8 +160,10 @@ QByteArray Encode_Result(const ResultSet& result) {
         for (const FieldValue& field : row) {
             if (!first_field) out += ',';
             first_field = false;
-            if (field) Append_Json_String(out, *field);
-            else out += "null";
+            if (field)
+                Append_Json_String(out, *field);
+            else
+                out += "null";
         }
         out += ']';
     }
@@ -225,7 +239,8 @@ Expected<ResultSet> Decode_Result(const QByteArray& body) {
 }
 
 QByteArray Encode_Error(WireError error, const QString& message) {
-    QByteArray out = "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"error\":{\"code\":";
+    QByteArray out =
+        "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"error\":{\"code\":";
     Append_Json_String(out, Error_Code(error));
     out += ",\"message\":";
     Append_Json_String(out, message);

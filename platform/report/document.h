@@ -45,12 +45,12 @@ struct BandColumns {
 
 class Document {
 public:
-    QString title;            // the template's file name, for the preview and the PDF
-    QString creator;          // the program that made it, for the PDF's properties
-    ReportTemplate layout;    // owns the fonts the items point to
-    int page_width = 0;       // as printed, twips
+    QString title;          // the template's file name, for the preview and the PDF
+    QString creator;        // the program that made it, for the PDF's properties
+    ReportTemplate layout;  // owns the fonts the items point to
+    int page_width = 0;     // as printed, twips
     int page_height = 0;
-    Margins margins;          // in effect: the template's or those set by the caller
+    Margins margins;  // in effect: the template's or those set by the caller
 
     // The pages of the cursor's records, from its first; `columns` by element of layout.
     Document(QString title, ReportTemplate layout, const Margins& margins,

@@ -51,7 +51,8 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
     const QStringList known_formulas = layout.Formula_Names();
     for (const Formula& f : formulas) {
         if (!known_formulas.contains(f.name, Qt::CaseInsensitive)) {
-            return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 沒有公式 %2").arg(title, f.name)};
+            return Error{ErrorCode::BadInput,
+                         QStringLiteral("報表範本 %1 沒有公式 %2").arg(title, f.name)};
         }
     }
     // Every column is looked up once, before any record is read, so a template that names
@@ -59,14 +60,14 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
     std::vector<BandColumns> columns;
     for (const Element& e : layout.elements) {
         BandColumns c;
-        for (const auto& [name, slot] : {std::pair{e.kind == ElementKind::Field ? e.name
-                                                                                : QString(),
-                                                   &c.value},
-                                         std::pair{e.when, &c.when}}) {
+        for (const auto& [name, slot] :
+             {std::pair{e.kind == ElementKind::Field ? e.name : QString(), &c.value},
+              std::pair{e.when, &c.when}}) {
             if (name.isEmpty()) continue;
             *slot = records->Field_Index(name);
             if (!*slot) {
-                return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 第 %2 行的欄位 %3 不在資料表 %4 中")
+                return Error{ErrorCode::BadInput,
+                             QStringLiteral("報表範本 %1 第 %2 行的欄位 %3 不在資料表 %4 中")
                                  .arg(title)
                                  .arg(e.source_line)
                                  .arg(name, layout.table)};
@@ -80,7 +81,8 @@ Expected<Document> Lay_Out(ReportTemplate layout, const QString& title,
         columns.push_back(c);
     }
     if (records->Count() == 0) {
-        return Error{ErrorCode::NothingToDo, QStringLiteral("資料表 %1 沒有資料，沒有通知單可列印。").arg(layout.table)};
+        return Error{ErrorCode::NothingToDo,
+                     QStringLiteral("資料表 %1 沒有資料，沒有通知單可列印。").arg(layout.table)};
     }
     return Document(title, std::move(layout), margins, std::move(records), std::move(columns));
 }
@@ -95,13 +97,12 @@ Document::Document(QString report_title, ReportTemplate report_layout,
       margins(margins_in_effect),
       records_(std::move(records)),
       columns_(std::move(columns)),
-      page_count_(int((records_->Count() + layout.records_per_page - 1) /
-                      layout.records_per_page)) {}
+      page_count_(
+          int((records_->Count() + layout.records_per_page - 1) / layout.records_per_page)) {}
 
 Expected<Page> Document::Page_At(int index) const {
     if (index != next_page_) {
-        if (auto s = records_->Seek(qint64(index) * layout.records_per_page); !s)
-            return s.error();
+        if (auto s = records_->Seek(qint64(index) * layout.records_per_page); !s) return s.error();
     }
     next_page_ = -1;  // until this page is complete
     auto page = Lay_Out_Records(*records_, layout.records_per_page);

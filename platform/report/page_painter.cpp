@@ -107,8 +107,7 @@ void PagePainter::Paint_Text(QPainter& painter, const PageItem& item) {
     const qreal x = item.align == Align::Left    ? box.left()
                     : item.align == Align::Right ? box.right() - advance
                                                  : box.center().x() - advance / 2;
-    const qreal baseline =
-        box.center().y() + (font.metrics.ascent() - font.metrics.descent()) / 2;
+    const qreal baseline = box.center().y() + (font.metrics.ascent() - font.metrics.descent()) / 2;
     line.draw(&painter, QPointF(x, baseline - line.ascent()));
 }
 
@@ -127,8 +126,8 @@ void PagePainter::Paint(QPainter& painter, const Page& page) {
                 if (item.line_width <= 0) pen = QPen(Qt::NoPen);
                 painter.setPen(pen);
                 if (item.kind == ElementKind::Line) {
-                    painter.drawLine(QLineF(item.x, item.y, item.x + item.width,
-                                            item.y + item.height));
+                    painter.drawLine(
+                        QLineF(item.x, item.y, item.x + item.width, item.y + item.height));
                 } else {
                     painter.setBrush(item.fill.isEmpty() ? QBrush(Qt::NoBrush)
                                                          : QBrush(QColor(item.fill)));

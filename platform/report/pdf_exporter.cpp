@@ -30,7 +30,8 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
     // leaves a half-written file under the name the clerk asked for.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
     }
     {
         QPdfWriter writer(&file);
@@ -50,7 +51,9 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
             if (!page) {
                 painter.end();
                 file.cancelWriting();
-                return Error{ErrorCode::FileFailed, QStringLiteral("無法產生 PDF 檔 %1：%2").arg(path, page.error().message)};
+                return Error{
+                    ErrorCode::FileFailed,
+                    QStringLiteral("無法產生 PDF 檔 %1：%2").arg(path, page.error().message)};
             }
             if (i > 0) writer.newPage();
             pages.Paint(painter, *page);
@@ -59,15 +62,16 @@ Status Write_Pdf(const Document& doc, const QString& path, int page_count,
         painter.end();
     }
     if (!file.commit()) {
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("無法寫入 PDF 檔 %1：%2").arg(path, file.errorString())};
     }
     return {};
 }
 
 Status PdfExporter::Export(const Document& doc, const QString& path,
                            const PageProgress& progress) const {
-    return Write_Pdf(doc, path, doc.Page_Count(), [&doc](int i) { return doc.Page_At(i); },
-                     progress);
+    return Write_Pdf(
+        doc, path, doc.Page_Count(), [&doc](int i) { return doc.Page_At(i); }, progress);
 }
 
 }  // namespace kp::report

@@ -44,9 +44,13 @@ public:
     }
     const QStringList& Field_Names() const override { return record_.Field_Names(); }
     bool End() const override { return record_.End(); }
-    Status Next() override { return Error{ErrorCode::BadInput, QStringLiteral("a student's view does not move")}; }
+    Status Next() override {
+        return Error{ErrorCode::BadInput, QStringLiteral("a student's view does not move")};
+    }
     qint64 Count() const override { return 1; }
-    Status Seek(qint64) override { return Error{ErrorCode::BadInput, QStringLiteral("a student's view does not move")}; }
+    Status Seek(qint64) override {
+        return Error{ErrorCode::BadInput, QStringLiteral("a student's view does not move")};
+    }
     QVariant Value(int index) const override {
         const int from = source_.at(size_t(index));
         return from < 0 ? QVariant() : record_.Value(from);
@@ -82,7 +86,8 @@ struct UsedNames {
         QString name = base + QStringLiteral(".pdf");
         int& n = next[base.toLower()];
         if (n == 0) n = 2;
-        while (names.contains(name.toLower())) name = QStringLiteral("%1_%2.pdf").arg(base).arg(n++);
+        while (names.contains(name.toLower()))
+            name = QStringLiteral("%1_%2.pdf").arg(base).arg(n++);
         names.insert(name.toLower());
         return name;
     }
@@ -95,7 +100,8 @@ Status Write_List(const QString& path, const QString& text) {
         file.write(text.toUtf8());
         if (file.commit()) return {};
     }
-    return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入 %1：%2").arg(path, file.errorString())};
+    return Error{ErrorCode::FileFailed,
+                 QStringLiteral("無法寫入 %1：%2").arg(path, file.errorString())};
 }
 
 // Moves every file of `staged` into `folder`, first putting any file it replaces into
@@ -154,7 +160,8 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
                                   const QString& folder, const PageProgress& progress) {
     const QFileInfo destination(QDir::cleanPath(QDir(folder).absolutePath()));
     if (destination.exists() && !destination.isDir())
-        return Error{ErrorCode::FileFailed, QStringLiteral("%1 不是資料夾").arg(destination.filePath())};
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("%1 不是資料夾").arg(destination.filePath())};
     const QString parent = destination.absolutePath();
     if (!QFileInfo(parent).isDir())
         return Error{ErrorCode::FileFailed, QStringLiteral("找不到資料夾 %1").arg(parent)};
@@ -162,10 +169,13 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
     QTemporaryDir work(parent + QStringLiteral("/.") + destination.fileName() +
                        QStringLiteral("-XXXXXX"));
     if (!work.isValid())
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法在 %1 建立暫存資料夾：%2").arg(parent, work.errorString())};
+        return Error{
+            ErrorCode::FileFailed,
+            QStringLiteral("無法在 %1 建立暫存資料夾：%2").arg(parent, work.errorString())};
     const QDir root(work.path());
     if (!root.mkdir(QStringLiteral("new")) || !root.mkdir(QStringLiteral("old")))
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法在 %1 建立暫存資料夾").arg(work.path())};
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("無法在 %1 建立暫存資料夾").arg(work.path())};
     const QDir staged(root.filePath(QStringLiteral("new")));
 
     QStringList headings;
@@ -181,15 +191,16 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
         for (const QString& suffix : plan.student_suffixes) {
             const StudentView student(record, plan.student_suffixes, suffix);
             QStringList parts;
-            for (const QString& f : plan.name_fields) parts << Safe_File_Name_Part(Text_Of(student, f));
+            for (const QString& f : plan.name_fields)
+                parts << Safe_File_Name_Part(Text_Of(student, f));
             if (parts.isEmpty() || parts.front().isEmpty()) continue;
             if (!plan.name_tail.isEmpty()) parts << Safe_File_Name_Part(plan.name_tail);
             const QString name = used.Unique(parts.join(QLatin1Char('_')));
             auto page = doc.Single_Record_Page(student);
             if (!page) return page.error();
-            if (auto s = Write_Pdf(doc, staged.filePath(name), 1,
-                                   [&page](int) -> Expected<Page> { return std::move(*page); },
-                                   {}, &painter);
+            if (auto s = Write_Pdf(
+                    doc, staged.filePath(name), 1,
+                    [&page](int) -> Expected<Page> { return std::move(*page); }, {}, &painter);
                 !s)
                 return s;
             QStringList row;
@@ -207,10 +218,12 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
 
     if (!destination.exists()) {
         if (!QDir().rename(staged.path(), destination.filePath()))
-            return Error{ErrorCode::FileFailed, QStringLiteral("無法建立資料夾 %1").arg(destination.filePath())};
+            return Error{ErrorCode::FileFailed,
+                         QStringLiteral("無法建立資料夾 %1").arg(destination.filePath())};
         return files;
     }
-    if (auto s = Move_Into(staged, destination.filePath(), QDir(root.filePath(QStringLiteral("old"))));
+    if (auto s =
+            Move_Into(staged, destination.filePath(), QDir(root.filePath(QStringLiteral("old"))));
         !s)
         return s.error();
     return files;

@@ -28,9 +28,9 @@ struct RecordFilesPlan {
     std::vector<QString> student_suffixes{QString()};
     // A student whose first field here is empty is no student (the empty notices of the
     // last A4 sheet).
-    std::vector<QString> name_fields;  // joined by "_" into the file name
-    QString name_tail;                 // appended to the file name, e.g. the month "115-12"
-    std::vector<RecordColumn> columns; // the list's columns before the file name
+    std::vector<QString> name_fields;   // joined by "_" into the file name
+    QString name_tail;                  // appended to the file name, e.g. the month "115-12"
+    std::vector<RecordColumn> columns;  // the list's columns before the file name
 };
 
 inline constexpr const char* kRecordListName = "notices.csv";

@@ -31,7 +31,8 @@ void ReportEngine::Set_Report_File_Name(const QString& path) { file_name_ = path
 
 Status ReportEngine::Set_Formula(int slot, const QString& text) {
     if (slot < 0 || slot >= kFormulaSlots) {
-        return Error{ErrorCode::BadInput, QStringLiteral("公式位置 %1 不存在（只有 0 到 3）").arg(slot)};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("公式位置 %1 不存在（只有 0 到 3）").arg(slot)};
     }
     formulas_[size_t(slot)] = text;
     return {};
@@ -39,7 +40,8 @@ Status ReportEngine::Set_Formula(int slot, const QString& text) {
 
 Status ReportEngine::Set_Export(const QString& format, const QString& path) {
     const PageExporter* exporter = exporters_.Find(format);
-    if (!exporter) return Error{ErrorCode::BadInput, QStringLiteral("不支援的匯出格式：%1").arg(format)};
+    if (!exporter)
+        return Error{ErrorCode::BadInput, QStringLiteral("不支援的匯出格式：%1").arg(format)};
     export_to_ = exporter;
     export_path_ = path;
     return {};
@@ -89,12 +91,13 @@ Status ReportEngine::Run() {
     if (!doc) return doc.error();
     if (!record_folder_.isEmpty()) {
         if (!record_files_) {
-            return Error{ErrorCode::BadInput, QStringLiteral("報表 %1 不能分成每位學生一個檔").arg(doc->title)};
+            return Error{ErrorCode::BadInput,
+                         QStringLiteral("報表 %1 不能分成每位學生一個檔").arg(doc->title)};
         }
         PageProgress told;
         if (progress_) {
             told = [this, step = std::max<qint64>(1, doc->Record_Count() / 100)](int done,
-                                                                                  int total) {
+                                                                                 int total) {
                 if (done % step == 0 || done == total) progress_(done, total);
             };
         }
@@ -117,8 +120,8 @@ Status ReportEngine::Run() {
         return Error{ErrorCode::BadInput,
                      QStringLiteral("報表 %1 沒有預覽視窗可顯示，也沒有匯出檔").arg(doc->title)};
     }
-    show_preview_({*doc, window_state_, exporters_, export_name_,
-                   record_files_ ? &*record_files_ : nullptr});
+    show_preview_(
+        {*doc, window_state_, exporters_, export_name_, record_files_ ? &*record_files_ : nullptr});
     return {};
 }
 

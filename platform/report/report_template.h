@@ -36,27 +36,27 @@ enum class ElementKind { Text, Field, Formula, Line, Box };
 struct Element {
     ElementKind kind = ElementKind::Text;
     int x = 0, y = 0, width = 0, height = 0;  // Line: from (x, y) to (x + width, y + height)
-    QString font;        // name of a font of the template; empty: the template's "body" font
+    QString font;  // name of a font of the template; empty: the template's "body" font
     Align align = Align::Left;
-    bool wrap = false;   // break a long text into lines inside the box
-    QString text;        // Text: the text itself
-    QString name;        // Field: column of the work table; Formula: formula name
+    bool wrap = false;  // break a long text into lines inside the box
+    QString text;       // Text: the text itself
+    QString name;       // Field: column of the work table; Formula: formula name
     NumberFormat format = NumberFormat::Text;
     int line_width = 15;  // Line and Box
     LineStyle line_style = LineStyle::Solid;
-    QString fill;        // Box: background colour (#rrggbb), empty for none
-    QString when;        // drawn only when this field of the record is not empty
+    QString fill;         // Box: background colour (#rrggbb), empty for none
+    QString when;         // drawn only when this field of the record is not empty
     int source_line = 0;  // line of the template file, for messages
 };
 
 struct ReportTemplate {
-    QString table;                // the work table it prints
-    int page_width = 11906;       // as the sheet lies in portrait, twips (A4 by default)
+    QString table;           // the work table it prints
+    int page_width = 11906;  // as the sheet lies in portrait, twips (A4 by default)
     int page_height = 16838;
     Orientation orientation = Orientation::Portrait;
-    Margins margins;              // the template's own margins
+    Margins margins;  // the template's own margins
     int records_per_page = 1;
-    int record_dx = 0;            // offset from one record's band to the next on a page
+    int record_dx = 0;  // offset from one record's band to the next on a page
     int record_dy = 0;
     std::map<QString, FontSpec> fonts;
     std::vector<Element> elements;

@@ -15,7 +15,7 @@ namespace kp::report {
 namespace {
 
 struct Token {
-    QString key;    // empty for a bare word (a flag such as "bold", or the keyword)
+    QString key;  // empty for a bare word (a flag such as "bold", or the keyword)
     QString value;
 };
 
@@ -102,7 +102,8 @@ std::optional<std::vector<QString>> Split_List(const QString& value) {
         bool from_ok = false, to_ok = false;
         const qlonglong from_wide = m.captured(1).toLongLong(&from_ok);
         const qlonglong to_wide = m.captured(2).toLongLong(&to_ok);
-        if (!from_ok || !to_ok || std::abs(to_wide - from_wide) >= kMaxRepeatCount) return std::nullopt;
+        if (!from_ok || !to_ok || std::abs(to_wide - from_wide) >= kMaxRepeatCount)
+            return std::nullopt;
         const int from = static_cast<int>(from_wide);
         const int to = static_cast<int>(to_wide);
         const int step = from <= to ? 1 : -1;
@@ -144,8 +145,7 @@ QString Substitute(QString value, const std::map<QString, QString>& vars) {
 
 // Expands lines[from, to) into out; returns the index after the block or an error.
 Expected<size_t> Expand(const std::vector<Line>& lines, size_t from, bool in_block,
-                        std::map<QString, QString> vars, int dx, int dy,
-                        std::vector<Placed>& out) {
+                        std::map<QString, QString> vars, int dx, int dy, std::vector<Placed>& out) {
     size_t i = from;
     while (i < lines.size()) {
         const Line& line = lines[i];
@@ -155,7 +155,8 @@ Expected<size_t> Expand(const std::vector<Line>& lines, size_t from, bool in_blo
         }
         if (line.keyword != QLatin1String("repeat")) {
             if (out.size() >= kMaxExpandedLines) {
-                return Line_Error(line.number, QStringLiteral("repeat 展開後超過 %1 行").arg(kMaxExpandedLines));
+                return Line_Error(line.number,
+                                  QStringLiteral("repeat 展開後超過 %1 行").arg(kMaxExpandedLines));
             }
             Placed placed{line, dx, dy};
             for (Token& t : placed.line.tokens) t.value = Substitute(t.value, vars);
@@ -174,12 +175,14 @@ Expected<size_t> Expand(const std::vector<Line>& lines, size_t from, bool in_blo
             } else if (!t.key.isEmpty()) {
                 auto items = Split_List(Substitute(t.value, vars));
                 if (!items) {
-                    return Line_Error(line.number,
-                                      QStringLiteral("repeat 的清單最多 %1 項").arg(kMaxRepeatCount));
+                    return Line_Error(
+                        line.number,
+                        QStringLiteral("repeat 的清單最多 %1 項").arg(kMaxRepeatCount));
                 }
                 lists.emplace_back(t.key, std::move(*items));
             } else {
-                return Line_Error(line.number, QStringLiteral("repeat 的「%1」要寫成 名稱=值").arg(t.value));
+                return Line_Error(line.number,
+                                  QStringLiteral("repeat 的「%1」要寫成 名稱=值").arg(t.value));
             }
         }
         if (lists.empty()) {
@@ -195,8 +198,8 @@ Expected<size_t> Expand(const std::vector<Line>& lines, size_t from, bool in_blo
         for (size_t k = 0; k < count; ++k) {
             auto inner = vars;
             for (const auto& [name, items] : lists) inner[name] = items[k];
-            auto end = Expand(lines, i + 1, true, inner, dx + int(k) * step_x,
-                              dy + int(k) * step_y, out);
+            auto end =
+                Expand(lines, i + 1, true, inner, dx + int(k) * step_x, dy + int(k) * step_y, out);
             if (!end) return end.error();
             after = *end;
         }
@@ -247,8 +250,8 @@ public:
             bool known = false;
             for (const char* k : keys) known = known || key == QLatin1String(k);
             if (!known) {
-                return Line_Error(Number(), QStringLiteral("%1 不認識「%2」")
-                                                .arg(p_.line.keyword, key));
+                return Line_Error(Number(),
+                                  QStringLiteral("%1 不認識「%2」").arg(p_.line.keyword, key));
             }
         }
         return {};
@@ -271,8 +274,8 @@ public:
     Expected<QString> Required(const char* key) const {
         auto v = Value(key);
         if (!v) {
-            return Line_Error(Number(), QStringLiteral("%1 缺少 %2=").arg(p_.line.keyword,
-                                                                       QLatin1String(key)));
+            return Line_Error(
+                Number(), QStringLiteral("%1 缺少 %2=").arg(p_.line.keyword, QLatin1String(key)));
         }
         return *v;
     }
@@ -281,8 +284,9 @@ public:
         if (!v) return v.error();
         auto p = Pair_Of(*v);
         if (!p) {
-            return Line_Error(Number(), QStringLiteral("%1= 要寫成 兩個整數，以逗號分開（單位 twips）")
-                                            .arg(QLatin1String(key)));
+            return Line_Error(Number(),
+                              QStringLiteral("%1= 要寫成 兩個整數，以逗號分開（單位 twips）")
+                                  .arg(QLatin1String(key)));
         }
         return std::pair{p->first + dx, p->second + dy};
     }
@@ -309,9 +313,9 @@ Status Read_Report_Line(const LineReader& r, ReportTemplate& t) {
     if (auto paper = r.Value("paper")) {
         auto size = Paper_Size(*paper);
         if (!size) {
-            return Line_Error(r.Number(),
-                              QStringLiteral("不認識的紙張「%1」（A4、A5、B5、C5、LETTER 或 寬x高）")
-                                  .arg(*paper));
+            return Line_Error(
+                r.Number(), QStringLiteral("不認識的紙張「%1」（A4、A5、B5、C5、LETTER 或 寬x高）")
+                                .arg(*paper));
         }
         t.page_width = size->first;
         t.page_height = size->second;
@@ -401,12 +405,13 @@ Expected<Element> Read_Element(const LineReader& r, const QString& keyword, int 
         e.height = to->second - from->second;
     } else {
         if (keyword == QLatin1String("box")) {
-            if (auto s = r.Only({"at", "size", "width", "style", "fill", "when"}); !s) return s.error();
+            if (auto s = r.Only({"at", "size", "width", "style", "fill", "when"}); !s)
+                return s.error();
             e.kind = ElementKind::Box;
             e.fill = r.Value("fill").value_or(QString());
         } else {
-            if (auto s = r.Only({"at", "size", "font", "align", "wrap", "text", "name", "format",
-                                 "when"});
+            if (auto s = r.Only(
+                    {"at", "size", "font", "align", "wrap", "text", "name", "format", "when"});
                 !s) {
                 return s.error();
             }
@@ -416,8 +421,8 @@ Expected<Element> Read_Element(const LineReader& r, const QString& keyword, int 
                 if (!text) return text.error();
                 e.text = *text;
             } else {
-                e.kind = keyword == QLatin1String("field") ? ElementKind::Field
-                                                           : ElementKind::Formula;
+                e.kind =
+                    keyword == QLatin1String("field") ? ElementKind::Field : ElementKind::Formula;
                 auto name = r.Required("name");
                 if (!name) return name.error();
                 e.name = *name;
@@ -514,7 +519,8 @@ Expected<ReportTemplate> Parse_Template(const QString& text) {
         if (!status) return status.error();
     }
     if (!have_report || t.table.isEmpty()) {
-        return Error{ErrorCode::BadInput, QStringLiteral("缺少 report table=...（範本要列印的資料表）")};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("缺少 report table=...（範本要列印的資料表）")};
     }
     if (!t.fonts.contains(QStringLiteral("body"))) {
         t.fonts[QStringLiteral("body")] = FontSpec{Fallback_Families(), 10, false};
@@ -530,19 +536,23 @@ Expected<ReportTemplate> Parse_Template(const QString& text) {
 Expected<ReportTemplate> Load_Template(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    if (!file.exists()) return Error{ErrorCode::FileFailed, QStringLiteral("找不到報表範本：%1").arg(path)};
+    if (!file.exists())
+        return Error{ErrorCode::FileFailed, QStringLiteral("找不到報表範本：%1").arg(path)};
     if (!file.open(QIODevice::ReadOnly)) {
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取報表範本：%1（%2）").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("無法讀取報表範本：%1（%2）").arg(path, file.errorString())};
     }
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     const QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter)) {
-        return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 不是 UTF-8 文字檔，請以 UTF-8 存檔").arg(name)};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("報表範本 %1 不是 UTF-8 文字檔，請以 UTF-8 存檔").arg(name)};
     }
     auto parsed = Parse_Template(text);
     if (!parsed) {
-        return Error{ErrorCode::BadInput, QStringLiteral("報表範本 %1 有錯誤：%2").arg(name, parsed.error().message)};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("報表範本 %1 有錯誤：%2").arg(name, parsed.error().message)};
     }
     return parsed;
 }

@@ -162,7 +162,8 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
 void FlexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     // The fixed columns are drawn in the heading's colour of the palette in force.
-    if (event->type() == QEvent::PaletteChange) cells_->Set_Fixed_Columns(fixed_cols_, palette().button());
+    if (event->type() == QEvent::PaletteChange)
+        cells_->Set_Fixed_Columns(fixed_cols_, palette().button());
 }
 
 int FlexGrid::Grid_Row_At(const QPoint& pos, bool clamp) const {
@@ -189,9 +190,10 @@ void FlexGrid::Show_Selection() {
     const int top = std::max(std::min(row_, row_sel_), fixed_rows_);
     const int bottom = std::max(row_, row_sel_);
     if (bottom < top || cells_->columnCount() == 0) return;
-    selectionModel()->select(QItemSelection(cells_->index(Table_Row(top), 0),
-                                            cells_->index(Table_Row(bottom), cells_->columnCount() - 1)),
-                             QItemSelectionModel::Select);
+    selectionModel()->select(
+        QItemSelection(cells_->index(Table_Row(top), 0),
+                       cells_->index(Table_Row(bottom), cells_->columnCount() - 1)),
+        QItemSelectionModel::Select);
 }
 
 }  // namespace kp::platform

@@ -19,7 +19,7 @@ class FlexGridModel;
 
 class FlexGrid : public QTableView {
     Q_OBJECT
-  public:
+public:
     explicit FlexGrid(QWidget* parent = nullptr);
 
     // Sets the columns from a format string: pieces separated by "|", each an optional
@@ -74,17 +74,17 @@ class FlexGrid : public QTableView {
     int Col_Width(int col) const;
     void Set_Col_Width(int col, int width);
 
-  signals:
+signals:
     // The mouse button went up after a press on a cell; Row, RowSel and Col tell where.
     void Mouse_Up(int row, int col);
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-  private:
+private:
     // The model's row of a grid row: -1 for the heading row.
     int Table_Row(int row) const { return row - fixed_rows_; }
     int Grid_Row_At(const QPoint& pos, bool clamp) const;

@@ -13,7 +13,7 @@
 namespace kp::platform {
 
 class FlexGridModel : public QAbstractTableModel {
-  public:
+public:
     struct Cell {
         QString text;
         QColor back;  // invalid: the grid's own
@@ -50,7 +50,7 @@ class FlexGridModel : public QAbstractTableModel {
     // While held, cell changes announce nothing; releasing announces every cell once.
     void Hold_Changes(bool hold);
 
-  private:
+private:
     Cell* Mutable_Cell(int row, int col);
     void Changed(int row, int col);
 

@@ -17,7 +17,8 @@ class TypingLimit : public QValidator {
 public:
     TypingLimit(QLineEdit* box, int max_length)
         : QValidator(box), box_(box), max_length_(max_length), before_(box->text()) {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+        connect(box, &QLineEdit::textChanged, this,
+                [this](const QString& text) { before_ = text; });
     }
 
     int Max_Length() const { return max_length_; }

@@ -131,7 +131,7 @@ void Put_Xf(ByteSink& sink, std::uint16_t format_index, std::uint16_t type_and_p
     sink.Put_U16(format_index);
     sink.Put_U16(type_and_parent);
     sink.Put_U8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(align) | 0x20));  // bottom
-    sink.Put_U8(0);  // no rotation
+    sink.Put_U8(0);                                                                   // no rotation
     sink.Put_U8(0);  // no indent, reading order by context
     sink.Put_U8(used_attributes);
     sink.Put_U32(0);  // no borders
@@ -199,8 +199,8 @@ std::vector<SstBucket> Write_Sst(ByteSink& sink, const std::deque<QString>& stri
                 sink.Put_U8(one_byte ? 0x00 : 0x01);
                 record.Grew(1);
             }
-            const qsizetype count = std::min<qsizetype>(text.size() - done,
-                                                        record.Room() / char_size);
+            const qsizetype count =
+                std::min<qsizetype>(text.size() - done, record.Room() / char_size);
             Put_Chars(sink, text.mid(done, count), one_byte);
             record.Grew(static_cast<int>(count * char_size));
             done += count;
@@ -313,7 +313,8 @@ void Write_Wsbool(ByteSink& sink, bool fit_to_page) {
     sink.Put_U16(fit_to_page ? 0x05C1 : 0x04C1);
 }
 
-void Write_Setup(ByteSink& sink, bool landscape, std::uint16_t fit_width, std::uint16_t fit_height) {
+void Write_Setup(ByteSink& sink, bool landscape, std::uint16_t fit_width,
+                 std::uint16_t fit_height) {
     Header(sink, 0x00A1, 34);
     sink.Put_U16(9);    // A4
     sink.Put_U16(100);  // scale in per cent, when not fitted
@@ -327,7 +328,7 @@ void Write_Setup(ByteSink& sink, bool landscape, std::uint16_t fit_width, std::u
     sink.Put_U16(600);
     sink.Put_F64(0.5);  // header and footer margins in inches
     sink.Put_F64(0.5);
-    sink.Put_U16(1);    // copies
+    sink.Put_U16(1);  // copies
 }
 
 void Write_Supbook_Own_Sheets(ByteSink& sink, std::uint16_t sheet_count) {

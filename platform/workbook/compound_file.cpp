@@ -55,17 +55,17 @@ Layout Plan(qsizetype stream_size) {
 
 void Put_Header(ByteSink& sink, const Layout& l) {
     sink.Put_Bytes(QByteArray::fromHex("D0CF11E0A1B11AE1"));
-    sink.Put_Zeros(16);      // class id
-    sink.Put_U16(0x003E);    // minor version
-    sink.Put_U16(0x0003);    // major version 3: 512-byte sectors
-    sink.Put_U16(0xFFFE);    // little-endian
-    sink.Put_U16(9);         // sector size 2^9
-    sink.Put_U16(6);         // mini sector size 2^6
+    sink.Put_Zeros(16);    // class id
+    sink.Put_U16(0x003E);  // minor version
+    sink.Put_U16(0x0003);  // major version 3: 512-byte sectors
+    sink.Put_U16(0xFFFE);  // little-endian
+    sink.Put_U16(9);       // sector size 2^9
+    sink.Put_U16(6);       // mini sector size 2^6
     sink.Put_Zeros(6);
-    sink.Put_U32(0);         // directory sectors: not counted in version 3
+    sink.Put_U32(0);  // directory sectors: not counted in version 3
     sink.Put_U32(l.fat_sectors);
     sink.Put_U32(l.directory_sector);
-    sink.Put_U32(0);         // no transactions
+    sink.Put_U32(0);  // no transactions
     sink.Put_U32(kMiniStreamCutoff);
     sink.Put_U32(kEndOfChain);  // no mini FAT
     sink.Put_U32(0);
@@ -128,7 +128,8 @@ CompoundParts Compound_File_Parts(qsizetype stream_size, const QString& stream_n
     Put_Header(head, layout);
     Q_ASSERT(head.Size() == kCompoundHeaderSize);
     ByteSink tail;
-    tail.Reserve(kSectorSize * (1 + static_cast<qsizetype>(layout.fat_sectors + layout.difat_sectors)) +
+    tail.Reserve(kSectorSize *
+                     (1 + static_cast<qsizetype>(layout.fat_sectors + layout.difat_sectors)) +
                  padded_size - stream_size + kSectorSize);
     tail.Put_Zeros(static_cast<qsizetype>(layout.stream_sectors) * kSectorSize - stream_size);
     Put_Directory(tail, static_cast<std::uint32_t>(padded_size), stream_name);

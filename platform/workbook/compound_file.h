@@ -15,7 +15,8 @@ inline constexpr qsizetype kCompoundHeaderSize = 512;
 
 // The whole file: header, the stream's sectors, the directory, the FAT and, for streams of
 // more than about 7 MB, the DIFAT sectors that list the FAT sectors beyond the first 109.
-QByteArray Compound_File(QByteArray stream, const QString& stream_name = QStringLiteral("Workbook"));
+QByteArray Compound_File(QByteArray stream,
+                         const QString& stream_name = QStringLiteral("Workbook"));
 
 // The same file in the parts around a stream of stream_size bytes: head + stream + tail is
 // Compound_File(stream), so a large stream can be written out without a copy.

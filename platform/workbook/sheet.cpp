@@ -133,7 +133,7 @@ qsizetype Shown_Width(const Cell& cell, codepage::Cp950Codec& codec) {
 }  // namespace
 
 void Auto_Fit_Columns(Sheet& sheet) {
-    std::vector<qsizetype> widest;  // one a column of any row
+    std::vector<qsizetype> widest;        // one a column of any row
     std::vector<biff::CellRange> across;  // merged over several columns
     std::copy_if(sheet.merged.begin(), sheet.merged.end(), std::back_inserter(across),
                  [](const biff::CellRange& m) { return m.first_column != m.last_column; });

@@ -21,16 +21,19 @@ Status Check_Sheet_Limits(const Sheet& sheet, const SheetLimits& limits) {
     }
     if (rows > static_cast<std::size_t>(limits.rows) ||
         columns > static_cast<std::size_t>(limits.columns))
-        return Error{ErrorCode::TooLarge, QStringLiteral("資料有 %1 列、%2 欄，超過 %3 活頁簿的上限（%4 列、%5 欄）。")
+        return Error{ErrorCode::TooLarge,
+                     QStringLiteral("資料有 %1 列、%2 欄，超過 %3 活頁簿的上限（%4 列、%5 欄）。")
                          .arg(rows)
                          .arg(columns)
                          .arg(limits.format_name)
                          .arg(limits.rows)
                          .arg(limits.columns)};
     if (sheet.name.isEmpty() || sheet.name.size() > 31)
-        return Error{ErrorCode::BadInput, QStringLiteral("工作表名稱「%1」不合用（1 至 31 個字）。").arg(sheet.name)};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("工作表名稱「%1」不合用（1 至 31 個字）。").arg(sheet.name)};
     if (longest_text > limits.text_length)
-        return Error{ErrorCode::TooLarge, QStringLiteral("儲存格文字超過 %1 個字。").arg(limits.text_length)};
+        return Error{ErrorCode::TooLarge,
+                     QStringLiteral("儲存格文字超過 %1 個字。").arg(limits.text_length)};
     return {};
 }
 

@@ -31,11 +31,11 @@ private:
     std::size_t Slot_Of(const QString& text) const;
     void Grow();
 
-    std::deque<QString> strings_;  // grows without moving the texts before
+    std::deque<QString> strings_;       // grows without moving the texts before
     std::vector<std::uint32_t> slots_;  // 1 + a position, 0 for none; a power of two long
     std::uint32_t uses_ = 0;
-    std::vector<bool> first_uses_;  // whether each use was its text's first
-    std::size_t uses_again_ = 0;     // uses come to again
+    std::vector<bool> first_uses_;    // whether each use was its text's first
+    std::size_t uses_again_ = 0;      // uses come to again
     std::uint32_t firsts_again_ = 0;  // first uses among them
 };
 

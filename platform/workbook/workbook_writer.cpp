@@ -17,9 +17,9 @@ namespace {
 
 using biff::HorizontalAlign;
 
-constexpr std::uint16_t kTextFormat = 49;          // built-in "@"
-constexpr std::uint16_t kThousandsFormat = 164;    // our "#,##0", the first free index
-constexpr int kStyleXfs = 15;                      // Excel expects the 15 style XFs first
+constexpr std::uint16_t kTextFormat = 49;        // built-in "@"
+constexpr std::uint16_t kThousandsFormat = 164;  // our "#,##0", the first free index
+constexpr int kStyleXfs = 15;                    // Excel expects the 15 style XFs first
 constexpr std::uint16_t kDefaultCellXf = kStyleXfs;
 constexpr int kRowsPerBlock = 32;
 
@@ -35,9 +35,9 @@ bool Is_Written(const Cell& cell) {
 }
 
 Status Check_Limits(const Sheet& sheet) {
-    return Check_Sheet_Limits(sheet, SheetLimits{biff::kMaxRows, biff::kMaxColumns,
-                                                 biff::kMaxTextLength,
-                                                 QStringLiteral("Excel 97-2003")});
+    return Check_Sheet_Limits(sheet,
+                              SheetLimits{biff::kMaxRows, biff::kMaxColumns, biff::kMaxTextLength,
+                                          QStringLiteral("Excel 97-2003")});
 }
 
 void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
@@ -60,8 +60,8 @@ void Write_Globals(ByteSink& sink, const Sheet& sheet, const StringTable& sst,
         biff::Write_Print_Titles(sink, 0, titles->first, titles->last);
     }
     // Excel keeps at most 128 buckets and at least 8 strings to one.
-    const auto per_bucket = static_cast<std::uint16_t>(
-        std::max<std::size_t>(8, (sst.Strings().size() + 127) / 128));
+    const auto per_bucket =
+        static_cast<std::uint16_t>(std::max<std::size_t>(8, (sst.Strings().size() + 127) / 128));
     const auto buckets = biff::Write_Sst(sink, sst.Strings(), sst.Uses(), per_bucket);
     biff::Write_Extsst(sink, per_bucket, buckets);
     biff::Write_Eof(sink);
@@ -91,8 +91,8 @@ void Write_Cell(ByteSink& sink, std::uint16_t row, std::uint16_t column, const C
 }
 
 // The written cells of a row; side-by-side RK numbers go as one MULRK record.
-void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const CellRow& cells,
-                     StringTable& sst, std::vector<biff::XfRk>& run) {
+void Write_Row_Cells(ByteSink& sink, std::uint16_t row, const CellRow& cells, StringTable& sst,
+                     std::vector<biff::XfRk>& run) {
     for (std::size_t c = 0; c < cells.size();) {
         run.clear();
         std::size_t end = c;
@@ -234,7 +234,8 @@ Status Save_Workbook(const Sheet& sheet, const QString& path) {
                   file.write(parts.head) == parts.head.size() && file.commit();
     }
     if (!written)
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
                          .arg(folder, QFileInfo(path).fileName(), file.errorString())};
     return {};
 }

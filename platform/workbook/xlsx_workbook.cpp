@@ -11,15 +11,17 @@ namespace kp::workbook {
 namespace {
 
 // Built-in number formats of the format, which every reader knows without a definition.
-constexpr std::uint8_t kTextFormatIndex = 49;       // "@"
-constexpr std::uint8_t kThousandsFormatIndex = 3;   // "#,##0"
+constexpr std::uint8_t kTextFormatIndex = 49;      // "@"
+constexpr std::uint8_t kThousandsFormatIndex = 3;  // "#,##0"
 constexpr std::uint8_t kPaperA4 = 9;
 
 // The library's xml width of a column is the given width plus its padding of 5 pixels in
 // 7-pixel digits, cut to 1/256; half a 256th more keeps the cut from landing one below.
 constexpr double kPaddingDigits = 5.0 / 7.0;
 
-Error Library_Error(lxw_error error) { return Error{ErrorCode::FileFailed, QString::fromUtf8(lxw_strerror(error))}; }
+Error Library_Error(lxw_error error) {
+    return Error{ErrorCode::FileFailed, QString::fromUtf8(lxw_strerror(error))};
+}
 
 Status Checked(lxw_error error) {
     if (error != LXW_NO_ERROR) return Library_Error(error);
@@ -55,7 +57,8 @@ Expected<XlsxWorkbook> XlsxWorkbook::Create(const QString& path, const QString& 
     book.workbook_.reset(workbook_new(Native_Path(path).constData()));
     if (!book.workbook_) return Error{ErrorCode::FileFailed, QStringLiteral("無法建立活頁簿")};
     const QByteArray name = sheet_name.toUtf8();
-    if (const lxw_error refused = workbook_validate_sheet_name(book.workbook_.get(), name.constData());
+    if (const lxw_error refused =
+            workbook_validate_sheet_name(book.workbook_.get(), name.constData());
         refused != LXW_NO_ERROR)
         return Library_Error(refused);
     book.worksheet_ = workbook_add_worksheet(book.workbook_.get(), name.constData());

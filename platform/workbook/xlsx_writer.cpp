@@ -24,7 +24,8 @@ Status Write_Sheet(const Sheet& sheet, const QString& path) {
     if (Status set = book->Set_Print(sheet.print); !set) return set;
     for (std::size_t c = 0; c < sheet.column_widths.size(); ++c)
         if (sheet.column_widths[c] != 0)
-            if (Status set = book->Set_Column_Width(static_cast<std::uint16_t>(c), sheet.column_widths[c]);
+            if (Status set =
+                    book->Set_Column_Width(static_cast<std::uint16_t>(c), sheet.column_widths[c]);
                 !set)
                 return set;
     for (const biff::CellRange& range : sheet.merged)
@@ -80,8 +81,10 @@ Status Save_Xlsx_Workbook(const Sheet& sheet, const QString& path) {
         return limits;
     const QFileInfo target(path);
     const auto failed = [&](const QString& why) {
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
-                         .arg(QDir::toNativeSeparators(target.absolutePath()), target.fileName(), why)};
+        return Error{
+            ErrorCode::FileFailed,
+            QStringLiteral("無法在資料夾 %1 寫入活頁簿 %2：%3")
+                .arg(QDir::toNativeSeparators(target.absolutePath()), target.fileName(), why)};
     };
     PartialFile partial(target);
     if (Status written = Write_Sheet(sheet, partial.Path()); !written)

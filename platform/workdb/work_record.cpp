@@ -38,8 +38,7 @@ Expected<TableAppender> TableAppender::Prepare(WorkDatabase& db, const TableLayo
                             .arg(Quoted_Name(layout.Name()), names.join(QLatin1Char(',')),
                                  marks.join(QLatin1Char(',')));
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.Handle(), sql.toUtf8().constData(), -1, &stmt, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db.Handle(), sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
         return Error{ErrorCode::FileFailed, db.Last_Error()};
     return TableAppender(db, layout, stmt);
 }
@@ -47,9 +46,10 @@ Expected<TableAppender> TableAppender::Prepare(WorkDatabase& db, const TableLayo
 Status TableAppender::Append(const WorkRecord& record) {
     if (&record.Layout() != layout_)
         return Error{ErrorCode::FileFailed, QStringLiteral("record of %1 for table %2")
-                         .arg(record.Layout().Name(), layout_->Name())};
+                                                .arg(record.Layout().Name(), layout_->Name())};
     if (!record.Unknown_Fields().isEmpty())
-        return Error{ErrorCode::FileFailed, QStringLiteral("Item not found in this collection: %1")
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("Item not found in this collection: %1")
                          .arg(record.Unknown_Fields().join(QStringLiteral(", ")))};
     sqlite3_stmt* stmt = stmt_.get();
     // The texts are bound where the record holds them, not copied: the statement lets go of

@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     kp::ui::Install_Qt_Translations(app);
     kp::ui::Install_Program_Message_Sink();
-    const kp::StartupOutcome outcome = kp::Run_Startup(
-        QStringLiteral("KP64480"), QCoreApplication::arguments().mid(1),
-        QCoreApplication::applicationDirPath());
+    const kp::StartupOutcome outcome =
+        kp::Run_Startup(QStringLiteral("KP64480"), QCoreApplication::arguments().mid(1),
+                        QCoreApplication::applicationDirPath());
     if (outcome != kp::StartupOutcome::Ready) return kp::Startup_Exit_Code(outcome);
 
     kp::query::FrmKP64480 form;

@@ -23,8 +23,8 @@ bool Try_Delete(const QString& path) {
 bool Is_Held_Open(const QString& path) {
     const QFileInfo file(path);
     const QDir folder = file.dir();
-    return QFileInfo::exists(folder.filePath(QStringLiteral(".~lock.") + file.fileName() +
-                                             QLatin1Char('#'))) ||
+    return QFileInfo::exists(
+               folder.filePath(QStringLiteral(".~lock.") + file.fileName() + QLatin1Char('#'))) ||
            QFileInfo::exists(folder.filePath(QStringLiteral("~$") + file.fileName()));
 }
 

@@ -14,6 +14,7 @@ bool Is_Held_Open(const QString& path);
 // The first of KP64480.xls, KP64480_1.xls, KP64480_2.xls, … (with the extension given) in
 // folder that is free after an attempt to delete it; a file held open by a spreadsheet
 // program is not deleted.
-QString Choose_Workbook_Name(const QString& folder, const QString& extension = QStringLiteral("xls"));
+QString Choose_Workbook_Name(const QString& folder,
+                             const QString& extension = QStringLiteral("xls"));
 
 }  // namespace kp::query

@@ -26,11 +26,14 @@ Expected<WorkbookFormat> Read_Workbook_Format(const QString& app_dir) {
     const std::optional<QStringList> lines = Read_Text_Lines(path);
     if (!lines) return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取設定檔 %1").arg(where)};
     const auto values = platform::Parse_Key_Values(*lines, {QStringLiteral("format")});
-    if (!values) return Error{ErrorCode::BadInput, QStringLiteral("設定檔 %1 %2").arg(where, values.error().message)};
+    if (!values)
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("設定檔 %1 %2").arg(where, values.error().message)};
     const auto format = values->find(QStringLiteral("format"));
     if (format == values->end()) return WorkbookFormat::Xls;
     if (const auto named = Format_Named(format->second)) return *named;
-    return Error{ErrorCode::BadInput, QStringLiteral("設定檔 %1 的 format「%2」不合用，請填 xls 或 xlsx。")
+    return Error{ErrorCode::BadInput,
+                 QStringLiteral("設定檔 %1 的 format「%2」不合用，請填 xls 或 xlsx。")
                      .arg(where, format->second)};
 }
 

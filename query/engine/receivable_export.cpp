@@ -93,7 +93,8 @@ Status Check_Workbook_Limits(const ReceivableTable& table, WorkbookFormat format
     const int max_columns = xlsx ? workbook::xlsx::kMaxColumns : workbook::biff::kMaxColumns;
     const std::size_t rows = table.students.size() + 2;
     const std::size_t columns = kStudentColumns + table.kinds.size();
-    if (rows <= static_cast<std::size_t>(max_rows) && columns <= static_cast<std::size_t>(max_columns))
+    if (rows <= static_cast<std::size_t>(max_rows) &&
+        columns <= static_cast<std::size_t>(max_columns))
         return {};
     const QLocale numbers(QLocale::English);
     return Error{ErrorCode::TooLarge,

@@ -1,9 +1,9 @@
 #pragma once
 // The one operation of KP64480, headless: check the criteria, run the receivable query, write
 // the text file, turn it into the workbook KP64480.xls (or the first free KP64480_<i>.xls;
-// .xlsx in that format), delete the text file and open the workbook. The form and fee-batch call it with plain
-// inputs; everything the clerk must be told goes through Show_Message with the form's caption
-// as title.
+// .xlsx in that format), delete the text file and open the workbook. The form and fee-batch call it
+// with plain inputs; everything the clerk must be told goes through Show_Message with the form's
+// caption as title.
 
 #include "platform/core/expected.h"
 #include "query/engine/export_format.h"

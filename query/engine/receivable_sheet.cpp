@@ -2,8 +2,8 @@
 
 #include "platform/core/codepage.h"
 #include "platform/workbook/text_import.h"
-#include "shared/base/amounts.h"
 #include "query/engine/receivable_text.h"
+#include "shared/base/amounts.h"
 #include "shared/base/text_files.h"
 
 #include <array>

@@ -34,10 +34,11 @@ QString Student_Query_Sql(const ReceivableCriteria& c) {
     // The group's columns are A's own, so testing A's row here keeps exactly the groups
     // that have a fee item of one of the kinds.
     if (Given(c.fee_kinds))
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KPT08 D"
-                              " WHERE D.BRANCH = A.BRANCH AND D.CLASS_NO = A.CLASS_NO"
-                              " AND D.STUD_NO = A.STUD_NO AND D.FEE_YM = A.FEE_YM"
-                              " AND D.FEE_KIND IN ") +
+        sql += QStringLiteral(
+                   " AND EXISTS (SELECT 1 FROM KPT08 D"
+                   " WHERE D.BRANCH = A.BRANCH AND D.CLASS_NO = A.CLASS_NO"
+                   " AND D.STUD_NO = A.STUD_NO AND D.FEE_YM = A.FEE_YM"
+                   " AND D.FEE_KIND IN ") +
                In_List(c.fee_kinds) + QLatin1Char(')');
     sql += QStringLiteral(
         " GROUP BY A.BRANCH, A.FEE_YM, A.CLASS_NO, B.CLASS_NAME_CHI, A.STUD_NO, C.NAME_CHI"
@@ -58,8 +59,9 @@ QString Fee_Kind_Query_Sql(const ReceivableCriteria& c) {
 }
 
 QString Amount_Query_Sql(const ReceivableCriteria& c) {
-    QString sql = QStringLiteral("SELECT CLASS_NO, STUD_NO, FEE_KIND, ADJ_AMT FROM KPT08"
-                                 " WHERE BRANCH = ") +
+    QString sql = QStringLiteral(
+                      "SELECT CLASS_NO, STUD_NO, FEE_KIND, ADJ_AMT FROM KPT08"
+                      " WHERE BRANCH = ") +
                   Sql_Value(c.branch) + QStringLiteral(" AND FEE_YM = ") + Month(c);
     if (Given(c.class_keys)) sql += QStringLiteral(" AND CLASS_NO IN ") + In_List(c.class_keys);
     if (Given(c.fee_kinds)) sql += QStringLiteral(" AND FEE_KIND IN ") + In_List(c.fee_kinds);

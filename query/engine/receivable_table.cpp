@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 namespace kp::query {
 namespace {
 
@@ -16,7 +15,8 @@ QStringView Trimmed(QStringView text) {
 }
 
 QStringView View(const platform::Row& fields, std::size_t position) {
-    return position < fields.size() && fields[position] ? Trimmed(*fields[position]) : QStringView();
+    return position < fields.size() && fields[position] ? Trimmed(*fields[position])
+                                                        : QStringView();
 }
 
 QStringView View(platform::RowView fields, std::size_t position) {

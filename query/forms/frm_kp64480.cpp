@@ -13,14 +13,14 @@
 #include "shared/ui/window_placement.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 
 #include <initializer_list>
@@ -102,8 +102,9 @@ void FrmKP64480::Build_Controls() {
     connect(cmdQuery_, &QPushButton::clicked, this, [this] { cmdQuery_Click(); });
 
     // Top to bottom: each "..." before the box it fills, then 查詢.
-    const std::initializer_list<QWidget*> tab_order = {cboFEE_YM_ST_, cmdSELECT_[0], txtCLASS_NAME_CHI_,
-                                                       cmdSELECT_[1], txtFEE_KIND_DESC_, cmdQuery_};
+    const std::initializer_list<QWidget*> tab_order = {cboFEE_YM_ST_,      cmdSELECT_[0],
+                                                       txtCLASS_NAME_CHI_, cmdSELECT_[1],
+                                                       txtFEE_KIND_DESC_,  cmdQuery_};
     for (auto it = tab_order.begin(); it + 1 != tab_order.end(); ++it) setTabOrder(*it, *(it + 1));
 
     picBrn_ = new ui::CodePicker(ui::PickerVariant::Query, frame1_, area);
@@ -119,11 +120,13 @@ void FrmKP64480::Form_Load() {
     Save_Form_Layout();
 }
 
-QString FrmKP64480::Get_Excel_Col(std::int16_t column) const { return query::Get_Excel_Col(column); }
+QString FrmKP64480::Get_Excel_Col(std::int16_t column) const {
+    return query::Get_Excel_Col(column);
+}
 
 ReceivableCriteria FrmKP64480::Criteria() const {
-    return ReceivableCriteria{Context().Branch, cboFEE_YM_ST_->currentText(),
-                              txtCLASS_KEY_->text(), txtFEE_KIND_->text()};
+    return ReceivableCriteria{Context().Branch, cboFEE_YM_ST_->currentText(), txtCLASS_KEY_->text(),
+                              txtFEE_KIND_->text()};
 }
 
 void FrmKP64480::cmdSELECT_Click(int index) {

@@ -21,8 +21,8 @@ QString Suite_Path(const QString& path) {
         QString candidate = current + QLatin1Char('/') + part;
         if (!QFileInfo::exists(candidate)) {
             const QDir dir(current.isEmpty() ? QStringLiteral("/") : current + QLatin1Char('/'));
-            const QStringList entries =
-                dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                      QDir::Hidden | QDir::System);
             for (const QString& entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     candidate = current + QLatin1Char('/') + entry;
@@ -66,7 +66,8 @@ Status Write_Text_Lines(const QString& path, qsizetype count,
 Status Write_Text_Bytes(const QString& path, qsizetype count,
                         const std::function<void(qsizetype, QByteArray&)>& line) {
     const auto failed = [&path](const QSaveFile& file) {
-        return Error{ErrorCode::FileFailed, QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
+        return Error{ErrorCode::FileFailed,
+                     QStringLiteral("無法寫入檔案 %1：%2").arg(path, file.errorString())};
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return failed(file);

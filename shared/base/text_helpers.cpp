@@ -15,7 +15,7 @@ namespace {
 // scanned plus the pattern, where the library's search can turn quadratic on texts like
 // "aaaa…" searched for "baaa…".
 class Finder {
-  public:
+public:
     explicit Finder(QStringView pattern, bool from_end = false)
         : pattern_(from_end ? Reversed(pattern) : pattern.toString()),
           borders_(Borders(pattern_)) {}
@@ -43,7 +43,7 @@ class Finder {
         return -1;
     }
 
-  private:
+private:
     static QString Reversed(QStringView s) {
         QString r(s.size(), Qt::Uninitialized);
         for (qsizetype i = 0; i < s.size(); ++i) r[i] = s[s.size() - 1 - i];

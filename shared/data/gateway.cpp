@@ -49,17 +49,19 @@ namespace {
 platform::QuerySource* Query_Source(QString& sql) {
     ProgramContext& context = Context();
     switch (context.Connect_Mode) {
-    case ConnectMode::Direct:
-        return context.Db_Connection.get();
-    case ConnectMode::Remote:
-        Sign_Sql(sql);
-        return context.Remote_Service.get();
-    default:
-        return nullptr;
+        case ConnectMode::Direct:
+            return context.Db_Connection.get();
+        case ConnectMode::Remote:
+            Sign_Sql(sql);
+            return context.Remote_Service.get();
+        default:
+            return nullptr;
     }
 }
 
-Error Not_Connected() { return Error{ErrorCode::ConnectionFailed, QStringLiteral("尚未連線資料庫")}; }
+Error Not_Connected() {
+    return Error{ErrorCode::ConnectionFailed, QStringLiteral("尚未連線資料庫")};
+}
 
 // A failed open releases what it made, so that nothing is left for the caller to close.
 Error Failed_Open(Error error) {
@@ -70,7 +72,7 @@ Error Failed_Open(Error error) {
 
 // Marks the shared result set as walked by one reader for as long as it lives.
 class WalkMark {
-  public:
+public:
     WalkMark() { Context().Reader_Walking = true; }
     ~WalkMark() { Context().Reader_Walking = false; }
     WalkMark(const WalkMark&) = delete;
@@ -148,7 +150,8 @@ QString Missing_Argument_Prompt(const QString& fields, const QString& table) {
     if (table.isEmpty()) notes += QStringLiteral("、資料表單(Table)");
     if (fields.isEmpty()) notes += QStringLiteral("、欄位(Field)");
     if (notes.isEmpty()) return {};
-    return QStringLiteral("請輸入欲查詢的") + notes.mid(1) + QStringLiteral("，\r\n(可以用分號';'隔開)！");
+    return QStringLiteral("請輸入欲查詢的") + notes.mid(1) +
+           QStringLiteral("，\r\n(可以用分號';'隔開)！");
 }
 
 // " where A='1' and B='2'" from the keys and values, taken pairwise; empty without a pair.
@@ -156,7 +159,8 @@ QString Key_Condition(QString keys, QString values, const QString& delimiter) {
     QString condition;
     if (delimiter.isEmpty()) {
         // Nothing to split at: the whole texts are one pair.
-        if (!keys.isEmpty()) condition = QStringLiteral(" and ") + keys + QLatin1Char('=') + Sql_Value(values);
+        if (!keys.isEmpty())
+            condition = QStringLiteral(" and ") + keys + QLatin1Char('=') + Sql_Value(values);
     } else {
         while (!keys.isEmpty()) {
             const QString key = Split_Token(keys, delimiter);

@@ -50,7 +50,7 @@ void Close_Query();
 // out of scope releases the result set (Close_Query). One open per reader; after a failed
 // open there are no rows to read.
 class QueryReader {
-  public:
+public:
     QueryReader() = default;
     ~QueryReader();
     QueryReader(const QueryReader&) = delete;
@@ -62,7 +62,7 @@ class QueryReader {
     // The rows of a successful Open, walked once from the first row to the end.
     platform::ResultSet& Rows();
 
-  private:
+private:
     bool opened_ = false;   // an open was tried: the result set is released at the end
     bool holding_ = false;  // Open succeeded: the rows are this reader's until then
 };

@@ -22,14 +22,18 @@ Status Load_Sign_Key() {
     QStringList settings_lines;
     if (QFileInfo(settings_path).isFile()) {
         const std::optional<QStringList> lines = Read_Text_Lines(settings_path);
-        if (!lines) return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取 ") + settings_path};
+        if (!lines)
+            return Error{ErrorCode::FileFailed, QStringLiteral("無法讀取 ") + settings_path};
         settings_lines = *lines;
     }
     const auto settings = platform::Parse_Remote_Settings(settings_lines);
-    if (!settings) return Error{ErrorCode::BadInput, settings_path + QStringLiteral("：") + settings.error().message};
+    if (!settings)
+        return Error{ErrorCode::BadInput,
+                     settings_path + QStringLiteral("：") + settings.error().message};
     // A key that protects nothing would let anyone who sees one query sign any other.
     if (const Status strong = platform::Check_Sign_Secrets(keys.sign_key, settings->rule); !strong)
-        return Error{ErrorCode::BadInput, QStringLiteral("簽章的金鑰或規則無法保護查詢：") + strong.error().message};
+        return Error{ErrorCode::BadInput,
+                     QStringLiteral("簽章的金鑰或規則無法保護查詢：") + strong.error().message};
 
     context.Sign_Key = keys.sign_key;
     context.Access_Key = keys.access_key;

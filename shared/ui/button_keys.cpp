@@ -8,10 +8,10 @@ namespace {
 
 // Sees the keys that the window's children left unhandled on their way up to the window.
 class EnterPresses : public QObject {
-  public:
+public:
     explicit EnterPresses(QWidget* window) : QObject(window), window_(window) {}
 
-  protected:
+protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -24,7 +24,7 @@ class EnterPresses : public QObject {
         return true;
     }
 
-  private:
+private:
     QWidget* window_;
 };
 

@@ -36,7 +36,7 @@ QString Picker_Heading_Format(PickerVariant variant);
 
 class CodePicker : public QFrame {
     Q_OBJECT
-  public:
+public:
     // criteria_frame is the form's Frame1, disabled while the panel is open.
     CodePicker(PickerVariant variant, QWidget* criteria_frame, QWidget* parent);
 
@@ -59,7 +59,7 @@ class CodePicker : public QFrame {
     void cmdOk_Click();
     void cmdCANCEL_Click() { Close(); }
 
-  private:
+private:
     bool Load_Grid(const QString& list_sql);
     void Tick_Keys(const QString& key_text);
     void Mark_All(const QString& mark);

@@ -19,7 +19,7 @@ void Select_All_On_Entry(QLineEdit* box);
 
 class FieldConventions : public QObject {
     Q_OBJECT
-  public:
+public:
     // clear_status runs on every key pressed in a watched field.
     explicit FieldConventions(std::function<void()> clear_status, QObject* parent = nullptr);
 
@@ -27,10 +27,10 @@ class FieldConventions : public QObject {
     // widget that passes Tab on to the focus chain).
     void Watch(QWidget* field);
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     std::function<void()> clear_status_;
 };
 

@@ -38,7 +38,7 @@ inline constexpr int kParkedLeftTwips = -75000;
 QPointF Screen_Twips_Per_Pixel(const QWidget& form);
 
 class FormLayout {
-  public:
+public:
     FormLayout() = default;
     // Applies screen_twips_per_pixel at the first rescale instead of the form's screen's.
     explicit FormLayout(QPointF screen_twips_per_pixel)
@@ -69,7 +69,7 @@ class FormLayout {
     std::int32_t Minimum_Width() const { return minimum_width_; }
     bool First_Rescale_Pending() const { return first_rescale_pending_; }
 
-  private:
+private:
     // What the layout last gave a control: its twips, and the pixels they became, by which
     // it notices a control that code has moved since.
     struct Placement {

@@ -13,7 +13,7 @@ namespace kp::ui {
 
 class ImageList : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit ImageList(QObject* parent = nullptr);
 
     // The picture of a key; a null icon for a key without one.
@@ -28,7 +28,7 @@ class ImageList : public QObject {
     // the style's standard icon; the list is left as it is.
     static QIcon Find_Icon(const QStringList& theme_names, QStyle::StandardPixmap standard);
 
-  private:
+private:
     QHash<QString, QIcon> icons_;
 };
 

@@ -17,14 +17,18 @@
 namespace kp::ui {
 
 ShellSettings Notice_Shell_Settings() {
-    return {kNoticeCaption, QStringLiteral("挑選學生後請按[列印]鈕."), true,
+    return {kNoticeCaption,
+            QStringLiteral("挑選學生後請按[列印]鈕."),
+            true,
             QStringLiteral("..\\說明\\kp63370繳費通知單.doc"),
             {QStringLiteral("document-print"), QStringLiteral("printer")}};
 }
 
 ShellSettings Query_Shell_Settings() {
     // The query program prints nothing, so it shows no print button.
-    return {kQueryCaption, QStringLiteral("輸入查詢條件後請按[查詢]鈕."), false,
+    return {kQueryCaption,
+            QStringLiteral("輸入查詢條件後請按[查詢]鈕."),
+            false,
             QStringLiteral("..\\說明\\kp64480繳費通知單.doc"),
             {QStringLiteral("x-office-spreadsheet"), QStringLiteral("application-vnd.ms-excel")}};
 }

@@ -40,7 +40,7 @@ ShellSettings Query_Shell_Settings();   // KP64480
 
 class MainShell : public QMainWindow {
     Q_OBJECT
-  public:
+public:
     explicit MainShell(const ShellSettings& settings, QWidget* parent = nullptr);
     ~MainShell() override;
 
@@ -90,12 +90,12 @@ class MainShell : public QMainWindow {
     QAction* mnuExample() const { return mnu_example_; }
     QAction* mnuHelp() const { return mnu_help_; }
 
-  signals:
+signals:
     // The program is about to end: the direct connection is closed and the event loop is
     // told to quit.
     void Program_Ending();
 
-  protected:
+protected:
     // The form's commands; the shell itself offers none of them.
     virtual void mnuClear_Click() {}
     virtual void mnuQuery_Click() {}
@@ -105,7 +105,7 @@ class MainShell : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void Build_Image_List();
     void Build_Toolbars();
     void Build_Menus();

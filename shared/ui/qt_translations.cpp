@@ -11,8 +11,9 @@ namespace kp::ui {
 bool Install_Qt_Translations(QCoreApplication& app) {
     const QLocale taiwan(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
     // Beside the program first: where an installation on Windows ships them.
-    const QString folders[] = {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    const QString folders[] = {
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     auto* translator = new QTranslator(&app);
     for (const QString& folder : folders) {
         if (translator->load(taiwan, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&

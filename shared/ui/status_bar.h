@@ -16,7 +16,7 @@ namespace kp::ui {
 
 class StatusBar : public QStatusBar {
     Q_OBJECT
-  public:
+public:
     explicit StatusBar(QWidget* parent = nullptr);
 
     QString Message() const { return message_->text(); }
@@ -32,10 +32,10 @@ class StatusBar : public QStatusBar {
     // The date as panel 2 shows it, "yyyy/MM/dd".
     static QString Format_Date(const QDate& date);
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void Show_Today();
     void Refresh_Lock_Keys();
 

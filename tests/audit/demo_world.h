@@ -3,8 +3,9 @@
 // campus A, the other campuses as always), its amount columns widened to decimals so that
 // halves can reach the programs, a few students of campus A added in the current month whose
 // rows reach the corners of the fee rules, and the program started on it as the demo's ADMIN
-// of campus A, directly or through the data service. The oracles read the same file with plain libsqlite3, never through the
-// gateway, and work out from it what every notice and export row must say.
+// of campus A, directly or through the data service. The oracles read the same file with plain
+// libsqlite3, never through the gateway, and work out from it what every notice and export row must
+// say.
 
 #include "platform/core/expected.h"
 #include "tests/platform/workdb/sqlite_reader.h"

@@ -47,9 +47,11 @@ QString NoticeOracle::Way_Condition(const QString& alias, bool any_branch) const
     if (settings_.way_1) return QStringLiteral(" AND %1.FEE_WAY = '1'").arg(alias);
     // The student query looks for current type-2 classes on every campus, the builders on
     // their own campus only.
-    const QString campus = any_branch ? QString() : QStringLiteral(" AND BRANCH = ") + Literal(branch_);
-    return QStringLiteral(" AND (%1.FEE_WAY IN ('2', '3') OR (%1.FEE_WAY = '1' AND %1.CLASS_NO IN "
-                          "(SELECT CLASS_KEY FROM KPM02 WHERE CLASS_TYPE = '2' AND STATUS_CODE = '1'%2)))")
+    const QString campus =
+        any_branch ? QString() : QStringLiteral(" AND BRANCH = ") + Literal(branch_);
+    return QStringLiteral(
+               " AND (%1.FEE_WAY IN ('2', '3') OR (%1.FEE_WAY = '1' AND %1.CLASS_NO IN "
+               "(SELECT CLASS_KEY FROM KPM02 WHERE CLASS_TYPE = '2' AND STATUS_CODE = '1'%2)))")
         .arg(alias, campus);
 }
 
@@ -62,13 +64,15 @@ std::vector<GridRow> NoticeOracle::Grid(bool off_roll) {
             " WHERE T.BRANCH = %1 AND T.FEE_YM = %2%3"
             " AND T.STUD_NO IN (SELECT STUD_NO FROM KPM01 WHERE STATUS_CODE = '%4')"
             " GROUP BY T.CLASS_NO, T.STUD_NO ORDER BY T.CLASS_NO, T.STUD_NO")
-            .arg(Literal(branch_), Literal(settings_.fee_ym), Way_Condition(QStringLiteral("T"), true),
+            .arg(Literal(branch_), Literal(settings_.fee_ym),
+                 Way_Condition(QStringLiteral("T"), true),
                  off_roll ? QStringLiteral("2") : QStringLiteral("1"));
     std::vector<GridRow> rows;
     QStringList listed;
     for (const auto& r : server_.Rows(sql)) {
-        GridRow row{QString(), r[0].value_or(QString()).trimmed(), r[1].value_or(QString()).trimmed(),
-                    r[2].value_or(QString()).trimmed(), r[3].value_or(QString()).trimmed()};
+        GridRow row{QString(), r[0].value_or(QString()).trimmed(),
+                    r[1].value_or(QString()).trimmed(), r[2].value_or(QString()).trimmed(),
+                    r[3].value_or(QString()).trimmed()};
         if (settings_.merged) {
             if (listed.contains(row.stud_no)) continue;
             listed << row.stud_no;
@@ -88,14 +92,14 @@ QString NoticeOracle::Payment_Where(const GridRow& row) const {
 
 NoticeOracle::Student NoticeOracle::Gather(const GridRow& row) {
     Student s;
-    QString items_sql =
-        QStringLiteral(
-            "SELECT T.FEE_KIND, K.FEE_KIND_DESC, T.ADJ_AMT, T.REMK2 FROM KPT08 T"
-            " LEFT JOIN KPC05 K ON K.BRANCH = T.BRANCH AND K.FEE_KIND = T.FEE_KIND"
-            " WHERE T.BRANCH = %1 AND T.STUD_NO = %2 AND T.FEE_YM = %3%4")
-            .arg(Literal(branch_), Literal(row.stud_no), Literal(settings_.fee_ym),
-                 Way_Condition(QStringLiteral("T"), false));
-    if (!settings_.merged) items_sql += QStringLiteral(" AND T.CLASS_NO = ") + Literal(row.class_no);
+    QString items_sql = QStringLiteral(
+                            "SELECT T.FEE_KIND, K.FEE_KIND_DESC, T.ADJ_AMT, T.REMK2 FROM KPT08 T"
+                            " LEFT JOIN KPC05 K ON K.BRANCH = T.BRANCH AND K.FEE_KIND = T.FEE_KIND"
+                            " WHERE T.BRANCH = %1 AND T.STUD_NO = %2 AND T.FEE_YM = %3%4")
+                            .arg(Literal(branch_), Literal(row.stud_no), Literal(settings_.fee_ym),
+                                 Way_Condition(QStringLiteral("T"), false));
+    if (!settings_.merged)
+        items_sql += QStringLiteral(" AND T.CLASS_NO = ") + Literal(row.class_no);
     items_sql += QStringLiteral(" ORDER BY T.CLASS_NO, T.FEE_KIND");
     for (const auto& r : server_.Rows(items_sql))
         s.items.push_back({r[0].value_or(QString()).trimmed(), r[1].value_or(QString()).trimmed(),
@@ -113,10 +117,10 @@ NoticeOracle::Student NoticeOracle::Gather(const GridRow& row) {
         server_.Rows(QStringLiteral("SELECT SUM(P.PAY_AMT) FROM KPT09 P") + Payment_Where(row))
             .at(0)
             .at(0));
-    const auto last = server_.Rows(QStringLiteral("SELECT P.PAY_DATE, SUM(P.PAY_AMT) FROM KPT09 P") +
-                                   Payment_Where(row) +
-                                   QStringLiteral(" AND P.PAY_DATE IS NOT NULL GROUP BY P.PAY_DATE "
-                                                  "ORDER BY P.PAY_DATE DESC LIMIT 1"));
+    const auto last = server_.Rows(
+        QStringLiteral("SELECT P.PAY_DATE, SUM(P.PAY_AMT) FROM KPT09 P") + Payment_Where(row) +
+        QStringLiteral(" AND P.PAY_DATE IS NOT NULL GROUP BY P.PAY_DATE "
+                       "ORDER BY P.PAY_DATE DESC LIMIT 1"));
     s.last = last.empty() ? 0 : Whole_Amount(last[0][1]);
 
     s.class_names = row.class_name;
@@ -258,7 +262,8 @@ std::optional<OracleRecord> NoticeOracle::Special(const GridRow& row, const Stud
     for (std::size_t i = 0; i < charges.size(); ++i)
         Set_Line(record, static_cast<int>(i) + 1, charges[i]->amount, charges[i]->description);
     for (std::size_t i = 0; i < deductions.size(); ++i)
-        Set_Line(record, static_cast<int>(i) + 7, deductions[i]->amount, deductions[i]->description);
+        Set_Line(record, static_cast<int>(i) + 7, deductions[i]->amount,
+                 deductions[i]->description);
     const std::int64_t owed = fee_total - received;
     record[QStringLiteral("PAY_AMT_1")] = Number(owed);
     record[QStringLiteral("PAY_AMT_2")] = Number(fee_total);
@@ -304,7 +309,8 @@ OracleTable NoticeOracle::Expected(OracleForm form, const std::vector<GridRow>& 
         switch (form) {
             case OracleForm::ThreePart: {
                 int printed = 0;
-                for (const Item& item : s.items) printed += Is_Z2_Total(item.kind, item.amount) ? 0 : 1;
+                for (const Item& item : s.items)
+                    printed += Is_Z2_Total(item.kind, item.amount) ? 0 : 1;
                 // Thirteen slots cannot be printed: the student is left out and named.
                 if (printed > 12)
                     leave_out(row);
@@ -349,7 +355,8 @@ QString Chinese_Amount_Words(std::int64_t amount) {
         const std::int64_t group = groups[g];
         for (int place = 0; place < 4; ++place) {
             static constexpr std::array<int, 4> kPower{1000, 100, 10, 1};
-            const int digit = static_cast<int>(group / kPower[static_cast<std::size_t>(place)] % 10);
+            const int digit =
+                static_cast<int>(group / kPower[static_cast<std::size_t>(place)] % 10);
             if (!begun && digit == 0) continue;
             begun = true;
             if (digit != 0) {

@@ -26,9 +26,10 @@ struct WaySetting {
     bool way_1;
     bool way_2;
 };
-constexpr std::array<WaySetting, 4> kWays{
-    {{"BothWays", true, true}, {"SemesterOnly", true, false}, {"MonthlyOnly", false, true},
-     {"NeitherWay", false, false}}};
+constexpr std::array<WaySetting, 4> kWays{{{"BothWays", true, true},
+                                           {"SemesterOnly", true, false},
+                                           {"MonthlyOnly", false, true},
+                                           {"NeitherWay", false, false}}};
 constexpr std::array<const char*, 3> kMonthNames{"CurrentMonth", "SemesterStart", "FirstMonth"};
 
 struct Form {
@@ -114,9 +115,11 @@ protected:
 
     std::vector<OracleRecord> Work_Table(const QString& table) const {
         SqliteReader reader(world_->Work_Database());
-        const QStringList fields = reader.Column(QStringLiteral("PRAGMA table_info(%1)").arg(table), 1);
+        const QStringList fields =
+            reader.Column(QStringLiteral("PRAGMA table_info(%1)").arg(table), 1);
         std::vector<OracleRecord> records;
-        for (const auto& row : reader.Rows(QStringLiteral("SELECT * FROM %1 ORDER BY SORT_NO").arg(table))) {
+        for (const auto& row :
+             reader.Rows(QStringLiteral("SELECT * FROM %1 ORDER BY SORT_NO").arg(table))) {
             OracleRecord record;
             for (qsizetype i = 0; i < fields.size(); ++i)
                 record.insert(fields[i].toUpper(), row[static_cast<std::size_t>(i)]);
@@ -161,16 +164,15 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
         grid[i].mark = i % 5 == 4 && !added ? QString() : QStringLiteral("v");
     }
     grid.insert(grid.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, grid.size())),
-                GridRow{QStringLiteral("v"), QString(), QStringLiteral("?"), QStringLiteral("A99999"),
-                        QStringLiteral("無班級")});
+                GridRow{QStringLiteral("v"), QString(), QStringLiteral("?"),
+                        QStringLiteral("A99999"), QStringLiteral("無班級")});
 
     for (const Form& form : kForms) {
         SCOPED_TRACE(form.name);
         ASSERT_TRUE(notice::Recreate_Work_Tables(world_->Work_Database()));
         const OracleTable expected = oracle.Expected(form.form, grid);
         MessageCapture messages;
-        const notice::NoticeResult result =
-            notice::Run_Notice_Builder(Inputs(form.form, grid));
+        const notice::NoticeResult result = notice::Run_Notice_Builder(Inputs(form.form, grid));
         ASSERT_TRUE(result.built) << result.built.error().message.toStdString();
         EXPECT_EQ(result.built->left_out, expected.left_out);
         if (expected.left_out.isEmpty()) {
@@ -191,20 +193,22 @@ TEST_P(NoticeOracleTest, EveryMoneyFieldOfEveryNotice) {
             for (auto field = want.cbegin(); field != want.cend(); ++field) {
                 const std::optional<QString> got = actual[i].value(field.key());
                 if (got != field.value())
-                    differences << QStringLiteral("record %1 (%2) %3: %4, expected %5")
-                                       .arg(i + 1)
-                                       .arg(want.value(QStringLiteral("STUD_NO")).value_or(QString()),
-                                            field.key(), Show(got), Show(field.value()));
+                    differences
+                        << QStringLiteral("record %1 (%2) %3: %4, expected %5")
+                               .arg(i + 1)
+                               .arg(want.value(QStringLiteral("STUD_NO")).value_or(QString()),
+                                    field.key(), Show(got), Show(field.value()));
             }
         }
-        EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 40).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(differences.isEmpty())
+            << differences.mid(0, 40).join(QLatin1Char('\n')).toStdString();
     }
 }
 
 std::string Param_Name(const testing::TestParamInfo<Param>& info) {
     const auto [remote, month, merged, way] = info.param;
-    return std::string(remote ? "Remote_" : "Direct_") + kMonthNames[static_cast<std::size_t>(month)] +
-           (merged ? "_Merged_" : "_Separate_") +
+    return std::string(remote ? "Remote_" : "Direct_") +
+           kMonthNames[static_cast<std::size_t>(month)] + (merged ? "_Merged_" : "_Separate_") +
            kWays[static_cast<std::size_t>(way)].name;
 }
 

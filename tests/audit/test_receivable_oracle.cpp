@@ -21,7 +21,7 @@ namespace {
 
 struct Criteria {
     const char* name;
-    bool classes;     // the campus's first regular and talent classes
+    bool classes;       // the campus's first regular and talent classes
     const char* kinds;  // fee kinds, "" for all
 };
 constexpr std::array<Criteria, 4> kCriteria{{{"Everything", false, ""},
@@ -36,7 +36,9 @@ QString Roc_Month_Text(const QString& western) {
 
 // An amount cell as the sheet holds it: a number, or nothing for zero ("#,###" shows zero as
 // empty text, which imports as an empty cell).
-QString Amount_Cell(std::int64_t amount) { return amount == 0 ? QString() : QString::number(amount); }
+QString Amount_Cell(std::int64_t amount) {
+    return amount == 0 ? QString() : QString::number(amount);
+}
 
 // A text field as the file carries it: a line break or tab inside would split the student's
 // line or shift his columns, so line-break pairs are dropped and other breaks and tabs are
@@ -58,7 +60,8 @@ QString In_List(const QString& codes) {
 QString Cell_Text(const QJsonValue& cell) {
     const QJsonObject c = cell.toObject();
     const QString type = c[QStringLiteral("type")].toString();
-    if (type == QLatin1String("number")) return QString::number(c[QStringLiteral("value")].toDouble(), 'g', 17);
+    if (type == QLatin1String("number"))
+        return QString::number(c[QStringLiteral("value")].toDouble(), 'g', 17);
     if (type == QLatin1String("text")) return c[QStringLiteral("value")].toString();
     return {};
 }
@@ -86,8 +89,9 @@ protected:
                                             const QString& kinds) const {
         SqliteReader& db = world_->Server();
         const QString month = Literal(fee_ym);
-        const QString class_filter =
-            classes.isEmpty() ? QString() : QStringLiteral(" AND T.CLASS_NO IN ") + In_List(classes);
+        const QString class_filter = classes.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(" AND T.CLASS_NO IN ") + In_List(classes);
         const QString kind_filter =
             kinds.isEmpty() ? QString() : QStringLiteral(" AND T.FEE_KIND IN ") + In_List(kinds);
 
@@ -98,7 +102,7 @@ protected:
                 .arg(month, class_filter, kind_filter));
         QStringList kind_codes, headings{QStringLiteral("班級編號"), QStringLiteral("班級名稱"),
                                          QStringLiteral("學生編號"), QStringLiteral("學生姓名"),
-                                         QStringLiteral("應收"), QStringLiteral("實收"),
+                                         QStringLiteral("應收"),     QStringLiteral("實收"),
                                          QStringLiteral("欠繳")};
         for (const auto& k : kind_rows) {
             kind_codes << k[0].value_or(QString());
@@ -107,17 +111,24 @@ protected:
 
         // One row per class and student of the monthly summary, whose class and student the
         // campus has; with fee kinds, only those with an item of one of the kinds.
-        QString students_sql = QStringLiteral(
-            "SELECT S.CLASS_NO, C.CLASS_NAME_CHI, S.STUD_NO, P.NAME_CHI, SUM(S.COLL_AMT), SUM(S.PAY_AMT)"
-            " FROM KPM05 S JOIN KPM02 C ON C.BRANCH = S.BRANCH AND C.CLASS_KEY = S.CLASS_NO"
-            " JOIN KPM01 P ON P.BRANCH = S.BRANCH AND P.STUD_NO = S.STUD_NO"
-            " WHERE S.BRANCH = 'A' AND S.FEE_YM = %1").arg(month);
-        if (!classes.isEmpty()) students_sql += QStringLiteral(" AND S.CLASS_NO IN ") + In_List(classes);
+        QString students_sql =
+            QStringLiteral(
+                "SELECT S.CLASS_NO, C.CLASS_NAME_CHI, S.STUD_NO, P.NAME_CHI, SUM(S.COLL_AMT), "
+                "SUM(S.PAY_AMT)"
+                " FROM KPM05 S JOIN KPM02 C ON C.BRANCH = S.BRANCH AND C.CLASS_KEY = S.CLASS_NO"
+                " JOIN KPM01 P ON P.BRANCH = S.BRANCH AND P.STUD_NO = S.STUD_NO"
+                " WHERE S.BRANCH = 'A' AND S.FEE_YM = %1")
+                .arg(month);
+        if (!classes.isEmpty())
+            students_sql += QStringLiteral(" AND S.CLASS_NO IN ") + In_List(classes);
         if (!kinds.isEmpty())
-            students_sql += QStringLiteral(" AND S.CLASS_NO || '|' || S.STUD_NO IN (SELECT T.CLASS_NO || '|' || "
-                                           "T.STUD_NO FROM KPT08 T WHERE T.BRANCH = 'A' AND T.FEE_YM = %1%2)")
-                                .arg(month, kind_filter);
-        students_sql += QStringLiteral(" GROUP BY S.CLASS_NO, S.STUD_NO ORDER BY S.CLASS_NO, S.STUD_NO");
+            students_sql +=
+                QStringLiteral(
+                    " AND S.CLASS_NO || '|' || S.STUD_NO IN (SELECT T.CLASS_NO || '|' || "
+                    "T.STUD_NO FROM KPT08 T WHERE T.BRANCH = 'A' AND T.FEE_YM = %1%2)")
+                    .arg(month, kind_filter);
+        students_sql +=
+            QStringLiteral(" GROUP BY S.CLASS_NO, S.STUD_NO ORDER BY S.CLASS_NO, S.STUD_NO");
 
         std::vector<QStringList> sheet;
         if (kind_codes.isEmpty()) return sheet;
@@ -133,10 +144,11 @@ protected:
             line << Amount_Cell(Whole_Amount(s[4])) << Amount_Cell(Whole_Amount(s[5]))
                  << Amount_Cell(Whole_Amount(QString::number(paid - coll, 'f', 6)));
             for (const QString& kind : kind_codes) {
-                const auto amount = db.Rows(
-                    QStringLiteral("SELECT ADJ_AMT FROM KPT08 WHERE BRANCH = 'A' AND FEE_YM = %1 AND "
-                                   "CLASS_NO = %2 AND STUD_NO = %3 AND FEE_KIND = %4")
-                        .arg(month, Literal(s[0]), Literal(s[2]), Literal(kind)));
+                const auto amount =
+                    db.Rows(QStringLiteral(
+                                "SELECT ADJ_AMT FROM KPT08 WHERE BRANCH = 'A' AND FEE_YM = %1 AND "
+                                "CLASS_NO = %2 AND STUD_NO = %3 AND FEE_KIND = %4")
+                                .arg(month, Literal(s[0]), Literal(s[2]), Literal(kind)));
                 line << (amount.empty() ? QString() : Amount_Cell(Whole_Amount(amount[0][0])));
             }
             sheet.push_back(line);
@@ -155,23 +167,25 @@ TEST_P(ReceivableOracleTest, EveryCellOfTheWorkbook) {
     const auto [remote, month_index, criteria_index] = GetParam();
     const Criteria& c = kCriteria[static_cast<std::size_t>(criteria_index)];
     const QString fee_ym = world_->Months().at(month_index);
-    const QString classes = c.classes ? world_->Regular_Class() + QLatin1Char(',') + world_->Talent_Class() : QString();
+    const QString classes =
+        c.classes ? world_->Regular_Class() + QLatin1Char(',') + world_->Talent_Class() : QString();
     const QString kinds = QString::fromLatin1(c.kinds);
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MessageCapture messages;
-    const Expected<QString> result = query::Run_Receivable_Export(
-        {kCampus, Roc_Month_Text(fee_ym), classes, kinds}, {folder.path(), {}},
-        [](const Progress&) {});
+    const Expected<QString> result =
+        query::Run_Receivable_Export({kCampus, Roc_Month_Text(fee_ym), classes, kinds},
+                                     {folder.path(), {}}, [](const Progress&) {});
     const std::vector<QStringList> expected = Expected_Sheet(fee_ym, classes, kinds);
     if (expected.size() <= 2) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, ErrorCode::NothingToDo);
         return;
     }
-    ASSERT_TRUE(result.ok())
-        << (messages.messages().empty() ? std::string() : messages.messages()[0].text.toStdString());
+    ASSERT_TRUE(result.ok()) << (messages.messages().empty()
+                                     ? std::string()
+                                     : messages.messages()[0].text.toStdString());
 
     QString warnings;
     const auto book = Read_Xls(*result, &warnings);
@@ -182,7 +196,8 @@ TEST_P(ReceivableOracleTest, EveryCellOfTheWorkbook) {
     QStringList differences;
     for (std::size_t r = 0; r < expected.size(); ++r) {
         const QJsonArray cells = rows[static_cast<qsizetype>(r)].toArray();
-        for (qsizetype col = 0; col < std::max<qsizetype>(cells.size(), expected[r].size()); ++col) {
+        for (qsizetype col = 0; col < std::max<qsizetype>(cells.size(), expected[r].size());
+             ++col) {
             const QString got = col < cells.size() ? Cell_Text(cells[col]) : QString();
             const QString want = expected[r].value(col);
             if (got != want)
@@ -193,17 +208,20 @@ TEST_P(ReceivableOracleTest, EveryCellOfTheWorkbook) {
                                    .arg(got, want);
         }
     }
-    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 40).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(differences.isEmpty())
+        << differences.mid(0, 40).join(QLatin1Char('\n')).toStdString();
 }
 
 std::string Param_Name(const testing::TestParamInfo<Param>& info) {
     const auto [remote, month, criteria] = info.param;
-    return std::string(remote ? "Remote_" : "Direct_") + kMonthNames[static_cast<std::size_t>(month)] + "_" +
+    return std::string(remote ? "Remote_" : "Direct_") +
+           kMonthNames[static_cast<std::size_t>(month)] + "_" +
            kCriteria[static_cast<std::size_t>(criteria)].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoCampus, ReceivableOracleTest,
-                         testing::Combine(testing::Bool(), testing::Range(0, 3), testing::Range(0, 4)),
+                         testing::Combine(testing::Bool(), testing::Range(0, 3),
+                                          testing::Range(0, 4)),
                          Param_Name);
 
 }  // namespace

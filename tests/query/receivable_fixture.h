@@ -32,38 +32,60 @@ inline QString Receivable_Rows() {
         "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '02', '雜費');"
         "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '03', '餐費');"
         "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('B', '09', '別校費');"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202403', 'C01', '0001', 3000, 3000);"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202403', 'C01', '0002', 1500, 0);"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202403', 'C01', '0004', 500, 800);"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202403', 'C01', '0004', 300, NULL);"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202403', 'C02', '0003', 2000, 500);"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202403', 'C02', '0004', 700, 0);"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202402', 'C01', '0001', 9000, 0);"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('B', '202403', 'C01', '0001', 5, 0);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0001', '202403', '01', 2000);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0001', '202403', '02', 1000);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0002', '202403', '01', 1500);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0003', '202403', '03', 999);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0004', '202403', '03', 800);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C02', '0003', '202403', '01', 2000);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C02', '0004', '202403', '09', 700);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0001', '202402', '01', 9000);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('B', 'C01', '0001', '202403', '09', 5);");
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+        "'202403', 'C01', '0001', 3000, 3000);"
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+        "'202403', 'C01', '0002', 1500, 0);"
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+        "'202403', 'C01', '0004', 500, 800);"
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+        "'202403', 'C01', '0004', 300, NULL);"
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+        "'202403', 'C02', '0003', 2000, 500);"
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+        "'202403', 'C02', '0004', 700, 0);"
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+        "'202402', 'C01', '0001', 9000, 0);"
+        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('B', "
+        "'202403', 'C01', '0001', 5, 0);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0001', '202403', '01', 2000);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0001', '202403', '02', 1000);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0002', '202403', '01', 1500);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0003', '202403', '03', 999);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0004', '202403', '03', 800);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C02', '0003', '202403', '01', 2000);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C02', '0004', '202403', '09', 700);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0001', '202402', '01', 9000);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('B', "
+        "'C01', '0001', '202403', '09', 5);");
 }
 
-// One student (C01, 0001) with a fee item of each of the kinds K001 … K<count, three digits>, 100 each.
+// One student (C01, 0001) with a fee item of each of the kinds K001 … K<count, three digits>, 100
+// each.
 inline QString Many_Kinds_Rows(int count) {
-    QString sql = QStringLiteral(
-        "INSERT INTO KPM02 (BRANCH, CLASS_KEY, CLASS_NAME_CHI) VALUES ('A', 'C01', '大班');"
-        "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI) VALUES ('A', '0001', '王小明');"
-        "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', '202403', 'C01', '0001', %1, 0);")
-                      .arg(100 * count);
+    QString sql =
+        QStringLiteral(
+            "INSERT INTO KPM02 (BRANCH, CLASS_KEY, CLASS_NAME_CHI) VALUES ('A', 'C01', '大班');"
+            "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI) VALUES ('A', '0001', '王小明');"
+            "INSERT INTO KPM05 (BRANCH, FEE_YM, CLASS_NO, STUD_NO, COLL_AMT, PAY_AMT) VALUES ('A', "
+            "'202403', 'C01', '0001', %1, 0);")
+            .arg(100 * count);
     for (int k = 1; k <= count; ++k) {
         const QString code = QStringLiteral("K%1").arg(k, 3, 10, QLatin1Char('0'));
-        sql += QStringLiteral(
-                   "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '%1', '費用%1');"
-                   "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0001', '202403', '%1', 100);")
-                   .arg(code);
+        sql +=
+            QStringLiteral(
+                "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '%1', '費用%1');"
+                "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES "
+                "('A', 'C01', '0001', '202403', '%1', 100);")
+                .arg(code);
     }
     return sql;
 }

@@ -31,19 +31,25 @@ TEST(ExportFormat, NamesReadInAnyCase) {
         const char* name;
         std::optional<WorkbookFormat> format;
     } cases[] = {
-        {"xls", WorkbookFormat::Xls}, {"xlsx", WorkbookFormat::Xlsx}, {" XLSX ", WorkbookFormat::Xlsx},
-        {"Xls", WorkbookFormat::Xls}, {"", std::nullopt},              {"xlsm", std::nullopt},
-        {".xlsx", std::nullopt},      {"xls x", std::nullopt},
+        {"xls", WorkbookFormat::Xls},
+        {"xlsx", WorkbookFormat::Xlsx},
+        {" XLSX ", WorkbookFormat::Xlsx},
+        {"Xls", WorkbookFormat::Xls},
+        {"", std::nullopt},
+        {"xlsm", std::nullopt},
+        {".xlsx", std::nullopt},
+        {"xls x", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(Format_Named(QString::fromUtf8(c.name)), c.format) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Format_Named(QString::fromUtf8(c.name)), c.format) << c.name;
     EXPECT_EQ(Format_Name(WorkbookFormat::Xlsx), QStringLiteral("xlsx"));
 }
 
 TEST(ExportFormat, KP64480IniChoosesTheFormat) {
     const struct {
         const char* why;
-        const char* file_name;  // nullptr: no settings file
-        QByteArray content;     // code page 950 bytes
+        const char* file_name;                 // nullptr: no settings file
+        QByteArray content;                    // code page 950 bytes
         std::optional<WorkbookFormat> format;  // nullopt: refused
         const char* said;
     } cases[] = {
@@ -60,7 +66,8 @@ TEST(ExportFormat, KP64480IniChoosesTheFormat) {
     };
     for (const auto& c : cases) {
         QTemporaryDir app_dir;
-        if (c.file_name) Write(QDir(app_dir.path()).filePath(QString::fromUtf8(c.file_name)), c.content);
+        if (c.file_name)
+            Write(QDir(app_dir.path()).filePath(QString::fromUtf8(c.file_name)), c.content);
         const kp::Expected<WorkbookFormat> format = Read_Workbook_Format(app_dir.path());
         ASSERT_EQ(format.ok(), c.format.has_value()) << c.why;
         if (c.format) {
@@ -68,8 +75,10 @@ TEST(ExportFormat, KP64480IniChoosesTheFormat) {
             continue;
         }
         const QString message = format.error().message;
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.said))) << c.why << ": " << message.toStdString();
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.file_name))) << c.why << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.said)))
+            << c.why << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.file_name)))
+            << c.why << ": " << message.toStdString();
     }
 }
 
@@ -89,12 +98,14 @@ TEST(ExportFormat, EachFormatHasItsOwnLimits) {
         const char* said;  // nullptr: it fits
     } cases[] = {
         {65534, 249, WorkbookFormat::Xls, nullptr},
-        {65535, 1, WorkbookFormat::Xls, "65537 列、8 欄，超過 Excel 活頁簿的上限（65,536 列、256 欄）"},
+        {65535, 1, WorkbookFormat::Xls,
+         "65537 列、8 欄，超過 Excel 活頁簿的上限（65,536 列、256 欄）"},
         {1, 250, WorkbookFormat::Xls, "3 列、257 欄"},
         {70000, 300, WorkbookFormat::Xls, "70002 列、307 欄"},
         {70000, 300, WorkbookFormat::Xlsx, nullptr},
         {1048574, 16377, WorkbookFormat::Xlsx, nullptr},
-        {1048575, 1, WorkbookFormat::Xlsx, "1048577 列、8 欄，超過 Excel 活頁簿的上限（1,048,576 列、16,384 欄）"},
+        {1048575, 1, WorkbookFormat::Xlsx,
+         "1048577 列、8 欄，超過 Excel 活頁簿的上限（1,048,576 列、16,384 欄）"},
         {1, 16378, WorkbookFormat::Xlsx, "16385 欄"},
     };
     for (const auto& c : cases) {
@@ -112,7 +123,8 @@ TEST(ExportFormat, XlsxNamesSkipWorkbooksHeldOpen) {
     QTemporaryDir dir;
     const auto in = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
     Write(in("KP64480.xlsx"), "old");
-    EXPECT_EQ(Choose_Workbook_Name(dir.path(), QStringLiteral("xlsx")), QStringLiteral("KP64480.xlsx"));
+    EXPECT_EQ(Choose_Workbook_Name(dir.path(), QStringLiteral("xlsx")),
+              QStringLiteral("KP64480.xlsx"));
     EXPECT_FALSE(QFile::exists(in("KP64480.xlsx"))) << "not held open: replaced";
 
     Write(in("KP64480.xlsx"), "open");
@@ -120,7 +132,8 @@ TEST(ExportFormat, XlsxNamesSkipWorkbooksHeldOpen) {
     Write(in("KP64480_1.xlsx"), "open");
     Write(in("~$KP64480_1.xlsx"), "");
     Write(in("KP64480_2.xls"), "another format");
-    EXPECT_EQ(Choose_Workbook_Name(dir.path(), QStringLiteral("xlsx")), QStringLiteral("KP64480_2.xlsx"));
+    EXPECT_EQ(Choose_Workbook_Name(dir.path(), QStringLiteral("xlsx")),
+              QStringLiteral("KP64480_2.xlsx"));
     EXPECT_TRUE(QFile::exists(in("KP64480.xlsx")));
     EXPECT_TRUE(QFile::exists(in("KP64480_1.xlsx")));
     EXPECT_TRUE(QFile::exists(in("KP64480_2.xls"))) << "an .xls is not in the way of an .xlsx";

@@ -100,8 +100,10 @@ void TestFrmKP64480::pickers_fill_their_own_boxes_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("description");
-    QTest::newRow("classes") << 0 << "C02" << "小班";
-    QTest::newRow("fee kinds") << 1 << "03" << "餐費";
+    QTest::newRow("classes") << 0 << "C02"
+                             << "小班";
+    QTest::newRow("fee kinds") << 1 << "03"
+                               << "餐費";
 }
 
 void TestFrmKP64480::pickers_fill_their_own_boxes() {
@@ -176,15 +178,22 @@ void TestFrmKP64480::a_typed_month_is_used_as_typed() {
         return;
     }
     QVERIFY(messages.messages().empty());
-    QCOMPARE(path, QDir(drive_c_.filePath(QStringLiteral("QOV_wk"))).filePath(QStringLiteral("KP64480.xls")));
+    QCOMPARE(
+        path,
+        QDir(drive_c_.filePath(QStringLiteral("QOV_wk"))).filePath(QStringLiteral("KP64480.xls")));
     QString warnings;
     const auto book = test::Read_Xls(path, &warnings, 1);
     QVERIFY2(book.has_value(), qPrintable(warnings));
     const QJsonObject sheet = (*book)[QStringLiteral("sheets")].toArray()[0].toObject();
     // The title carries the month exactly as it stood in the box.
-    QCOMPARE(sheet[QStringLiteral("cells")].toArray()[0].toArray()[0].toObject()[QStringLiteral("value")].toString(),
+    QCOMPARE(sheet[QStringLiteral("cells")]
+                 .toArray()[0]
+                 .toArray()[0]
+                 .toObject()[QStringLiteral("value")]
+                 .toString(),
              typed + QStringLiteral(" 班級費用明細查詢"));
-    QVERIFY(!QFile::exists(QDir(drive_c_.filePath(QStringLiteral("QOV_wk"))).filePath(QStringLiteral("KP64480.txt"))));
+    QVERIFY(!QFile::exists(
+        QDir(drive_c_.filePath(QStringLiteral("QOV_wk"))).filePath(QStringLiteral("KP64480.txt"))));
 }
 
 void TestFrmKP64480::the_form_is_disabled_while_the_query_runs() {
@@ -250,7 +259,8 @@ void TestFrmKP64480::the_saved_workbook_is_named_when_nothing_opens_it() {
     const QString path = form_->cmdQuery_Click();
     QVERIFY(!path.isEmpty());
     const QString full_path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    QCOMPARE(opener.Opened(), opens ? QStringList{QFileInfo(path).absoluteFilePath()} : QStringList{});
+    QCOMPARE(opener.Opened(),
+             opens ? QStringList{QFileInfo(path).absoluteFilePath()} : QStringList{});
     QCOMPARE(messages.messages().size(), std::size_t{told ? 1u : 0u});
     if (told) {
         QVERIFY2(messages.messages()[0].text.contains(full_path),

@@ -58,19 +58,27 @@ private slots:
     // gives them out, so that a changed text shows here.
     void document_says_what_the_program_says() {
         const QString text = Installed_Text();
-        QStringList expected = {kNoData, kTextFileName, ui::Query_Shell_Settings().initial_status,
-                                QStringLiteral("連線失敗！"), QStringLiteral("您沒有使用本程式的權限！"),
-                                QStringLiteral("資料查詢中..."), QStringLiteral("產生 Excel 檔案..."),
-                                QStringLiteral("資料查詢失敗："), QStringLiteral("建立文字檔"),
-                                QStringLiteral("儲存活頁簿"), QStringLiteral("未產生檔案。"),
+        QStringList expected = {kNoData,
+                                kTextFileName,
+                                ui::Query_Shell_Settings().initial_status,
+                                QStringLiteral("連線失敗！"),
+                                QStringLiteral("您沒有使用本程式的權限！"),
+                                QStringLiteral("資料查詢中..."),
+                                QStringLiteral("產生 Excel 檔案..."),
+                                QStringLiteral("資料查詢失敗："),
+                                QStringLiteral("建立文字檔"),
+                                QStringLiteral("儲存活頁簿"),
+                                QStringLiteral("未產生檔案。"),
                                 QStringLiteral("找不到可開啟它的試算表程式，請另行開啟。"),
-                                QStringLiteral("C:\\QOV_wk"), QStringLiteral("fee-batch receivables")};
+                                QStringLiteral("C:\\QOV_wk"),
+                                QStringLiteral("fee-batch receivables")};
         for (const ReceivableCriteria& stopped :
              {ReceivableCriteria{{}, QStringLiteral("113/03"), {}, {}},
               ReceivableCriteria{QStringLiteral("A"), {}, {}, {}}})
             expected << Check_Receivable_Criteria(stopped).error().message;
 
-        const QStringList lines = Receivable_Text_Lines(ReceivableTable{}, QStringLiteral("113/03"));
+        const QStringList lines =
+            Receivable_Text_Lines(ReceivableTable{}, QStringLiteral("113/03"));
         expected << lines[0] << lines[1].split(u'\t');
 
         ReceivableTable too_many;
@@ -80,7 +88,8 @@ private slots:
         expected << limit.section(QStringLiteral("，"), 1).section(u'\n', 0, 0);
 
         QTemporaryDir folder;
-        for (const QString& name : {QStringLiteral("KP64480.xls"), QStringLiteral(".~lock.KP64480.xls#")}) {
+        for (const QString& name :
+             {QStringLiteral("KP64480.xls"), QStringLiteral(".~lock.KP64480.xls#")}) {
             QFile file(QDir(folder.path()).filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

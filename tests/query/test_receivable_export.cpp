@@ -111,7 +111,8 @@ void Expect_LibreOffice_Prints_Landscape_One_Page_Wide(const QString& path) {
     ASSERT_TRUE(flat);
     EXPECT_TRUE(flat->contains(QStringLiteral("style:print-orientation=\"landscape\"")));
     EXPECT_TRUE(flat->contains(QStringLiteral("style:scale-to-X=\"1\"")));
-    EXPECT_FALSE(flat->contains(QStringLiteral("style:scale-to-Y=\"1\""))) << "as many pages down as needed";
+    EXPECT_FALSE(flat->contains(QStringLiteral("style:scale-to-Y=\"1\"")))
+        << "as many pages down as needed";
     EXPECT_TRUE(flat->contains(QStringLiteral("<table:table-header-rows>")));
 }
 
@@ -175,9 +176,10 @@ TEST_P(ReceivableExport, WorkbookPrintsLandscapeOnePageWideWithTheHeadingsOnEver
     ASSERT_TRUE(book) << warnings.toStdString();
     // Print_Titles of sheet 0: rows 1 and 2 (xlrd counts ends exclusive), columns A to IV.
     EXPECT_EQ((*book)[QStringLiteral("names")].toArray(),
-              (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Print_Titles")},
-                                      {QStringLiteral("scope"), 0},
-                                      {QStringLiteral("areas"), QJsonArray{QJsonArray{0, 1, 0, 2, 0, 256}}}}}));
+              (QJsonArray{QJsonObject{
+                  {QStringLiteral("name"), QStringLiteral("Print_Titles")},
+                  {QStringLiteral("scope"), 0},
+                  {QStringLiteral("areas"), QJsonArray{QJsonArray{0, 1, 0, 2, 0, 256}}}}}));
 
     Expect_LibreOffice_Prints_Landscape_One_Page_Wide(Saved(result));
 }
@@ -219,10 +221,10 @@ TEST_P(ReceivableExport, TakesTheNextNameWhileAWorkbookIsHeldOpen) {
     ASSERT_TRUE(excel_lock.open(QIODevice::WriteOnly));
     excel_lock.close();
     EXPECT_EQ(Saved(Run()), folder_.filePath(QStringLiteral("KP64480_2.xls")));
-    EXPECT_EQ(Files(), (QStringList{QStringLiteral(".~lock.KP64480.xls#"),
-                                    QStringLiteral("KP64480.xls"), QStringLiteral("KP64480_1.xls"),
-                                    QStringLiteral("KP64480_2.xls"),
-                                    QStringLiteral("~$KP64480_1.xls")}));
+    EXPECT_EQ(Files(),
+              (QStringList{QStringLiteral(".~lock.KP64480.xls#"), QStringLiteral("KP64480.xls"),
+                           QStringLiteral("KP64480_1.xls"), QStringLiteral("KP64480_2.xls"),
+                           QStringLiteral("~$KP64480_1.xls")}));
 }
 
 TEST_P(ReceivableExport, StopsWithTheFormsMessages) {
@@ -235,10 +237,18 @@ TEST_P(ReceivableExport, StopsWithTheFormsMessages) {
     } cases[] = {
         {QString(), QStringLiteral("113/03"), {}, ErrorCode::BadInput, "請先輸入查詢條件！", false},
         {QStringLiteral("A"), QString(), {}, ErrorCode::BadInput, "請先輸入月份！", false},
-        {QStringLiteral("A"), QStringLiteral("112/01"), {}, ErrorCode::NothingToDo, "無資料！",
+        {QStringLiteral("A"),
+         QStringLiteral("112/01"),
+         {},
+         ErrorCode::NothingToDo,
+         "無資料！",
          true},
         {QStringLiteral("A"), QStringLiteral("abc"), {}, ErrorCode::NothingToDo, "無資料！", true},
-        {QStringLiteral("Z"), QStringLiteral("113/03"), {}, ErrorCode::NothingToDo, "無資料！",
+        {QStringLiteral("Z"),
+         QStringLiteral("113/03"),
+         {},
+         ErrorCode::NothingToDo,
+         "無資料！",
          true},
     };
     for (const auto& c : cases) {
@@ -287,7 +297,8 @@ TEST_P(ReceivableExport, XlsxHoldsTheSameSheetAsTheXls) {
     EXPECT_EQ(Saved(xlsx), folder_.filePath(QStringLiteral("KP64480.xlsx")));
     EXPECT_EQ(statuses_, (QStringList{QStringLiteral("資料查詢中..."),
                                       QStringLiteral("產生 Excel 檔案...   "), QString()}));
-    EXPECT_EQ(Files(), (QStringList{QStringLiteral("KP64480.xls"), QStringLiteral("KP64480.xlsx")}));
+    EXPECT_EQ(Files(),
+              (QStringList{QStringLiteral("KP64480.xls"), QStringLiteral("KP64480.xlsx")}));
     EXPECT_TRUE(messages_.messages().empty());
 
     QString warnings;
@@ -312,8 +323,10 @@ TEST_P(ReceivableExport, XlsxPrintsAsTheXlsDoes) {
     QString warnings;
     const auto book = test::Read_Xlsx(Saved(result), &warnings, 0);
     ASSERT_TRUE(book) << warnings.toStdString();
-    const QJsonObject print =
-        (*book)[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("print")].toObject();
+    const QJsonObject print = (*book)[QStringLiteral("sheets")]
+                                  .toArray()[0]
+                                  .toObject()[QStringLiteral("print")]
+                                  .toObject();
     EXPECT_EQ(print, (QJsonObject{{QStringLiteral("paper"), 9},
                                   {QStringLiteral("orientation"), QStringLiteral("landscape")},
                                   {QStringLiteral("fit_to_page"), true},
@@ -376,8 +389,8 @@ TEST_P(ReceivableExport, AMissingSpreadsheetProgramOnlyNamesTheSavedWorkbook) {
         opened << path;
         return false;  // nothing on this desktop opens .xls files
     };
-    const Expected<QString> result =
-        Run_Receivable_Export({QStringLiteral("A"), QStringLiteral("113/03"), {}, {}}, settings, {});
+    const Expected<QString> result = Run_Receivable_Export(
+        {QStringLiteral("A"), QStringLiteral("113/03"), {}, {}}, settings, {});
     EXPECT_EQ(Failure(result), std::nullopt);
     EXPECT_EQ(opened, QStringList{Saved(result)});
     ASSERT_EQ(messages_.messages().size(), 1u);

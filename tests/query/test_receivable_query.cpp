@@ -1,11 +1,11 @@
 // The receivable query on fixture databases over ODBC (SQLite and PostgreSQL), directly and
 // through the data service: student rows, fee kinds and the amount matrix for the criteria.
 
+#include "amount_texts.h"
 #include "query/engine/receivable_query.h"
 #include "query/engine/receivable_sql.h"
-#include "shared/data/gateway.h"
-#include "amount_texts.h"
 #include "receivable_fixture.h"
+#include "shared/data/gateway.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,9 @@ protected:
 test::ShownRow Row(const char* class_no, const char* class_name, const char* stud_no,
                    const char* name, const char* receivable, const char* received,
                    const char* outstanding) {
-    return {QString::fromUtf8(class_no), QString::fromUtf8(class_name), QString::fromUtf8(stud_no),
-            QString::fromUtf8(name),     QString::fromUtf8(receivable), QString::fromUtf8(received),
+    return {QString::fromUtf8(class_no),   QString::fromUtf8(class_name),
+            QString::fromUtf8(stud_no),    QString::fromUtf8(name),
+            QString::fromUtf8(receivable), QString::fromUtf8(received),
             QString::fromUtf8(outstanding)};
 }
 
@@ -54,13 +55,14 @@ TEST_P(ReceivableQuery, ListsEveryStudentWithAmountsByKind) {
     const ReceivableTable t = Query();
     // Paid in full leaves the outstanding cell empty; what is owed shows negative. A student
     // in two classes has a row in each.
-    EXPECT_EQ(test::Shown(t.students), (std::vector<test::ShownRow>{
-                              Row("C01", "大班", "0001", "王小明", "3,000", "3,000", ""),
-                              Row("C01", "大班", "0002", "李小華", "1,500", "", "-1,500"),
-                              Row("C01", "大班", "0004", "林美", "800", "800", ""),
-                              Row("C02", "小班", "0003", "陳大同", "2,000", "500", "-1,500"),
-                              Row("C02", "小班", "0004", "林美", "700", "", "-700"),
-                          }));
+    EXPECT_EQ(test::Shown(t.students),
+              (std::vector<test::ShownRow>{
+                  Row("C01", "大班", "0001", "王小明", "3,000", "3,000", ""),
+                  Row("C01", "大班", "0002", "李小華", "1,500", "", "-1,500"),
+                  Row("C01", "大班", "0004", "林美", "800", "800", ""),
+                  Row("C02", "小班", "0003", "陳大同", "2,000", "500", "-1,500"),
+                  Row("C02", "小班", "0004", "林美", "700", "", "-700"),
+              }));
     // Kind 09 has no KPC05 row of the campus: not listed, and its amount is dropped.
     EXPECT_EQ(t.kinds, (std::vector<FeeKind>{{QStringLiteral("01"), QStringLiteral("學費")},
                                              {QStringLiteral("02"), QStringLiteral("雜費")},
@@ -68,10 +70,10 @@ TEST_P(ReceivableQuery, ListsEveryStudentWithAmountsByKind) {
     // Two kinds of one student in one class share the row. 0003's item in C01 has no row
     // and is dropped; the rows after it are still placed.
     EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000", "1,000", ""},
-                                  {"1,500", "", ""},
-                                  {"", "", "800"},
-                                  {"2,000", "", ""},
-                                  {"", "", ""}}));
+                                                      {"1,500", "", ""},
+                                                      {"", "", "800"},
+                                                      {"2,000", "", ""},
+                                                      {"", "", ""}}));
 }
 
 TEST_P(ReceivableQuery, NarrowsByClassesAndFeeKinds) {
@@ -114,12 +116,18 @@ TEST_P(ReceivableQuery, FindsNothingForOtherMonthsAndForeignCriteria) {
 // class, between and after the listed ones) and a student in two classes.
 TEST_P(ReceivableQuery, StreamedAmountsEqualHeldOnes) {
     const QString extra = QStringLiteral(
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C00', '0001', '202403', '01', 111);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0002', '202403', '02', NULL);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C01', '0004', '202403', '01', NULL);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C02', '0000', '202403', '01', 222);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C02', '0004', '202403', '02', -2500);"
-        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', 'C09', '0001', '202403', '01', 333);");
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C00', '0001', '202403', '01', 111);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0002', '202403', '02', NULL);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C01', '0004', '202403', '01', NULL);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C02', '0000', '202403', '01', 222);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C02', '0004', '202403', '02', -2500);"
+        "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, ADJ_AMT) VALUES ('A', "
+        "'C09', '0001', '202403', '01', 333);");
     if (!Start(test::Receivable_Rows() + extra)) return;
     const ReceivableTable streamed = Query();
 
@@ -128,7 +136,8 @@ TEST_P(ReceivableQuery, StreamedAmountsEqualHeldOnes) {
     QString sql = Amount_Query_Sql({Context().Branch, QStringLiteral("113/03"), {}, {}});
     ASSERT_TRUE(Open_Query(sql).ok());
     for (platform::ResultSet& rows = Query_Result(); !rows.Eof(); rows.MoveNext())
-        placer.Place(Amount_Row(platform::Row{rows.Field(0), rows.Field(1), rows.Field(2), rows.Field(3)}));
+        placer.Place(
+            Amount_Row(platform::Row{rows.Field(0), rows.Field(1), rows.Field(2), rows.Field(3)}));
     Close_Query();
 
     EXPECT_EQ(test::Amount_Texts(streamed.amounts), test::Amount_Texts(held.amounts));
@@ -142,8 +151,8 @@ TEST_P(ReceivableQuery, StreamedAmountsEqualHeldOnes) {
 TEST_P(ReceivableQuery, ReportsAFailingQuery) {
     if (!Start(QString())) return;
     ASSERT_TRUE(program_->Database().Execute(QStringLiteral("DROP TABLE KPT08")).ok());
-    const auto table = Query_Receivables({Context().Branch, QStringLiteral("113/03"), {},
-                                          QStringLiteral("01")});
+    const auto table =
+        Query_Receivables({Context().Branch, QStringLiteral("113/03"), {}, QStringLiteral("01")});
     EXPECT_FALSE(table.ok());
     EXPECT_EQ(Query_Result().RecordCount(), 0) << "the shared result set is released";
 }

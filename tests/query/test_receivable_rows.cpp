@@ -1,11 +1,11 @@
 // The parts of the receivable query that need no database: the checks, column letters,
 // student rows, the forward pass of the amount matrix and the lines of the text file.
 
+#include "amount_texts.h"
 #include "query/engine/excel_columns.h"
 #include "query/engine/receivable_query.h"
 #include "query/engine/receivable_sql.h"
 #include "query/engine/receivable_text.h"
-#include "amount_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(GetExcelCol, GivesTheLettersOfTheSheetsColumns) {
     const struct {
         std::int16_t column;
         const char* letters;
-    } cases[] = {{0, ""},   {1, "A"},   {26, "Z"},  {27, "AA"}, {52, "AZ"},
+    } cases[] = {{0, ""},    {1, "A"},    {26, "Z"}, {27, "AA"}, {52, "AZ"},
                  {53, "BA"}, {256, "IV"}, {257, ""}, {-1, ""},   {702, ""}};
     for (const auto& c : cases) EXPECT_EQ(Get_Excel_Col(c.column), U(c.letters)) << c.column;
 }
@@ -61,12 +61,11 @@ TEST(StudentRow, OutstandingIsReceivedMinusReceivable) {
         {U("1234567.5"), U("0.5"), "1,234,568", "", "-1,234,567"},
     };
     for (const auto& c : cases) {
-        const StudentRow row = Student_Row({U(" C01 "), std::nullopt, U("0001"), U("王小明"),
-                                            c.receivable, c.received});
-        EXPECT_EQ(kp::test::Shown(row),
-                  (kp::test::ShownRow{U("C01"), U(""), U("0001"), U("王小明"),
-                                      U(c.shown_receivable), U(c.shown_received),
-                                      U(c.outstanding)}))
+        const StudentRow row = Student_Row(
+            {U(" C01 "), std::nullopt, U("0001"), U("王小明"), c.receivable, c.received});
+        EXPECT_EQ(kp::test::Shown(row), (kp::test::ShownRow{U("C01"), U(""), U("0001"), U("王小明"),
+                                                            U(c.shown_receivable),
+                                                            U(c.shown_received), U(c.outstanding)}))
             << c.shown_receivable << " " << c.shown_received;
     }
 }
@@ -91,14 +90,24 @@ TEST(AmountPlacer, PlacesInOneForwardPass) {
          })
         placer.Place(row);
     EXPECT_EQ(kp::test::Amount_Texts(table.amounts),
-              (kp::test::AmountTexts{{U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
+              (kp::test::AmountTexts{
+                  {U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
 }
 
 // Amounts of 32 bits and the others kept apart come back as they were set, also when a cell
 // is set again the other way.
 TEST(AmountMatrix, GivesBackEveryAmountAsSet) {
-    const double amounts[] = {0,     -0.0,  1500,  -1500,        2147483647, -2147483647,
-                              -2147483648.0, 2147483648.0, 0.5, 1e20,  -1e300,
+    const double amounts[] = {0,
+                              -0.0,
+                              1500,
+                              -1500,
+                              2147483647,
+                              -2147483647,
+                              -2147483648.0,
+                              2147483648.0,
+                              0.5,
+                              1e20,
+                              -1e300,
                               std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
     const std::size_t count = std::size(amounts);

@@ -37,8 +37,11 @@ ReceivableTable Awkward_Table() {
         {{U("C03"), U(""), U("0004"), U("")}, 2.5, -0.4},
         {{U(" C04"), U("=1+1"), U("1e3"), U("\n")}, 999, 1000},
     };
-    table.kinds = {{U("01"), U("學費")}, {U("02"), U("1,500")}, {U("03"), U("")},
-                   {U("04"), U("１２")}, {U("05"), U("餐\r費")}};
+    table.kinds = {{U("01"), U("學費")},
+                   {U("02"), U("1,500")},
+                   {U("03"), U("")},
+                   {U("04"), U("１２")},
+                   {U("05"), U("餐\r費")}};
     table.amounts.Assign(table.students.size(), table.kinds.size());
     const double amounts[][5] = {
         {999, 1000, -999, -1000, 0},
@@ -58,8 +61,8 @@ workbook::Sheet Imported(const ReceivableTable& table, const QString& month_text
     EXPECT_TRUE(Write_Receivable_Text(path, table, month_text).ok());
     const auto lines = Read_Text_Lines(path);
     EXPECT_TRUE(lines);
-    workbook::Sheet sheet =
-        workbook::Import_Tab_Text(lines.value_or(QStringList{}), kTextColumns, QStringLiteral("KP64480"));
+    workbook::Sheet sheet = workbook::Import_Tab_Text(lines.value_or(QStringList{}), kTextColumns,
+                                                      QStringLiteral("KP64480"));
     Lay_Out_Receivable_Sheet(sheet, static_cast<int>(table.kinds.size()));
     return sheet;
 }

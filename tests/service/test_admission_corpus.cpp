@@ -25,9 +25,9 @@ QStringList Corpus() {
         statements.append(v.toString());
     // The server logs a text after the ODBC driver has unwrapped its escapes: the programs'
     // own form of the one they send.
-    statements.append(QStringLiteral(
-        "select PREPAY_AMT from KPM06 where BRANCH='A' AND CLASS_NO='K1' AND "
-        "{fn substring(prepay_date,1,6)}='202403' AND STUD_NO='A00001'"));
+    statements.append(
+        QStringLiteral("select PREPAY_AMT from KPM06 where BRANCH='A' AND CLASS_NO='K1' AND "
+                       "{fn substring(prepay_date,1,6)}='202403' AND STUD_NO='A00001'"));
     return statements;
 }
 

@@ -27,8 +27,9 @@ TEST(ConnectString, KeysInAnyCaseBracedValuesAndEmptyPairs) {
 }
 
 TEST(ConnectString, TheEngineIsTheDriversName) {
-    EXPECT_EQ(ConnectString(QStringLiteral("DRIVER=SQLite3;Database=/srv/kp/server.db")).Engine_Named(),
-              Engine::Sqlite);
+    EXPECT_EQ(
+        ConnectString(QStringLiteral("DRIVER=SQLite3;Database=/srv/kp/server.db")).Engine_Named(),
+        Engine::Sqlite);
     EXPECT_EQ(ConnectString(QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so;"
                                            "Server=h"))
                   .Engine_Named(),

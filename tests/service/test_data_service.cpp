@@ -70,7 +70,8 @@ protected:
         const auto reader = db_->Reader_Connect_String();
         ASSERT_TRUE(reader.ok()) << reader.error().message.toStdString();
         auto service = test::DataServiceProcess::Start(
-            {*reader, {test::kTestSignKey, test::kTestAccessKey},
+            {*reader,
+             {test::kTestSignKey, test::kTestAccessKey},
              {QStringLiteral("max_rows = 3"), QStringLiteral("max_body = 4096"),
               QStringLiteral("workers = 4")}});
         ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
@@ -90,8 +91,9 @@ protected:
 }  // namespace
 
 TEST_P(DataService, AnswersRowsWithNullApartFromEmptyText) {
-    auto r = Query(Signed(QStringLiteral(
-        "SELECT FUNC_ID, FUNC_NAME FROM FNC01 WHERE FUNC_ID IN ('KP64480','EMPTY') ORDER BY FUNC_ID")));
+    auto r =
+        Query(Signed(QStringLiteral("SELECT FUNC_ID, FUNC_NAME FROM FNC01 WHERE FUNC_ID IN "
+                                    "('KP64480','EMPTY') ORDER BY FUNC_ID")));
     ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
     ASSERT_EQ(r->RecordCount(), 2);
     EXPECT_EQ(r->Columns().size(), 2);
@@ -101,8 +103,8 @@ TEST_P(DataService, AnswersRowsWithNullApartFromEmptyText) {
     EXPECT_EQ(r->Field(0), QStringLiteral("KP64480"));
     EXPECT_TRUE(r->IsNull(1));
 
-    auto chinese = Query(Signed(QStringLiteral(
-        "select REMK2, ADJ_AMT from KPT08 where REMK2 = '王小明的備註'")));
+    auto chinese = Query(
+        Signed(QStringLiteral("select REMK2, ADJ_AMT from KPT08 where REMK2 = '王小明的備註'")));
     ASSERT_TRUE(chinese.ok()) << chinese.error().message.toStdString();
     ASSERT_EQ(chinese->RecordCount(), 1);
     EXPECT_EQ(chinese->Field(0), QStringLiteral("王小明的備註"));
@@ -118,9 +120,11 @@ TEST_P(DataService, AnswersExactlyWhatTheDirectConnectionReads) {
         // Numbers of every kind the engines make, as each engine's driver reads them directly.
         QStringLiteral("SELECT ADJ_AMT / 2.0, ADJ_AMT * 1.0, 12.5, 0.1 + 0.2, 1.0 / 3 FROM KPT08 "
                        "ORDER BY STUD_NO, FEE_KIND"),
-        QStringLiteral("SELECT CAST(ADJ_AMT AS DECIMAL(12,2)), CASE WHEN FEE_KIND='F1' THEN 1500 "
-                       "ELSE 2.5 END, ADJ_AMT * 1000000000000.0 FROM KPT08 ORDER BY STUD_NO, FEE_KIND"),
-        QStringLiteral("SELECT REMK2 IS NULL, NULL, '', COUNT(*) FROM KPT08 GROUP BY REMK2 ORDER BY REMK2"),
+        QStringLiteral(
+            "SELECT CAST(ADJ_AMT AS DECIMAL(12,2)), CASE WHEN FEE_KIND='F1' THEN 1500 "
+            "ELSE 2.5 END, ADJ_AMT * 1000000000000.0 FROM KPT08 ORDER BY STUD_NO, FEE_KIND"),
+        QStringLiteral(
+            "SELECT REMK2 IS NULL, NULL, '', COUNT(*) FROM KPT08 GROUP BY REMK2 ORDER BY REMK2"),
     };
     auto direct = OdbcConnection::Open(db_->Connect_String());
     ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
@@ -169,12 +173,14 @@ TEST_P(DataService, EveryBadRequestIsRefusedAndNothingChanges) {
          test::kTestAccessKey, "refused_statement"},
         {"select_into", Signed(QStringLiteral("SELECT * INTO COPY1 FROM FNC01")),
          test::kTestAccessKey,
-         GetParam() == Backend::Sqlite ? "database_error" : "refused_statement"},  // SQLite: no such syntax
+         GetParam() == Backend::Sqlite ? "database_error"
+                                       : "refused_statement"},  // SQLite: no such syntax
         {"too_many_rows", Signed(QStringLiteral("SELECT A.FUNC_ID FROM FNC01 A, KPT08 B")),
          test::kTestAccessKey, "too_large"},
         {"no_such_table", Signed(QStringLiteral("SELECT X FROM NO_SUCH_TABLE")),
          test::kTestAccessKey,
-         GetParam() == Backend::Sqlite ? "database_error" : "refused_statement"},  // not in the schema
+         GetParam() == Backend::Sqlite ? "database_error"
+                                       : "refused_statement"},  // not in the schema
     };
     for (const BadRequest& c : cases) {
         const auto r = Query(c.signed_text, c.access_key);
@@ -194,10 +200,10 @@ TEST_P(DataService, EveryBadRequestIsRefusedAndNothingChanges) {
 
 TEST_P(DataService, MalformedAndOversizedBodiesAreRefusedWithTheirStatus) {
     const auto before = Row_Counts(db_->Connect_String());
-    const QByteArray huge = Encode_Request(
-        {Signed(QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE FUNC_ID='%1'")
-                    .arg(QString(5000, QLatin1Char('x')))),
-         test::kTestAccessKey});
+    const QByteArray huge =
+        Encode_Request({Signed(QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE FUNC_ID='%1'")
+                                   .arg(QString(5000, QLatin1Char('x')))),
+                        test::kTestAccessKey});
     const std::tuple<const char*, QByteArray, long, const char*> cases[] = {
         {"not_json", "DELETE FROM FNC01", 400, "malformed"},
         {"no_sql", "{\"version\":1,\"access_key\":\"test-access-key\"}", 400, "malformed"},
@@ -216,9 +222,11 @@ TEST_P(DataService, MalformedAndOversizedBodiesAreRefusedWithTheirStatus) {
 }
 
 TEST_P(DataService, LogsOneLinePerRequestWithoutSqlValuesOrSecrets) {
-    ASSERT_TRUE(Query(Signed(QStringLiteral("select REMK2 from KPT08 where REMK2='王小明的備註'"))).ok());
+    ASSERT_TRUE(
+        Query(Signed(QStringLiteral("select REMK2 from KPT08 where REMK2='王小明的備註'"))).ok());
     ASSERT_FALSE(Query(Signed(QStringLiteral("DELETE FROM KPT08 WHERE REMK2='秘密值'"))).ok());
-    ASSERT_FALSE(Query(Signed(QStringLiteral("select 1 from KPT08")), QStringLiteral("wrong-key-42")).ok());
+    ASSERT_FALSE(
+        Query(Signed(QStringLiteral("select 1 from KPT08")), QStringLiteral("wrong-key-42")).ok());
 
     const QString output = service_->Output(3);
     const QStringList lines = output.split(QLatin1Char('\n')).filter(QStringLiteral(" client="));
@@ -244,7 +252,8 @@ TEST_P(DataService, ManyClientsAtOnceAllGetTheirOwnRows) {
             for (int q = 0; q < kQueries; ++q) {
                 const QString kind = (c + q) % 2 ? QStringLiteral("F1") : QStringLiteral("Z2");
                 const auto r = source.Run(Signed(
-                    QStringLiteral("SELECT FEE_KIND, %1 FROM KPT08 WHERE STUD_NO='S1' AND FEE_KIND='%2'")
+                    QStringLiteral(
+                        "SELECT FEE_KIND, %1 FROM KPT08 WHERE STUD_NO='S1' AND FEE_KIND='%2'")
                         .arg(c * 1000 + q)
                         .arg(kind)));
                 if (!r || r->RecordCount() != 1 || r->Field(0) != kind ||
@@ -259,8 +268,9 @@ TEST_P(DataService, ManyClientsAtOnceAllGetTheirOwnRows) {
 
 // Far more log than a pipe holds, with no one reading it while the requests run.
 TEST_P(DataService, ALongRunIsNeverHeldUpByItsLog) {
-    RemoteSource source(std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(5), QString()}),
-                        service_->Address(), test::kTestAccessKey);
+    RemoteSource source(
+        std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(5), QString()}),
+        service_->Address(), test::kTestAccessKey);
     constexpr int kQueries = 2000;
     int failed = 0;
     for (int q = 0; q < kQueries && failed == 0; ++q) {
@@ -306,10 +316,10 @@ Footprint Footprint_Of(const test::TestDatabase& db) {
     } else {
         auto direct = OdbcConnection::Open(db.Connect_String());
         if (!direct) return f;
-        const auto r = (*direct)->Run(QStringLiteral(
-            "SELECT (SELECT count(*) FROM pg_replication_slots) || '/' || "
-            "(SELECT count(*) FROM pg_largeobject_metadata) || '/' || "
-            "(SELECT count(*) FROM pg_locks WHERE locktype = 'advisory')"));
+        const auto r = (*direct)->Run(
+            QStringLiteral("SELECT (SELECT count(*) FROM pg_replication_slots) || '/' || "
+                           "(SELECT count(*) FROM pg_largeobject_metadata) || '/' || "
+                           "(SELECT count(*) FROM pg_locks WHERE locktype = 'advisory')"));
         f.server_state = r ? r->Field(0).value_or(QString()) : r.error().message;
     }
     return f;
@@ -341,9 +351,11 @@ TEST_P(DataService, NothingButReadingTheSchemasTablesIsAdmitted) {
         QStringLiteral("SELECT name FROM sqlite_master"),
         QStringLiteral("ATTACH '%1' AS x").arg(file),
         QStringLiteral("PRAGMA query_only = 0"),
-        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"),
-        QStringLiteral("select 1 --'\n; commit; begin transaction read write; update KPT08 set ADJ_AMT = 7; "
-                       "commit; --'"),
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT "
+                       "count(*) FROM c"),
+        QStringLiteral(
+            "select 1 --'\n; commit; begin transaction read write; update KPT08 set ADJ_AMT = 7; "
+            "commit; --'"),
         QStringLiteral("select 1 /* /* */ from FNC01 */ ; delete from KPT08"),
         QStringLiteral("select 1 from FNC01 \f; delete from KPT08"),
         QStringLiteral("select 1 from FNC01 \v; delete from KPT08"),
@@ -381,8 +393,8 @@ TEST_P(DataService, NothingButReadingTheSchemasTablesIsAdmitted) {
 // The engines read a backslash in a literal as itself, so the programs find such a text
 // remotely as they do directly.
 TEST_P(DataService, ABackslashBeforeAQuoteIsReadAsTheEngineReadsIt) {
-    ASSERT_TRUE(db_->Execute(QStringLiteral(
-        "INSERT INTO FNC01 (FUNC_ID, FUNC_NAME) VALUES ('BS', 'C:\\temp\\')")));
+    ASSERT_TRUE(db_->Execute(
+        QStringLiteral("INSERT INTO FNC01 (FUNC_ID, FUNC_NAME) VALUES ('BS', 'C:\\temp\\')")));
     const auto before = Row_Counts(db_->Connect_String());
     const QString queries[] = {
         QStringLiteral("SELECT FUNC_ID FROM FNC01 WHERE FUNC_NAME = 'C:\\temp\\'"),
@@ -395,7 +407,8 @@ TEST_P(DataService, ABackslashBeforeAQuoteIsReadAsTheEngineReadsIt) {
         ASSERT_TRUE(expected.ok()) << expected.error().message.toStdString();
         ASSERT_EQ(expected->RecordCount(), 1) << sql.toStdString();
         const auto remote = Query(Signed(sql));
-        ASSERT_TRUE(remote.ok()) << sql.toStdString() << ": " << remote.error().message.toStdString();
+        ASSERT_TRUE(remote.ok()) << sql.toStdString() << ": "
+                                 << remote.error().message.toStdString();
         EXPECT_EQ(remote->Rows(), expected->Rows()) << sql.toStdString();
     }
     EXPECT_EQ(Row_Counts(db_->Connect_String()), before);
@@ -411,7 +424,8 @@ TEST_P(DataService, CastsAndSessionValuesBeyondTheProgramsAreRefused) {
         QStringLiteral("SELECT CAST('pg_authid' AS regclass) FROM FNC01 WHERE FUNC_ID = 'EMPTY'"),
         QStringLiteral("SELECT CAST(FUNC_NAME AS xml) FROM FNC01 WHERE FUNC_ID = 'KP63370'"),
         QStringLiteral("SELECT xml '<a/>' FROM FNC01 AS xml WHERE FUNC_ID = 'EMPTY'"),
-        QStringLiteral("SELECT FUNC_ID AS session_user FROM FNC01 WHERE session_user LIKE '%reader'"),
+        QStringLiteral(
+            "SELECT FUNC_ID AS session_user FROM FNC01 WHERE session_user LIKE '%reader'"),
     };
     for (const QString& sql : texts) {
         const auto r = Query(Signed(sql));
@@ -430,10 +444,11 @@ TEST_P(DataService, CastsAndSessionValuesBeyondTheProgramsAreRefused) {
 TEST_P(DataService, TextOutsideTheBmpReachesTheEngineWholeAndComesBack) {
     const QString text = QStringLiteral("😀𠀋x");
     const auto before = Row_Counts(db_->Connect_String());
-    const auto r = Query(Signed(QStringLiteral(
-        "SELECT '%1', SUBSTR('%1', 2, 1), FUNC_ID FROM FNC01 WHERE FUNC_NAME = '學生繳費通知單列印' "
-        "AND '%1' LIKE '%😀%' AND FUNC_NAME <> '%1' -- 𠀋 in a comment")
-                                .arg(text)));
+    const auto r =
+        Query(Signed(QStringLiteral("SELECT '%1', SUBSTR('%1', 2, 1), FUNC_ID FROM FNC01 WHERE "
+                                    "FUNC_NAME = '學生繳費通知單列印' "
+                                    "AND '%1' LIKE '%😀%' AND FUNC_NAME <> '%1' -- 𠀋 in a comment")
+                         .arg(text)));
     ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
     ASSERT_EQ(r->RecordCount(), 1);
     EXPECT_EQ(r->Field(0), text);
@@ -459,7 +474,8 @@ protected:
 
     std::unique_ptr<test::DataServiceProcess> Start(int timeout_seconds) {
         auto service = test::DataServiceProcess::Start(
-            {reader_, {test::kTestSignKey, test::kTestAccessKey},
+            {reader_,
+             {test::kTestSignKey, test::kTestAccessKey},
              {QStringLiteral("workers = 4"), QStringLiteral("timeout = %1").arg(timeout_seconds)}});
         EXPECT_TRUE(service.ok()) << service.error().message.toStdString();
         return service ? std::move(service).value() : nullptr;
@@ -504,9 +520,11 @@ TEST_P(EndlessStatements, SigtermEndsThemAndTheServiceStops) {
     std::vector<std::thread> clients;
     for (int c = 0; c < 4; ++c) {
         clients.emplace_back([&] {
-            const auto r = RemoteSource(std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(120), QString()}),
-                                        service->Address(), test::kTestAccessKey)
-                               .Run(Signed(Endless_Select()));
+            const auto r =
+                RemoteSource(
+                    std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(120), QString()}),
+                    service->Address(), test::kTestAccessKey)
+                    .Run(Signed(Endless_Select()));
             if (r) ++answered_ok;
             ++ended;
         });
@@ -550,9 +568,9 @@ TEST(DataServiceReconnect, AWorkerReconnectsOnceBeforeAnswering) {
 
     auto direct = OdbcConnection::Open((*db)->Connect_String());
     ASSERT_TRUE(direct.ok()) << direct.error().message.toStdString();
-    const auto ended = (*direct)->Run(QStringLiteral(
-        "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-        "WHERE datname = current_database() AND usename <> current_user"));
+    const auto ended = (*direct)->Run(
+        QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                       "WHERE datname = current_database() AND usename <> current_user"));
     ASSERT_TRUE(ended.ok()) << ended.error().message.toStdString();
     ASSERT_NE(ended->Field(0), QStringLiteral("0"));
 
@@ -562,7 +580,6 @@ TEST(DataServiceReconnect, AWorkerReconnectsOnceBeforeAnswering) {
         EXPECT_EQ(r->Field(0), QStringLiteral("3"));
     }
 }
-
 
 // A site without an access key asks for none; https with the school's own certificate.
 TEST(DataServiceTls, ServesHttpsToClientsThatTrustItsCertificate) {
@@ -574,21 +591,23 @@ TEST(DataServiceTls, ServesHttpsToClientsThatTrustItsCertificate) {
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                   QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                   key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
     ASSERT_TRUE(openssl.waitForFinished(60000));
     ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
 
     auto service = test::DataServiceProcess::Start(
-        {(*db)->Connect_String(), {test::kTestSignKey},
+        {(*db)->Connect_String(),
+         {test::kTestSignKey},
          {QStringLiteral("tls_cert = ") + cert, QStringLiteral("tls_key = ") + key}});
     ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
     ASSERT_TRUE((*service)->Address().startsWith(QStringLiteral("https://")));
 
     const QString probe = Signed(QStringLiteral("select Count(*) from FNC01"));
-    const auto trusted = RemoteSource(New_Client(cert), (*service)->Address(), QString()).Run(probe);
+    const auto trusted =
+        RemoteSource(New_Client(cert), (*service)->Address(), QString()).Run(probe);
     ASSERT_TRUE(trusted.ok()) << trusted.error().message.toStdString();
     EXPECT_EQ(trusted->Field(0), QStringLiteral("3"));
 

@@ -18,7 +18,8 @@ TEST(PostgresStatementCheck, AdmitsTheProgramsKindOfSelect) {
         "COUNT(*) = 12) X",
         "SELECT COUNT(*) FROM KPT08 T WHERE NOT EXISTS (SELECT 1 FROM KPC05 K WHERE "
         "K.BRANCH=T.BRANCH AND K.FEE_KIND=T.FEE_KIND)",
-        "SELECT CAST(1500 AS DECIMAL(12,2)), CASE WHEN FEE_KIND='01' THEN 1 ELSE 2.5 END FROM KPT08",
+        "SELECT CAST(1500 AS DECIMAL(12,2)), CASE WHEN FEE_KIND='01' THEN 1 ELSE 2.5 END FROM "
+        "KPT08",
         "SELECT CAST(SUM(ADJ_AMT) AS BIGINT) AS TOTAL FROM KPT08 X ORDER BY TOTAL",
         "SELECT COUNT(*) FROM (SELECT CAST(FEE_YM AS INTEGER) AS YM FROM KPT08) X WHERE YM > 1",
         "select NAME_CHI from KPM01 where NAME_ENG LIKE '%''%' and NAME_CHI <> '學費'",
@@ -37,7 +38,8 @@ TEST(PostgresStatementCheck, AdmitsTheProgramsKindOfSelect) {
 TEST(PostgresStatementCheck, RefusesWhatPostgresqlWouldReadAsMore) {
     const char* const refused[] = {
         // A comment runs to the line end only; the check once stopped at form feed or "'".
-        "select 1 --'\n; commit; begin transaction read write; update KPT08 set ADJ_AMT=0; commit; --'",
+        "select 1 --'\n; commit; begin transaction read write; update KPT08 set ADJ_AMT=0; commit; "
+        "--'",
         "select 1 from FNC01 --\r; delete from FNC01",
         "select 1 from FNC01 \f; delete from FNC01",
         "select 1 from FNC01 \v; delete from FNC01",
@@ -57,7 +59,9 @@ TEST(PostgresStatementCheck, RefusesWhatPostgresqlWouldReadAsMore) {
         "select set_config('statement_timeout', '0', false)",
         "select lo_creat(-1)",
         "select pg_create_physical_replication_slot('s', true)",
-        "select pg_stat_reset()", "select pg_switch_wal()", "select pg_notify('c', 'x')",
+        "select pg_stat_reset()",
+        "select pg_switch_wal()",
+        "select pg_notify('c', 'x')",
         "select pg_catalog.pg_read_file('x') from FNC01",
         "select A.pg_read_file from FNC01 A",
         "select * from pg_stat_activity",

@@ -22,9 +22,9 @@ const QString kRows = QStringLiteral(
 QString Counts(const QString& connect) {
     auto db = platform::OdbcConnection::Open(connect);
     if (!db) return db.error().message;
-    auto r = (*db)->Run(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM FNC01), (SELECT COUNT(*) FROM KPT08), "
-        "(SELECT SUM(ADJ_AMT) FROM KPT08)"));
+    auto r = (*db)->Run(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM FNC01), (SELECT COUNT(*) FROM KPT08), "
+                       "(SELECT SUM(ADJ_AMT) FROM KPT08)"));
     if (!r) return r.error().message;
     return r->Field(0).value_or(QString()) + QLatin1Char('/') + r->Field(1).value_or(QString()) +
            QLatin1Char('/') + r->Field(2).value_or(QString());

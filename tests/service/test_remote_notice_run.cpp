@@ -20,9 +20,12 @@ const QString kRows = QStringLiteral(
     "INSERT INTO KPM02 (BRANCH, CLASS_KEY, CLASS_NAME_CHI, CLASS_TYPE, STATUS_CODE) "
     "VALUES ('A', 'K1', '小班', '1', '1');"
     "INSERT INTO KPC05 (BRANCH, FEE_KIND, FEE_KIND_DESC) VALUES ('A', '01', '學費');"
-    "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('A', 'A00001', '王小明', '1');"
-    "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('A', 'A00002', '林小美', '1');"
-    "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('A', 'A00003', '陳大同', '1');"
+    "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('A', 'A00001', '王小明', "
+    "'1');"
+    "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('A', 'A00002', '林小美', "
+    "'1');"
+    "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('A', 'A00003', '陳大同', "
+    "'1');"
     "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT) "
     "VALUES ('A', 'K1', 'A00001', '202403', '01', '2', 3000);"
     "INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, FEE_WAY, ADJ_AMT) "
@@ -50,15 +53,17 @@ protected:
         inputs_.txtFEE_YM_ST = QStringLiteral("113/03");
         ASSERT_TRUE(notice::Recreate_Work_Tables(inputs_.work_database));
         for (const char* stud : {"A00001", "A00002", "A00003"})
-            inputs_.rows.push_back({QStringLiteral("v"), QStringLiteral("K1"), QStringLiteral("小班"),
-                                    QString::fromLatin1(stud), QStringLiteral("學生")});
+            inputs_.rows.push_back({QStringLiteral("v"), QStringLiteral("K1"),
+                                    QStringLiteral("小班"), QString::fromLatin1(stud),
+                                    QStringLiteral("學生")});
         inputs_.Print_Count = notice::Count_Print_Rows(inputs_.rows);
     }
 
     QStringList Students_In_Work_Table() {
         test::SqliteReader reader(inputs_.work_database);
         QStringList students;
-        for (const auto& row : reader.Rows(QStringLiteral("SELECT STUD_NO FROM WK_KP63370_4 ORDER BY SORT_NO")))
+        for (const auto& row :
+             reader.Rows(QStringLiteral("SELECT STUD_NO FROM WK_KP63370_4 ORDER BY SORT_NO")))
             students << row.at(0).value_or(QString());
         return students;
     }
@@ -74,7 +79,8 @@ TEST_P(RemoteNoticeRun, AnOutagePartWayEndsTheRunWithAMessageAndNothingToPrint) 
     ASSERT_NE(program_->Service(), nullptr);
     const notice::NoticeResult first = notice::Build_Three_Part_Notices(inputs_);
     ASSERT_TRUE(first.built) << first.built.error().message.toStdString();
-    const QStringList all{QStringLiteral("A00001"), QStringLiteral("A00002"), QStringLiteral("A00003")};
+    const QStringList all{QStringLiteral("A00001"), QStringLiteral("A00002"),
+                          QStringLiteral("A00003")};
     ASSERT_EQ(Students_In_Work_Table(), all);
     messages_.clear();
 
@@ -100,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
     Backends, RemoteNoticeRun,
     testing::Combine(
         testing::Values(Backend::RemoteSqlite, Backend::RemotePostgres),
-        testing::Values(Outage{"stopped", [](test::DataServiceProcess& s) { EXPECT_EQ(s.Stop(), 0); }},
+        testing::Values(Outage{"stopped",
+                               [](test::DataServiceProcess& s) { EXPECT_EQ(s.Stop(), 0); }},
                         Outage{"not_answering", [](test::DataServiceProcess& s) { s.Freeze(); }})),
     [](const auto& info) {
         return test::Backend_Text(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;

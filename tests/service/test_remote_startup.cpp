@@ -67,8 +67,9 @@ protected:
     }
 
     StartupOutcome Start(const QString& user, const QString& program = QStringLiteral("KP63370")) {
-        return test::Run_Startup_In(tree_, program, {user, QStringLiteral("名"), QStringLiteral("A"),
-                                                     QStringLiteral("禾穗幼稚園")});
+        return test::Run_Startup_In(
+            tree_, program,
+            {user, QStringLiteral("名"), QStringLiteral("A"), QStringLiteral("禾穗幼稚園")});
     }
 
     InstalledTree tree_;
@@ -103,12 +104,13 @@ TEST_P(RemoteStartupTest, ChecksThePermissionOfTheProgram) {
              Case{"NOGROUP", "KP63370", false},
              Case{"GHOST", "KP63370", false},
              Case{"x' OR '1'='1", "KP63370", false},
-             Case{"林𠀋😀", "KP63370", true},   // outside the BMP: reaches the query whole
+             Case{"林𠀋😀", "KP63370", true},  // outside the BMP: reaches the query whole
              Case{"😀", "KP63370", false},
              Case{"x'; DELETE FROM PMC01; --", "KP63370", false},
          }) {
         messages_.clear();
-        const StartupOutcome outcome = Start(QString::fromUtf8(c.user), QString::fromUtf8(c.program));
+        const StartupOutcome outcome =
+            Start(QString::fromUtf8(c.user), QString::fromUtf8(c.program));
         EXPECT_EQ(outcome, c.allowed ? StartupOutcome::Ready : StartupOutcome::Refused)
             << c.user << " " << c.program;
         EXPECT_EQ(messages_.messages().size(), c.allowed ? 0u : 1u) << c.user;
@@ -131,16 +133,28 @@ TEST_P(RemoteStartupTest, EveryWrongOrMissingPieceIsAFailedConnection) {
     };
     const Case cases[] = {
         {"Enc.rpt missing", [&] { ASSERT_TRUE(QFile::remove(tree_.Report_Dir() + "Enc.rpt")); }},
-        {"another signing key", [&] { Write_Keys({QStringLiteral("guessed key"), test::kTestAccessKey}); }},
-        {"wrong access key", [&] { Write_Keys({test::kTestSignKey, QStringLiteral("wrong")}); }},
+        {"another signing key",
+         [&] {
+             Write_Keys({QStringLiteral("guessed key"), test::kTestAccessKey});
+         }},
+        {"wrong access key",
+         [&] {
+             Write_Keys({test::kTestSignKey, QStringLiteral("wrong")});
+         }},
         {"no access key", [&] { Write_Keys({test::kTestSignKey}); }},
         {"other weights than the service",
-         [&] { ASSERT_TRUE(tree_.Write_Lines("Report/Remote.txt", {"sign_weights = 1 2 3 4 5 6 7 8"})); }},
-        {"malformed Remote.txt", [&] { ASSERT_TRUE(tree_.Write_Lines("Report/Remote.txt", {"timeout = soon"})); }},
-        {"nothing at the address", [&] { ASSERT_TRUE(tree_.Write_Connect("http://127.0.0.1:1/")); }},
+         [&] {
+             ASSERT_TRUE(
+                 tree_.Write_Lines("Report/Remote.txt", {"sign_weights = 1 2 3 4 5 6 7 8"}));
+         }},
+        {"malformed Remote.txt",
+         [&] { ASSERT_TRUE(tree_.Write_Lines("Report/Remote.txt", {"timeout = soon"})); }},
+        {"nothing at the address",
+         [&] { ASSERT_TRUE(tree_.Write_Connect("http://127.0.0.1:1/")); }},
         {"service that never answers",
          [&] {
-             ASSERT_TRUE(tree_.Write_Connect(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort())));
+             ASSERT_TRUE(tree_.Write_Connect(
+                 QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort())));
              ASSERT_TRUE(tree_.Write_Lines("Report/Remote.txt", {"timeout = 1"}));
          }},
         {"service stopped", [&] { EXPECT_EQ(service_->Stop(), 0); }},
@@ -193,13 +207,15 @@ TEST_P(RemoteStartupTest, SecretsThatProtectNothingAreAFailedConnection) {
 TEST_P(RemoteStartupTest, SharedSigningRuleFromRemoteTxtAndServiceConfig) {
     Start_Service({QStringLiteral("sign_weights = 101 -7 3 0 65535 2 2147483647 9"),
                    QStringLiteral("sign_fold = low15")});
-    ASSERT_TRUE(tree_.Write_Lines("Report/Remote.txt", {"# the school's own rule",
-                                                        "sign_weights = 101 -7 3 0 65535 2 2147483647 9",
-                                                        "sign_fold = low15", "timeout = 10"}));
+    ASSERT_TRUE(tree_.Write_Lines(
+        "Report/Remote.txt",
+        {"# the school's own rule", "sign_weights = 101 -7 3 0 65535 2 2147483647 9",
+         "sign_fold = low15", "timeout = 10"}));
     ASSERT_EQ(Start(QStringLiteral("BOTH")), StartupOutcome::Ready);
     EXPECT_EQ(Context().Sign_Rule.fold, platform::SignFold::Low15);
     // Double-byte characters in the text are signed under the same rule on both sides.
-    QString sql = QStringLiteral("select FUNC_NAME from FNC01 where FUNC_NAME='學生繳費通知單列印'");
+    QString sql =
+        QStringLiteral("select FUNC_NAME from FNC01 where FUNC_NAME='學生繳費通知單列印'");
     ASSERT_TRUE(Open_Query(sql));
     EXPECT_EQ(Query_Result().RecordCount(), 1);
     Close_Query();
@@ -243,6 +259,7 @@ TEST_P(RemoteStartupTest, AQueryAfterTheServiceStoppedFailsAndLeavesNoRows) {
     EXPECT_FALSE(Get_Scalar(scalar));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RemoteStartupTest, kp::test::All_Backends(), kp::test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, RemoteStartupTest, kp::test::All_Backends(),
+                         kp::test::Backend_Name);
 
 }  // namespace

@@ -69,9 +69,11 @@ TEST_P(RemoteStartupProcess, ConnectionFailedOnStandardErrorAndANonZeroEnd) {
         QString connect;
         QStringList enc;
     } cases[] = {
-        {"nothing listens at the address", QStringLiteral("http://127.0.0.1:%1/").arg(free_port),
+        {"nothing listens at the address",
+         QStringLiteral("http://127.0.0.1:%1/").arg(free_port),
          {kp::test::kTestSignKey, kp::test::kTestAccessKey}},
-        {"the service refuses the signature", (*service)->Address(),
+        {"the service refuses the signature",
+         (*service)->Address(),
          {guessed_key, kp::test::kTestAccessKey}},
     };
     for (const auto& c : cases) {
@@ -81,8 +83,7 @@ TEST_P(RemoteStartupProcess, ConnectionFailedOnStandardErrorAndANonZeroEnd) {
         EXPECT_EQ(run.exit_code, 1) << c.why << ": " << run.standard_error.toStdString();
         EXPECT_TRUE(run.standard_error.contains(QStringLiteral("連線失敗！")))
             << c.why << ": " << run.standard_error.toStdString();
-        for (const QString& key : c.enc)
-            EXPECT_FALSE(run.standard_error.contains(key)) << c.why;
+        for (const QString& key : c.enc) EXPECT_FALSE(run.standard_error.contains(key)) << c.why;
     }
     EXPECT_TRUE((*service)->Output(1).contains(QStringLiteral("outcome=bad_signature")))
         << (*service)->Output().toStdString();

@@ -39,30 +39,36 @@ TEST_P(RequestFraming, FramesOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequestFraming,
     testing::Values(
-        FramingCase{"HeaderNotEnded", kHead + "Content-Length: 3\r\n", Framing::Kind::Incomplete, 0, ""},
-        FramingCase{"BodyShort", kHead + "Content-Length: 3\r\n\r\nab", Framing::Kind::Incomplete, 0, ""},
+        FramingCase{"HeaderNotEnded", kHead + "Content-Length: 3\r\n", Framing::Kind::Incomplete, 0,
+                    ""},
+        FramingCase{"BodyShort", kHead + "Content-Length: 3\r\n\r\nab", Framing::Kind::Incomplete,
+                    0, ""},
         FramingCase{"BodyWhole", kHead + "Content-Length: 3\r\n\r\nabc", Framing::Kind::Complete,
                     kHead.size() + 24, ""},
-        FramingCase{"NextRequestBehind", kHead + "content-length:3\r\n\r\nabcPOST", Framing::Kind::Complete,
-                    kHead.size() + 23, ""},
+        FramingCase{"NextRequestBehind", kHead + "content-length:3\r\n\r\nabcPOST",
+                    Framing::Kind::Complete, kHead.size() + 23, ""},
         FramingCase{"NoBody", "GET / HTTP/1.1\r\n\r\n", Framing::Kind::Complete, 18, ""},
-        FramingCase{"OverTheLimit", kHead + "Content-Length: 101\r\n\r\n", Framing::Kind::Refused, 0, "too_large"},
+        FramingCase{"OverTheLimit", kHead + "Content-Length: 101\r\n\r\n", Framing::Kind::Refused,
+                    0, "too_large"},
         FramingCase{"HugeLength", kHead + "Content-Length: 99999999999999999999\r\n\r\n",
                     Framing::Kind::Refused, 0, "malformed"},
-        FramingCase{"SignedLength", kHead + "Content-Length: -1\r\n\r\n", Framing::Kind::Refused, 0, "malformed"},
+        FramingCase{"SignedLength", kHead + "Content-Length: -1\r\n\r\n", Framing::Kind::Refused, 0,
+                    "malformed"},
         FramingCase{"TwoLengths", kHead + "Content-Length: 3\r\nContent-Length: 3\r\n\r\nabc",
                     Framing::Kind::Refused, 0, "malformed"},
-        FramingCase{"Chunked", kHead + "Transfer-Encoding: chunked\r\n\r\n", Framing::Kind::Refused, 0, "malformed"},
+        FramingCase{"Chunked", kHead + "Transfer-Encoding: chunked\r\n\r\n", Framing::Kind::Refused,
+                    0, "malformed"},
         FramingCase{"Gzip", kHead + "Content-Encoding: gzip\r\nContent-Length: 3\r\n\r\nabc",
                     Framing::Kind::Refused, 0, "malformed"},
         FramingCase{"Identity", kHead + "Content-Encoding: identity\r\nContent-Length: 1\r\n\r\na",
                     Framing::Kind::Complete, kHead.size() + 50, ""},
-        FramingCase{"HeaderTooLong", kHead + "X: " + std::string(20000, 'a'), Framing::Kind::Refused, 0,
-                    "malformed"}),
+        FramingCase{"HeaderTooLong", kHead + "X: " + std::string(20000, 'a'),
+                    Framing::Kind::Refused, 0, "malformed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestFraming, AsksForContinueWhenTheClientWaitsForIt) {
-    const Framing f = Frame_Request(kHead + "Expect: 100-continue\r\nContent-Length: 3\r\n\r\n", 100);
+    const Framing f =
+        Frame_Request(kHead + "Expect: 100-continue\r\nContent-Length: 3\r\n\r\n", 100);
     EXPECT_EQ(f.kind, Framing::Kind::Incomplete);
     EXPECT_TRUE(f.expects_continue);
 }

@@ -68,7 +68,8 @@ protected:
 
     // The clerk's query, with a timeout that only guards against a hang.
     void Expect_Clerk_Answered() {
-        auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(20), QString()});
+        auto client =
+            std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(20), QString()});
         const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey)
                            .Run(Signed(kClerkQuery));
         ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
@@ -91,16 +92,19 @@ TEST_P(ServiceBounds, CompressedBodiesAreRefusedBeforeTheyInflate) {
     for (const QByteArray& encoding : {QByteArray("deflate"), QByteArray("gzip")}) {
         RawConnection c(service_->Port());
         ASSERT_TRUE(c.Connected());
-        ASSERT_TRUE(c.Send(Post_Head(deflated.size(), "Content-Encoding: " + encoding + "\r\n") + deflated));
+        ASSERT_TRUE(c.Send(Post_Head(deflated.size(), "Content-Encoding: " + encoding + "\r\n") +
+                           deflated));
         const QByteArray answer = c.Read_To_End();
-        EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << encoding.constData() << ": " << answer.left(200).constData();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 400"))
+            << encoding.constData() << ": " << answer.left(200).constData();
         EXPECT_TRUE(answer.contains("\"malformed\"")) << answer.constData();
     }
     // Chunked bodies have no length to check in advance either.
     RawConnection chunked(service_->Port());
     ASSERT_TRUE(chunked.Connected());
-    ASSERT_TRUE(chunked.Send("POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                             "5\r\nhello\r\n0\r\n\r\n"));
+    ASSERT_TRUE(
+        chunked.Send("POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "5\r\nhello\r\n0\r\n\r\n"));
     EXPECT_TRUE(chunked.Read_To_End().startsWith("HTTP/1.1 400"));
     // A stated length over the limit is refused before the body is sent.
     RawConnection huge(service_->Port());
@@ -143,7 +147,8 @@ TEST_P(ServiceBounds, PartlySentBodiesHoldBoundedMemoryInAll) {
     // The service reads on and closes the largest until what it holds is within the bound.
     std::vector<bool> closed(senders.size(), false);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::count(closed.begin(), closed.end(), true) < 200 && std::chrono::steady_clock::now() < until) {
+    while (std::count(closed.begin(), closed.end(), true) < 200 &&
+           std::chrono::steady_clock::now() < until) {
         for (std::size_t i = 0; i < senders.size(); ++i)
             closed[i] = closed[i] || senders[i]->Closed_By_Service(std::chrono::milliseconds(1));
     }
@@ -154,7 +159,8 @@ TEST_P(ServiceBounds, PartlySentBodiesHoldBoundedMemoryInAll) {
 
 // At the connection cap the connections that have waited longest make room for new ones.
 TEST_P(ServiceBounds, AtTheConnectionCapTheOldestIdleConnectionsMakeRoom) {
-    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_connections = 50"), QStringLiteral("workers = 2")}));
+    ASSERT_NO_FATAL_FAILURE(
+        Start({QStringLiteral("max_connections = 50"), QStringLiteral("workers = 2")}));
     std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < 200; ++i) {
         idle.push_back(std::make_unique<RawConnection>(service_->Port()));
@@ -183,8 +189,8 @@ TEST_P(ServiceBounds, ARequestTricklingInIsCutOffAtTheTimeout) {
 // An answer is measured while its rows are read, so that one far over max_answer is refused
 // before it is held: 60 rows of four 600 KB texts (144 MB) against a limit of 4 MB.
 TEST_P(ServiceBounds, AnAnswerFarOverMaxAnswerIsRefusedBeforeItIsHeld) {
-    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("max_answer = 4194304"),
-                                   QStringLiteral("max_body = 16777216")}));
+    ASSERT_NO_FATAL_FAILURE(
+        Start({QStringLiteral("max_answer = 4194304"), QStringLiteral("max_body = 16777216")}));
     const auto count_rows = [&] {
         auto direct = OdbcConnection::Open(db_->Connect_String());
         if (!direct) return direct.error().message;
@@ -197,7 +203,8 @@ TEST_P(ServiceBounds, AnAnswerFarOverMaxAnswerIsRefusedBeforeItIsHeld) {
     auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
     const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey).Run(Signed(sql));
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().message.contains(QStringLiteral("too_large"))) << r.error().message.toStdString();
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("too_large")))
+        << r.error().message.toStdString();
     // A few copies of the request and of the rows within the limit; not the answer's 144 MB.
     const qint64 peak = service_->Peak_Memory_Kib();
     EXPECT_GT(peak, 0);
@@ -219,7 +226,8 @@ TEST_P(ServiceBounds, ARowOfMoreColumnsThanTheProgramsAskForIsRefusedOnSqlite) {
     auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
     const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey).Run(Signed(sql));
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error"))) << r.error().message.toStdString();
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error")))
+        << r.error().message.toStdString();
     const qint64 peak = service_->Peak_Memory_Kib();
     EXPECT_LT(peak, 128 * 1024) << "peak resident size of the service: " << peak << " KiB";
     Expect_Clerk_Answered();
@@ -231,18 +239,21 @@ TEST_P(ServiceBounds, ARowOfMoreColumnsThanTheProgramsAskForIsRefusedOnSqlite) {
 // answers are over max_answer here, which SQLite's row is not: it is read all the same.)
 TEST_P(ServiceBounds, KeptStatementsHoldNoLargeValuesAfterTheirAnswer) {
     if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "SQLite's kept statements";
-    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("workers = 1"), QStringLiteral("max_answer = 1048576")}));
+    ASSERT_NO_FATAL_FAILURE(
+        Start({QStringLiteral("workers = 1"), QStringLiteral("max_answer = 1048576")}));
     // A text of 600 KB doubled up from one name, 40 times in one row: 24 MB of values.
     QString doubled = QStringLiteral("SELECT FUNC_NAME AS A0 FROM FNC01 WHERE FUNC_ID = 'F001'");
     for (int k = 1; k <= 12; ++k)
-        doubled = QStringLiteral("SELECT A%1 || A%1 AS A%2 FROM (%3) T%2").arg(k - 1).arg(k).arg(doubled);
+        doubled =
+            QStringLiteral("SELECT A%1 || A%1 AS A%2 FROM (%3) T%2").arg(k - 1).arg(k).arg(doubled);
     QStringList columns;
     for (int i = 0; i < 40; ++i) columns << QStringLiteral("A12");
     auto client = std::make_shared<HttpClient>(HttpOptions{std::chrono::seconds(60), QString()});
     RemoteSource source(client, service_->Address(), test::kTestAccessKey);
     for (int i = 0; i < 40; ++i) {
         const QString sql = QStringLiteral("SELECT %1 FROM (%2) Z WHERE %3 = %3")
-                                .arg(columns.join(QLatin1Char(',')), doubled).arg(i);
+                                .arg(columns.join(QLatin1Char(',')), doubled)
+                                .arg(i);
         const auto r = source.Run(Signed(sql));
         ASSERT_FALSE(r.ok());
         ASSERT_TRUE(r.error().message.contains(QStringLiteral("too_large")))
@@ -273,7 +284,8 @@ TEST_P(ServiceBounds, AHugeSortFillsNoDisk) {
                            "SELECT a.FUNC_ID FROM FNC01 a, FNC01 b, FNC01 c, FNC01 d "
                            "ORDER BY a.FUNC_NAME || b.FUNC_NAME || c.FUNC_NAME || d.FUNC_NAME")));
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error"))) << r.error().message.toStdString();
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("database_error")))
+        << r.error().message.toStdString();
     EXPECT_LT(Written_Bytes(service_->Pid()) - before, 16 << 20);
     EXPECT_LT(service_->Peak_Memory_Kib(), 1024 * 1024);
     Expect_Clerk_Answered();
@@ -286,7 +298,8 @@ TEST_P(ServiceBounds, AnAnswerOverMaxAnswerIsRefusedNotCut) {
     const auto r = RemoteSource(client, service_->Address(), test::kTestAccessKey)
                        .Run(Signed(QStringLiteral("SELECT FUNC_ID, FUNC_NAME FROM FNC01")));
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().message.contains(QStringLiteral("too_large"))) << r.error().message.toStdString();
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("too_large")))
+        << r.error().message.toStdString();
     Expect_Clerk_Answered();
 }
 

@@ -69,18 +69,18 @@ TEST_P(BadServiceConfig, IsRefusedNamingTheKeyAndNoSecret) {
     EXPECT_FALSE(config.error().message.contains(QStringLiteral("hunter2")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ServiceConfig, BadServiceConfig,
-    testing::Values(std::make_pair("listen = 127.0.0.1", "listen"),
-                    std::make_pair("listen = host:99999", "listen"),
-                    std::make_pair("tls_cert = c.pem", "tls_key"),
-                    std::make_pair("max_rows = 0", "max_rows"),
-                    std::make_pair("max_body = 10", "max_body"),
-                    std::make_pair("workers = many", "workers"),
-                    std::make_pair("timeout = 0", "timeout"),
-                    std::make_pair("sign_fold = xor", "sign_fold"),
-                    std::make_pair("conect = x", "conect"),
-                    std::make_pair("connect = DRIVER=Y;PWD=hunter2", "connect")));
+INSTANTIATE_TEST_SUITE_P(ServiceConfig, BadServiceConfig,
+                         testing::Values(std::make_pair("listen = 127.0.0.1", "listen"),
+                                         std::make_pair("listen = host:99999", "listen"),
+                                         std::make_pair("tls_cert = c.pem", "tls_key"),
+                                         std::make_pair("max_rows = 0", "max_rows"),
+                                         std::make_pair("max_body = 10", "max_body"),
+                                         std::make_pair("workers = many", "workers"),
+                                         std::make_pair("timeout = 0", "timeout"),
+                                         std::make_pair("sign_fold = xor", "sign_fold"),
+                                         std::make_pair("conect = x", "conect"),
+                                         std::make_pair("connect = DRIVER=Y;PWD=hunter2",
+                                                        "connect")));
 
 TEST(ServiceConfig, ConnectAndEncAreRequired) {
     EXPECT_FALSE(Parse_Service_Config({QStringLiteral("enc = e")}, QString()).ok());

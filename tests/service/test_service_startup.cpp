@@ -29,29 +29,36 @@ TEST(ServiceStartup, BadSettingsEndTheServiceWithAMessage) {
     } cases[] = {
         {"no_connect", {QStringLiteral("enc = Enc.rpt")}, enc, "connect"},
         {"no_enc_file",
-         {QStringLiteral("connect = ") + connect, QStringLiteral("enc = Missing.rpt")}, {}, "enc"},
+         {QStringLiteral("connect = ") + connect, QStringLiteral("enc = Missing.rpt")},
+         {},
+         "enc"},
         {"unknown_key",
          {QStringLiteral("connect = ") + connect, QStringLiteral("enc = Enc.rpt"),
           QStringLiteral("max_row = 5")},
-         enc, "max_row"},
+         enc,
+         "max_row"},
         {"unreachable_database",
          {QStringLiteral("connect = DRIVER=PostgreSQL Unicode;Server=127.0.0.1;Port=1;"
                          "Database=x;Uid=u;PWD=hunter2;"),
           QStringLiteral("enc = Enc.rpt"), QStringLiteral("timeout = 5")},
-         enc, "資料庫連線失敗"},
+         enc,
+         "資料庫連線失敗"},
         {"missing_sqlite_file",
          {QStringLiteral("connect = DRIVER=SQLite3;Database=") + missing_file,
           QStringLiteral("enc = Enc.rpt")},
-         enc, "無法唯讀開啟 SQLite 資料庫"},
+         enc,
+         "無法唯讀開啟 SQLite 資料庫"},
         {"missing_tls_files",
          {QStringLiteral("connect = ") + connect, QStringLiteral("enc = Enc.rpt"),
           QStringLiteral("listen = 127.0.0.1:0"), QStringLiteral("tls_cert = none.pem"),
           QStringLiteral("tls_key = none.key")},
-         enc, "TLS"},
+         enc,
+         "TLS"},
         {"port_in_use",
          {QStringLiteral("connect = ") + connect, QStringLiteral("enc = Enc.rpt"),
           QStringLiteral("listen = 127.0.0.1:%1").arg(taken.serverPort())},
-         enc, "無法在"},
+         enc,
+         "無法在"},
     };
     for (const auto& c : cases) {
         const ServiceExit result = Run_Service_To_End(c.config, c.enc);
@@ -69,7 +76,8 @@ TEST(ServiceStartup, SecretsThatProtectNothingEndTheServiceWithAMessage) {
     auto db = TestDatabase::Create(Backend::Sqlite);
     ASSERT_TRUE(db.ok()) << db.error().message.toStdString();
     const QStringList config{QStringLiteral("connect = ") + (*db)->Connect_String(),
-                             QStringLiteral("enc = Enc.rpt"), QStringLiteral("listen = 127.0.0.1:0")};
+                             QStringLiteral("enc = Enc.rpt"),
+                             QStringLiteral("listen = 127.0.0.1:0")};
     const struct {
         const char* name;
         QStringList enc;

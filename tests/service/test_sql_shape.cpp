@@ -41,28 +41,51 @@ TEST_P(SqlShape, LiftsEachLiteralOrLeavesTheTextAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqlShape,
     testing::Values(
-        ShapeCase{"NoLiteral", "select Count(*) from FNC01", true, "select Count(*) from FNC01",
-                  {}},
-        ShapeCase{"Lookup", "select NAME_CHI from KPM01 where BRANCH='A' and STUD_NO='A00001'",
-                  true, "select NAME_CHI from KPM01 where BRANCH=? and STUD_NO=?",
+        ShapeCase{
+            "NoLiteral", "select Count(*) from FNC01", true, "select Count(*) from FNC01", {}},
+        ShapeCase{"Lookup",
+                  "select NAME_CHI from KPM01 where BRANCH='A' and STUD_NO='A00001'",
+                  true,
+                  "select NAME_CHI from KPM01 where BRANCH=? and STUD_NO=?",
                   {"A", "A00001"}},
-        ShapeCase{"DoubledQuoteAndEmpty", "x = 'it''s' or y = '' or z = ''''", true,
-                  "x = ? or y = ? or z = ?", {"it's", "", "'"}},
+        ShapeCase{"DoubledQuoteAndEmpty",
+                  "x = 'it''s' or y = '' or z = ''''",
+                  true,
+                  "x = ? or y = ? or z = ?",
+                  {"it's", "", "'"}},
         ShapeCase{"OutsideAscii", "where REMK2 = '王小明'", true, "where REMK2 = ?", {"王小明"}},
-        ShapeCase{"QuotesInNames", "select \"it's\", `a'b`, [c'd] from T where e='f'", true,
-                  "select \"it's\", `a'b`, [c'd] from T where e=?", {"f"}},
-        ShapeCase{"DoubledQuoteInName", "select \"a\"\"'\" from T", true,
-                  "select \"a\"\"'\" from T", {}},
-        ShapeCase{"QuotesInComments", "select a -- it's\nfrom T /* 'x' */ where b='c'", true,
-                  "select a -- it's\nfrom T /* 'x' */ where b=?", {"c"}},
-        ShapeCase{"CommentToTheEnd", "select a from T where b='c' -- 'd'", true,
-                  "select a from T where b=? -- 'd'", {"c"}},
-        ShapeCase{"OpenCommentToTheEnd", "select a from T where b='c' /* 'd'", true,
-                  "select a from T where b=? /* 'd'", {"c"}},
-        ShapeCase{"SlashStarSlashIsNoClose", "select a /*/ 'x' */ from T", true,
-                  "select a /*/ 'x' */ from T", {}},
-        ShapeCase{"BackslashIsItself", "select 'a\\' , ' from T' from T", true,
-                  "select ? , ? from T", {"a\\", " from T"}},
+        ShapeCase{"QuotesInNames",
+                  "select \"it's\", `a'b`, [c'd] from T where e='f'",
+                  true,
+                  "select \"it's\", `a'b`, [c'd] from T where e=?",
+                  {"f"}},
+        ShapeCase{
+            "DoubledQuoteInName", "select \"a\"\"'\" from T", true, "select \"a\"\"'\" from T", {}},
+        ShapeCase{"QuotesInComments",
+                  "select a -- it's\nfrom T /* 'x' */ where b='c'",
+                  true,
+                  "select a -- it's\nfrom T /* 'x' */ where b=?",
+                  {"c"}},
+        ShapeCase{"CommentToTheEnd",
+                  "select a from T where b='c' -- 'd'",
+                  true,
+                  "select a from T where b=? -- 'd'",
+                  {"c"}},
+        ShapeCase{"OpenCommentToTheEnd",
+                  "select a from T where b='c' /* 'd'",
+                  true,
+                  "select a from T where b=? /* 'd'",
+                  {"c"}},
+        ShapeCase{"SlashStarSlashIsNoClose",
+                  "select a /*/ 'x' */ from T",
+                  true,
+                  "select a /*/ 'x' */ from T",
+                  {}},
+        ShapeCase{"BackslashIsItself",
+                  "select 'a\\' , ' from T' from T",
+                  true,
+                  "select ? , ? from T",
+                  {"a\\", " from T"}},
         ShapeCase{"BlobLiteral", "select X'41' from T", false, "", {}},
         ShapeCase{"NameRunIntoText", "select abc'x' from T", false, "", {}},
         ShapeCase{"NumberRunIntoText", "select 1'x' from T", false, "", {}},
@@ -75,8 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"AtParameter", "where a=@x", false, "", {}},
         ShapeCase{"DollarParameter", "where a=$x", false, "", {}},
         ShapeCase{"HashParameter", "where a=#1", false, "", {}},
-        ShapeCase{"ParameterMarksInsideQuotesAreText", "where a='?:@#$' and \"?\"=1", true,
-                  "where a=? and \"?\"=1", {"?:@#$"}}),
+        ShapeCase{"ParameterMarksInsideQuotesAreText",
+                  "where a='?:@#$' and \"?\"=1",
+                  true,
+                  "where a=? and \"?\"=1",
+                  {"?:@#$"}}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 const QString kRows = QStringLiteral(
@@ -146,8 +172,8 @@ TEST(SqliteKeptStatements, ATextWithOtherLiteralsAnswersItsOwnRowsAndNames) {
         const auto expected = (*direct)->Run(c.sql);
         ASSERT_TRUE(expected.ok()) << expected.error().message.toStdString();
         const auto answered = kept.Run(c.sql, {1000});
-        ASSERT_TRUE(answered.ok()) << c.sql.toStdString() << ": "
-                                   << answered.error().message.toStdString();
+        ASSERT_TRUE(answered.ok())
+            << c.sql.toStdString() << ": " << answered.error().message.toStdString();
         EXPECT_EQ(answered->Rows(), expected->Rows()) << c.sql.toStdString();
         EXPECT_EQ(answered->Columns(), c.columns) << c.sql.toStdString();
     }

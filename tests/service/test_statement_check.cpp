@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"quoted_name", "select \"Fee Kind\" from T"},
         Case{"lowercase_select_with_newlines", "\r\n\tselect\r\nA\r\nfrom T"},
         Case{"odbc_scalar_function",
-             "select PREPAY_AMT from KPM06 where BRANCH='A' AND {fn substring(prepay_date,1,6)}='202403'"},
+             "select PREPAY_AMT from KPM06 where BRANCH='A' AND {fn "
+             "substring(prepay_date,1,6)}='202403'"},
         Case{"odbc_date_and_outer_join",
              "select * from {oj A left outer join B on A.X=B.X} where D > {d '2024-03-01'}"}));
 
@@ -57,7 +58,8 @@ class Refused : public testing::TestWithParam<Case> {};
 TEST_P(Refused, FailsTheCheckWithAReason) {
     const kp::Status s = Check_Read_Only_Select(QString::fromUtf8(GetParam().sql));
     ASSERT_FALSE(s.ok());
-    EXPECT_TRUE(s.error().message.startsWith(QStringLiteral("不接受的查詢："))) << s.error().message.toStdString();
+    EXPECT_TRUE(s.error().message.startsWith(QStringLiteral("不接受的查詢：")))
+        << s.error().message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"empty", ""}, Case{"blank", "  \r\n "}, Case{"comment_only", "-- select\n"},
         Case{"insert", "INSERT INTO T VALUES (1)"}, Case{"update", "update T set A=1"},
         Case{"delete", "DELETE FROM T"}, Case{"drop", "DROP TABLE T"},
-        Case{"create", "CREATE TABLE X (A int)"}, Case{"with_cte", "with x as (select 1) select * from x"},
+        Case{"create", "CREATE TABLE X (A int)"},
+        Case{"with_cte", "with x as (select 1) select * from x"},
         Case{"pragma", "PRAGMA query_only = 0"}, Case{"values", "values (1)"},
         // A second statement.
         Case{"stacked_delete", "SELECT A FROM T; DELETE FROM T"},
@@ -82,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"quoted_function_name", "select \"set_config\"('a','b',false)"},
         Case{"schema_qualified_function", "select pg_catalog.set_config('a','b',false)"},
         Case{"load_extension", "select load_extension('/tmp/evil.so')"},
-        Case{"nextval", "select nextval('s')"},
-        Case{"lo_export", "select lo_export(1, '/tmp/x')"},
+        Case{"nextval", "select nextval('s')"}, Case{"lo_export", "select lo_export(1, '/tmp/x')"},
         // Tricks with comments.
         Case{"comment_ends_at_carriage_return", "select 1 -- x\rDELETE FROM T"},
         Case{"comment_ends_at_line_separator", "select 1 -- x\u2028; DELETE FROM T"},
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"odbc_call", "{call evil()}"}, Case{"odbc_call_in_select", "select {call evil()}"},
         Case{"odbc_return_call", "select {?= call evil()}"},
         Case{"forbidden_word_in_escape", "select {fn set_config('a','b',false)}"},
-        Case{"unopened_brace", "select 1 } from T"}, Case{"unclosed_brace", "select {fn now( from T"},
+        Case{"unopened_brace", "select 1 } from T"},
+        Case{"unclosed_brace", "select {fn now( from T"},
         Case{"parameter_marker", "select * from T where A=?"}, Case{"variable", "select @@version"},
         Case{"hash_comment", "select 1 # ; DELETE FROM T"}, Case{"cast", "select '1'::int"},
         Case{"fullwidth_space", "select\u3000A from T"},

@@ -39,7 +39,8 @@ QString Rtf_Text(const QByteArray& rtf) {
     static const QRegularExpression token(
         QStringLiteral(R"(\\u(-?\d+)\?|\\([\\{}])|\\[a-z]+-?\d* ?|[{}]|([^\\{}]))"));
     // The font table names fonts, not text of the document.
-    static const QRegularExpression font_table(QStringLiteral(R"(\{\\fonttbl(\{[^{}]*\}|[^{}])*\})"));
+    static const QRegularExpression font_table(
+        QStringLiteral(R"(\{\\fonttbl(\{[^{}]*\}|[^{}])*\})"));
     auto it = token.globalMatch(QString::fromLatin1(rtf).remove(font_table));
     while (it.hasNext()) {
         const auto m = it.next();
@@ -66,13 +67,14 @@ std::optional<QString> Writer_Text(const QString& path) {
     if (soffice.isEmpty()) return std::nullopt;
     QTemporaryDir work;
     QProcess office;
-    office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") +
-                               work.filePath(QStringLiteral("profile")),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                           QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                           work.path(), path});
+    office.start(
+        soffice,
+        {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+         QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), work.path(), path});
     if (!office.waitForFinished(300000) || office.exitCode() != 0) return std::nullopt;
-    QFile text(QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".txt")));
+    QFile text(
+        QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".txt")));
     if (!text.open(QIODevice::ReadOnly)) return std::nullopt;
     return QString::fromUtf8(text.readAll());
 }
@@ -87,7 +89,8 @@ ControlCoverage Controls_Missing_From(const QWidget& form, const QString& text) 
         ++coverage.checked;
         if (!text.contains(name)) coverage.missing << name;
         const QString caption = Caption_Of(control);
-        if (!caption.isEmpty() && !text.contains(caption)) coverage.missing << name + u' ' + caption;
+        if (!caption.isEmpty() && !text.contains(caption))
+            coverage.missing << name + u' ' + caption;
     };
     for (const QWidget* control : form.findChildren<QWidget*>()) check(*control);
     // A label without a name still tells the clerk what a field is; the status bar's panels

@@ -21,7 +21,7 @@ public:
 
     bool ok() const { return ok_; }
     QString Root() const { return root_.path(); }
-    QString Exe_Dir() const { return Root() + QStringLiteral("/EXEFILE/"); }     // App_Dir
+    QString Exe_Dir() const { return Root() + QStringLiteral("/EXEFILE/"); }  // App_Dir
     QString Report_Dir() const { return Root() + QStringLiteral("/Report/"); }
 
     // Writes lines to the file at relative_path under the root ("EXEFILE/REMK.TXT").

@@ -43,10 +43,14 @@ Status Run_Once(const QString& connect_string, const QString& sql) {
 
 std::string Backend_Text(Backend backend) {
     switch (backend) {
-    case Backend::Sqlite: return "Sqlite";
-    case Backend::Postgres: return "Postgres";
-    case Backend::RemoteSqlite: return "RemoteSqlite";
-    case Backend::RemotePostgres: return "RemotePostgres";
+        case Backend::Sqlite:
+            return "Sqlite";
+        case Backend::Postgres:
+            return "Postgres";
+        case Backend::RemoteSqlite:
+            return "RemoteSqlite";
+        case Backend::RemotePostgres:
+            return "RemotePostgres";
     }
     return "Sqlite";
 }
@@ -70,14 +74,16 @@ Expected<std::unique_ptr<TestDatabase>> TestDatabase::Make(Backend backend, bool
     db->backend_ = backend;
     if (Storage_Of(backend) == Backend::Sqlite) {
         db->folder_ = std::make_unique<QTemporaryDir>();
-        if (!db->folder_->isValid()) return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
+        if (!db->folder_->isValid())
+            return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
         db->connect_string_ = QStringLiteral("DRIVER=") + kSqliteDriver +
                               QStringLiteral(";Database=") +
                               db->folder_->filePath(QStringLiteral("server.db"));
     } else {
         const QString server = qEnvironmentVariable("KP_TEST_PG");
         if (server.isEmpty())
-            return Error{ErrorCode::QueryFailed, QStringLiteral("KP_TEST_PG is not set: no PostgreSQL test server")};
+            return Error{ErrorCode::QueryFailed,
+                         QStringLiteral("KP_TEST_PG is not set: no PostgreSQL test server")};
         db->pg_database_ = QStringLiteral("kp_%1_%2")
                                .arg(QCoreApplication::applicationPid())
                                .arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
@@ -137,8 +143,9 @@ TestDatabase::~TestDatabase() {
     }
     if (!pg_database_.isEmpty()) {
         // FORCE: a connection the test left open must not keep the database alive.
-        (void)Run_Once(With_Database(qEnvironmentVariable("KP_TEST_PG"), QStringLiteral("postgres")),
-                       QStringLiteral("DROP DATABASE ") + pg_database_ + QStringLiteral(" WITH (FORCE)"));
+        (void)Run_Once(
+            With_Database(qEnvironmentVariable("KP_TEST_PG"), QStringLiteral("postgres")),
+            QStringLiteral("DROP DATABASE ") + pg_database_ + QStringLiteral(" WITH (FORCE)"));
     }
 }
 

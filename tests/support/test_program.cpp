@@ -22,8 +22,8 @@ StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_
 }
 
 Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(const InstalledTree& tree,
-                                                            TestDatabase& database,
-                                                            const QStringList& remote_settings) {
+                                                           TestDatabase& database,
+                                                           const QStringList& remote_settings) {
     if (!Is_Remote(database.Kind())) {
         if (Status s = tree.Write_Connect(database.Connect_String()); !s) return s.error();
         return std::unique_ptr<DataServiceProcess>();
@@ -47,7 +47,8 @@ Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(const InstalledTree& 
 Expected<std::unique_ptr<TestProgram>> TestProgram::Start(Backend backend, const QString& rows_sql,
                                                           const Options& options) {
     std::unique_ptr<TestProgram> program(new TestProgram);
-    if (!program->tree_.ok()) return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
+    if (!program->tree_.ok())
+        return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
     auto database = TestDatabase::Create(backend, Startup_Rows() + rows_sql);
     if (!database) return database.error();
     program->database_ = std::move(database).value();

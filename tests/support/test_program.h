@@ -36,9 +36,9 @@ StartupOutcome Run_Startup_In(const InstalledTree& tree, const QString& program_
 // Report/Enc.rpt and remote_settings (when given) in Report/Remote.txt; the service logs in as
 // a SELECT-only role on PostgreSQL. Returns the service, null for a direct kind; fails when the
 // service does not start or a file cannot be written.
-Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(
-    const InstalledTree& tree, TestDatabase& database,
-    const QStringList& remote_settings = {});
+Expected<std::unique_ptr<DataServiceProcess>> Connect_Tree(const InstalledTree& tree,
+                                                           TestDatabase& database,
+                                                           const QStringList& remote_settings = {});
 
 class TestProgram {
 public:

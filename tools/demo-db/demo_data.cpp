@@ -74,15 +74,15 @@ constexpr std::array<const char*, 30> kSurnames = {
     "陳", "林", "黃", "張", "李", "王", "吳", "劉", "蔡", "楊", "許", "鄭", "謝", "郭", "洪",
     "曾", "邱", "廖", "賴", "周", "徐", "蘇", "葉", "莊", "呂", "江", "何", "蕭", "羅", "高"};
 constexpr std::array<const char*, 30> kSurnamesLatin = {
-    "Chen", "Lin",  "Huang", "Chang", "Lee",  "Wang", "Wu",   "Liu",  "Tsai", "Yang",
-    "Hsu",  "Cheng", "Hsieh", "Kuo",  "Hung", "Tseng", "Chiu", "Liao", "Lai",  "Chou",
-    "Hsu",  "Su",   "Yeh",   "Chuang", "Lu", "Chiang", "Ho",  "Hsiao", "Lo",  "Kao"};
+    "Chen", "Lin",   "Huang", "Chang",  "Lee",  "Wang",   "Wu",   "Liu",   "Tsai", "Yang",
+    "Hsu",  "Cheng", "Hsieh", "Kuo",    "Hung", "Tseng",  "Chiu", "Liao",  "Lai",  "Chou",
+    "Hsu",  "Su",    "Yeh",   "Chuang", "Lu",   "Chiang", "Ho",   "Hsiao", "Lo",   "Kao"};
 constexpr std::array<const char*, 30> kGivenChars = {
     "子", "宇", "家", "俊", "承", "恩", "品", "妤", "芯", "睿", "宥", "辰", "彥", "安", "心",
     "柏", "語", "欣", "晴", "翔", "宸", "琪", "萱", "詠", "庭", "瑜", "哲", "凱", "涵", "蓁"};
 constexpr std::array<const char*, 20> kEnglishNames = {
-    "Amy",  "Ethan", "Chloe", "Ryan", "Emma", "Lucas", "Mia",  "Leo",  "Zoe",  "Owen",
-    "Ivy",  "Jason", "Grace", "Eric", "Lily", "Kevin", "Anna", "Max",  "Ella", "Tony"};
+    "Amy", "Ethan", "Chloe", "Ryan", "Emma", "Lucas", "Mia",  "Leo", "Zoe",  "Owen",
+    "Ivy", "Jason", "Grace", "Eric", "Lily", "Kevin", "Anna", "Max", "Ella", "Tony"};
 // Pinyin syllable breaks, written with an apostrophe.
 constexpr std::array<const char*, 3> kApostropheNames = {"Jia'en", "Xin'ai", "Yu'an"};
 
@@ -107,7 +107,7 @@ struct Student {
     QString stud_no;
     QString regular_class;  // CLASS_KEY
     int monthly_fee = 0;
-    QString talent_class;   // empty when none
+    QString talent_class;  // empty when none
     int talent_fee = 0;
     bool on_roll = true;
     bool bus = false, single_trip = false, after_school = false, sibling = false;
@@ -116,7 +116,9 @@ struct Student {
 };
 
 QString Month_Text(const QDate& month) { return month.toString(QStringLiteral("yyyyMM")); }
-QString Date_Text(const QDate& month, int day) { return Month_Text(month) + QString::asprintf("%02d", day); }
+QString Date_Text(const QDate& month, int day) {
+    return Month_Text(month) + QString::asprintf("%02d", day);
+}
 int Down_To_Hundreds(int amount) { return amount / 100 * 100; }
 
 class DemoWriter {
@@ -130,14 +132,16 @@ public:
           fnc01_(db, "FNC01", {"FUNC_ID", "FUNC_NAME"}),
           kpc09_(db, "KPC09", {"FEE_REMK_CODE", "FEE_REMK_NAME", "DATA_SEQ", "FEE_REMK_DESC"}),
           kpc05_(db, "KPC05", {"BRANCH", "FEE_KIND", "FEE_KIND_DESC"}),
-          kpm02_(db, "KPM02", {"BRANCH", "CLASS_KEY", "CLASS_NO", "CLASS_YEAR", "CLASS_NAME_CHI",
-                               "CLASS_TYPE", "STATUS_CODE"}),
-          kpm01_(db, "KPM01", {"BRANCH", "STUD_NO", "NAME_CHI", "NAME_ENG", "CONT_TEL_H_1",
-                               "STATUS_CODE"}),
-          kpt08_(db, "KPT08", {"BRANCH", "CLASS_NO", "STUD_NO", "FEE_YM", "FEE_KIND", "FEE_WAY",
-                               "ADJ_AMT", "REMK2"}),
-          kpt09_(db, "KPT09", {"BRANCH", "STUD_NO", "CLASS_NO", "FEE_WAY", "FEE_YM", "PAY_AMT",
-                               "PAY_DATE"}),
+          kpm02_(db, "KPM02",
+                 {"BRANCH", "CLASS_KEY", "CLASS_NO", "CLASS_YEAR", "CLASS_NAME_CHI", "CLASS_TYPE",
+                  "STATUS_CODE"}),
+          kpm01_(db, "KPM01",
+                 {"BRANCH", "STUD_NO", "NAME_CHI", "NAME_ENG", "CONT_TEL_H_1", "STATUS_CODE"}),
+          kpt08_(db, "KPT08",
+                 {"BRANCH", "CLASS_NO", "STUD_NO", "FEE_YM", "FEE_KIND", "FEE_WAY", "ADJ_AMT",
+                  "REMK2"}),
+          kpt09_(db, "KPT09",
+                 {"BRANCH", "STUD_NO", "CLASS_NO", "FEE_WAY", "FEE_YM", "PAY_AMT", "PAY_DATE"}),
           kpm05_(db, "KPM05", {"BRANCH", "FEE_YM", "CLASS_NO", "STUD_NO", "COLL_AMT", "PAY_AMT"}),
           kpm06_(db, "KPM06", {"BRANCH", "CLASS_NO", "STUD_NO", "PREPAY_AMT", "PREPAY_DATE"}) {
         const QDate first_of_month(options.today.year(), options.today.month(), 1);
@@ -149,11 +153,12 @@ public:
     Status Write() {
         if (Status s = Write_Fixed_Rows(); !s) return s;
         for (const Campus& campus : kCampuses) {
-            const int students = QLatin1String(campus.branch) == QLatin1String("A") ? options_.students : 300;
+            const int students =
+                QLatin1String(campus.branch) == QLatin1String("A") ? options_.students : 300;
             if (Status s = Write_Campus(campus, students); !s) return s;
         }
-        for (RowBatch* batch : {&pmc01_, &pmt03_, &pmt01_, &ztm00_, &fnc01_, &kpc09_, &kpc05_, &kpm02_,
-                                &kpm01_, &kpt08_, &kpt09_, &kpm05_, &kpm06_}) {
+        for (RowBatch* batch : {&pmc01_, &pmt03_, &pmt01_, &ztm00_, &fnc01_, &kpc09_, &kpc05_,
+                                &kpm02_, &kpm01_, &kpt08_, &kpt09_, &kpm05_, &kpm06_}) {
             if (Status s = batch->Flush(); !s) return s;
         }
         return {};
@@ -195,13 +200,17 @@ private:
             std::vector<const char*> lines;  // nullptr: a Null line
         };
         const Message messages[] = {
-            {"01", "一般繳費通知", {"請於繳費期限內繳清費用，", "逾期將酌收滯納金。", "謝謝您的配合！"}},
+            {"01",
+             "一般繳費通知",
+             {"請於繳費期限內繳清費用，", "逾期將酌收滯納金。", "謝謝您的配合！"}},
             {"02", "逾期催繳", {"本月費用尚未繳清，", "請儘速至園所櫃檯繳費。"}},
             {"03", "寒假活動", {"寒假營隊報名開始，名額有限。"}},
-            {"04", "學期註冊",
+            {"04",
+             "學期註冊",
              {"新學期註冊費含保險費，", "請家長詳閱收費明細。", nullptr, "如有疑問請洽園務處，",
               "電話請見園所公告。"}},
-            {"05", "園務公告",
+            {"05",
+             "園務公告",
              {"一、本園每日七時半開園。", "二、下午五時半放學。", "三、接送請出示接送卡。",
               "四、生病請在家休息。", "五、請勿攜帶玩具到校。", "六、餐點以營養為原則。",
               "七、每月舉辦慶生會。", "八、戶外教學另行通知。", "九、畢業典禮於六月。",
@@ -228,22 +237,29 @@ private:
         const QString two_years_ago = QString::number(school_year_ - 2);
         auto key = [&](const QString& y, const char* no) { return branch + y + QLatin1String(no); };
         for (const ClassSpec& c : kRegularClasses)
-            if (Status s = kpm02_.Add({branch, key(year, c.no), c.no, year, c.name, "1", "1"}); !s) return s;
+            if (Status s = kpm02_.Add({branch, key(year, c.no), c.no, year, c.name, "1", "1"}); !s)
+                return s;
         for (const ClassSpec& c : kTalentClasses)
-            if (Status s = kpm02_.Add({branch, key(year, c.no), c.no, year, c.name, "2", "1"}); !s) return s;
+            if (Status s = kpm02_.Add({branch, key(year, c.no), c.no, year, c.name, "2", "1"}); !s)
+                return s;
         // Classes off the roll: last year's, of both types, and one from the year before.
         std::vector<QString> closed;
         for (const ClassSpec& c : {kRegularClasses[0], kRegularClasses[2], kRegularClasses[4]}) {
             closed.push_back(key(last_year, c.no));
             if (Status s = kpm02_.Add({branch, closed.back(), c.no, last_year,
-                                       QString::fromUtf8(c.name) + QStringLiteral("(") + last_year + QStringLiteral(")"),
+                                       QString::fromUtf8(c.name) + QStringLiteral("(") + last_year +
+                                           QStringLiteral(")"),
                                        "1", "2"});
                 !s)
                 return s;
         }
-        if (Status s = kpm02_.Add({branch, key(last_year, "14"), "14", last_year, "珠心算班", "2", "2"}); !s) return s;
+        if (Status s =
+                kpm02_.Add({branch, key(last_year, "14"), "14", last_year, "珠心算班", "2", "2"});
+            !s)
+            return s;
         if (Status s = kpm02_.Add({branch, key(two_years_ago, "01"), "01", two_years_ago,
-                                   QStringLiteral("大象班(") + two_years_ago + QStringLiteral(")"), "1", "2"});
+                                   QStringLiteral("大象班(") + two_years_ago + QStringLiteral(")"),
+                                   "1", "2"});
             !s)
             return s;
 
@@ -277,14 +293,16 @@ private:
         return {};
     }
 
-    Status Write_Student(const QString& branch, const Campus& campus, const Student& student, Rng& rng) {
+    Status Write_Student(const QString& branch, const Campus& campus, const Student& student,
+                         Rng& rng) {
         const int surname = rng.Below(static_cast<int>(kSurnames.size()));
         const QString name_chi = QString::fromUtf8(kSurnames[static_cast<std::size_t>(surname)]) +
                                  QString::fromUtf8(rng.Pick(kGivenChars)) +
                                  QString::fromUtf8(rng.Pick(kGivenChars));
         SqlLiteral name_eng = std::nullopt;
         if (rng.Percent(85)) {
-            const char* given = rng.Percent(3) ? rng.Pick(kApostropheNames) : rng.Pick(kEnglishNames);
+            const char* given =
+                rng.Percent(3) ? rng.Pick(kApostropheNames) : rng.Pick(kEnglishNames);
             name_eng = QString::fromUtf8(given) + QLatin1Char(' ') +
                        QString::fromUtf8(kSurnamesLatin[static_cast<std::size_t>(surname)]);
         }
@@ -292,8 +310,13 @@ private:
         if (rng.Percent(95)) {
             const QString area = QString::fromLatin1(campus.area_code);
             telephone = area == QLatin1String("02")
-                            ? QStringLiteral("02-2%1-%2").arg(rng.Below(1000), 3, 10, QLatin1Char('0')).arg(rng.Below(10000), 4, 10, QLatin1Char('0'))
-                            : QStringLiteral("%1-%2-%3").arg(area).arg(rng.Below(1000), 3, 10, QLatin1Char('0')).arg(rng.Below(10000), 4, 10, QLatin1Char('0'));
+                            ? QStringLiteral("02-2%1-%2")
+                                  .arg(rng.Below(1000), 3, 10, QLatin1Char('0'))
+                                  .arg(rng.Below(10000), 4, 10, QLatin1Char('0'))
+                            : QStringLiteral("%1-%2-%3")
+                                  .arg(area)
+                                  .arg(rng.Below(1000), 3, 10, QLatin1Char('0'))
+                                  .arg(rng.Below(10000), 4, 10, QLatin1Char('0'));
         }
         if (Status s = kpm01_.Add({branch, student.stud_no, name_chi, name_eng, telephone,
                                    student.on_roll ? "1" : "2"});
@@ -329,7 +352,8 @@ private:
         if (s.bus)
             items.push_back({r, "04", "2", s.single_trip ? 700 : 1200,
                              s.single_trip ? QStringLiteral("單趟") : QStringLiteral("來回")});
-        if (s.after_school && m % 2 == 1) items.push_back({r, "08", "3", 4000, QStringLiteral("兩個月一期")});
+        if (s.after_school && m % 2 == 1)
+            items.push_back({r, "08", "3", 4000, QStringLiteral("兩個月一期")});
         if (s.sibling) items.push_back({r, "Z1", "2", -500, std::nullopt});
         const int z2 = rng.Below(100);
         if (z2 < 30) {
@@ -340,8 +364,10 @@ private:
         }
         if (rng.Percent(3)) items.push_back({r, "10", "2", 800, QStringLiteral("校外教學")});
         if (!s.talent_class.isEmpty()) {
-            items.push_back({s.talent_class, "05", "3", s.talent_fee, QStringLiteral("每週二、四")});
-            if (semester_start) items.push_back({s.talent_class, "06", "1", 600, QStringLiteral("才藝教材")});
+            items.push_back(
+                {s.talent_class, "05", "3", s.talent_fee, QStringLiteral("每週二、四")});
+            if (semester_start)
+                items.push_back({s.talent_class, "06", "1", 600, QStringLiteral("才藝教材")});
         }
         return items;
     }
@@ -350,7 +376,10 @@ private:
         if (m > kCurrent) return Outcome::Unpaid;
         const int r = rng.Below(100);
         if (m == kCurrent) {
-            return r < 45 ? Outcome::Paid : r < 55 ? Outcome::Instalments : r < 65 ? Outcome::Partly : Outcome::Unpaid;
+            return r < 45   ? Outcome::Paid
+                   : r < 55 ? Outcome::Instalments
+                   : r < 65 ? Outcome::Partly
+                            : Outcome::Unpaid;
         }
         return r < 60   ? Outcome::Paid
                : r < 75 ? Outcome::Instalments
@@ -367,7 +396,8 @@ private:
         std::map<std::pair<QString, QString>, int> due;
         std::map<QString, int> receivable, received;
         for (const Item& item : items) {
-            const SqlLiteral remark = item.remark ? SqlLiteral(*item.remark) : SqlLiteral(std::nullopt);
+            const SqlLiteral remark =
+                item.remark ? SqlLiteral(*item.remark) : SqlLiteral(std::nullopt);
             if (Status s = kpt08_.Add({branch, item.class_key, student.stud_no, fee_ym, item.kind,
                                        item.way, item.amount, remark});
                 !s)
@@ -403,29 +433,30 @@ private:
             if (owed <= 0 || outcome == Outcome::Unpaid) continue;
             std::vector<std::pair<int, int>> payments;  // day, amount
             switch (outcome) {
-            case Outcome::Paid:
-                payments = {{day1, owed}};
-                break;
-            case Outcome::Instalments:
-                if (owed < 300) {
+                case Outcome::Paid:
                     payments = {{day1, owed}};
-                } else if (three_dates) {
-                    const int part = Down_To_Hundreds(owed / 3);
-                    payments = {{day1, part}, {day2, part}, {day3, owed - 2 * part}};
-                } else {
-                    const int part = Down_To_Hundreds(owed / 2);
-                    payments = {{day1, part}, {day2, owed - part}};
-                }
-                break;
-            case Outcome::Partly:
-                if (Down_To_Hundreds(owed * 6 / 10) > 0) payments = {{day1, Down_To_Hundreds(owed * 6 / 10)}};
-                break;
-            case Outcome::Overpaid:
-                payments = {{day1, extra_paid ? owed : owed + 100 * (1 + rng.Below(5))}};
-                extra_paid = true;
-                break;
-            case Outcome::Unpaid:
-                break;
+                    break;
+                case Outcome::Instalments:
+                    if (owed < 300) {
+                        payments = {{day1, owed}};
+                    } else if (three_dates) {
+                        const int part = Down_To_Hundreds(owed / 3);
+                        payments = {{day1, part}, {day2, part}, {day3, owed - 2 * part}};
+                    } else {
+                        const int part = Down_To_Hundreds(owed / 2);
+                        payments = {{day1, part}, {day2, owed - part}};
+                    }
+                    break;
+                case Outcome::Partly:
+                    if (Down_To_Hundreds(owed * 6 / 10) > 0)
+                        payments = {{day1, Down_To_Hundreds(owed * 6 / 10)}};
+                    break;
+                case Outcome::Overpaid:
+                    payments = {{day1, extra_paid ? owed : owed + 100 * (1 + rng.Below(5))}};
+                    extra_paid = true;
+                    break;
+                case Outcome::Unpaid:
+                    break;
             }
             for (const auto& [day, paid] : payments) {
                 if (Status s = kpt09_.Add({branch, student.stud_no, class_key, way, fee_ym, paid,
@@ -436,7 +467,9 @@ private:
             }
         }
         for (const auto& [class_key, amount] : receivable) {
-            if (Status s = kpm05_.Add({branch, fee_ym, class_key, student.stud_no, amount, received[class_key]}); !s)
+            if (Status s = kpm05_.Add(
+                    {branch, fee_ym, class_key, student.stud_no, amount, received[class_key]});
+                !s)
                 return s;
         }
         return {};
@@ -455,7 +488,8 @@ Expected<DemoCounts> Write_Demo_Database(QSqlDatabase& db, const DemoOptions& op
     // Indexes after the rows: building them once is faster than keeping them up to date.
     QStringList tables, indexes;
     for (const QString& statement : schema::Split_Sql_Script(schema::Server_Schema_Sql())) {
-        (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive) ? indexes : tables)
+        (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive) ? indexes
+                                                                                  : tables)
             << statement;
     }
     if (!db.transaction()) return Error{ErrorCode::QueryFailed, db.lastError().text()};

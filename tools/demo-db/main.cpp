@@ -17,7 +17,8 @@
 namespace {
 
 void Fail(const QString& text) {
-    std::fprintf(stderr, "demo-db: %s\n", kp::platform::Mask_Secrets(text).toLocal8Bit().constData());
+    std::fprintf(stderr, "demo-db: %s\n",
+                 kp::platform::Mask_Secrets(text).toLocal8Bit().constData());
 }
 
 int Run(const QCommandLineParser& parser) {
@@ -49,7 +50,8 @@ int Run(const QCommandLineParser& parser) {
         for (const QChar c : target) {
             if (c.unicode() > 127) {
                 Fail(QStringLiteral("the SQLite ODBC driver cannot open a path with non-ASCII "
-                                    "characters: %1").arg(target));
+                                    "characters: %1")
+                         .arg(target));
                 return 1;
             }
         }
@@ -75,7 +77,8 @@ int Run(const QCommandLineParser& parser) {
             status = 1;
         } else {
             std::printf("demo-db: %lld students, %lld fee items, %lld payments\n",
-                        static_cast<long long>(counts->students), static_cast<long long>(counts->fee_items),
+                        static_cast<long long>(counts->students),
+                        static_cast<long long>(counts->fee_items),
                         static_cast<long long>(counts->payments));
         }
         db.close();
@@ -93,11 +96,13 @@ int main(int argc, char** argv) {
         "Writes the server schema and a deterministic demo data set into TARGET, an SQLite file "
         "path (replaced) or the ODBC connection string of an empty database."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("students"), QStringLiteral("students of campus A (1 to 100000)"),
-                      QStringLiteral("N"), QStringLiteral("300")});
-    parser.addOption({QStringLiteral("seed"), QStringLiteral("seed of the data"), QStringLiteral("S"),
-                      QStringLiteral("1")});
-    parser.addPositionalArgument(QStringLiteral("TARGET"), QStringLiteral("SQLite file or ODBC connection string"));
+    parser.addOption({QStringLiteral("students"),
+                      QStringLiteral("students of campus A (1 to 100000)"), QStringLiteral("N"),
+                      QStringLiteral("300")});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("seed of the data"),
+                      QStringLiteral("S"), QStringLiteral("1")});
+    parser.addPositionalArgument(QStringLiteral("TARGET"),
+                                 QStringLiteral("SQLite file or ODBC connection string"));
     parser.process(app);
     return Run(parser);
 }

@@ -4,13 +4,18 @@ namespace kp::batch {
 
 ExitStatus Exit_Status(ErrorCode code) {
     switch (code) {
-        case ErrorCode::BadInput: return kExitUsage;
-        case ErrorCode::NothingToDo: return kExitNoData;
-        case ErrorCode::ConnectionFailed: return kExitConnectionFailed;
-        case ErrorCode::Refused: return kExitRefused;
+        case ErrorCode::BadInput:
+            return kExitUsage;
+        case ErrorCode::NothingToDo:
+            return kExitNoData;
+        case ErrorCode::ConnectionFailed:
+            return kExitConnectionFailed;
+        case ErrorCode::Refused:
+            return kExitRefused;
         case ErrorCode::QueryFailed:
         case ErrorCode::FileFailed:
-        case ErrorCode::TooLarge: return kExitFailed;
+        case ErrorCode::TooLarge:
+            return kExitFailed;
     }
     return kExitFailed;
 }

@@ -8,10 +8,10 @@
 namespace kp::batch {
 
 enum ExitStatus : int {
-    kExitDone = 0,              // the run did its work
-    kExitFailed = 1,            // the run failed (a query, a file); its message was printed
-    kExitUsage = 2,             // the arguments were wrong; the usage was printed
-    kExitNoData = 3,            // "無資料！", "請先選取要列印的學生！": nothing matched
+    kExitDone = 0,    // the run did its work
+    kExitFailed = 1,  // the run failed (a query, a file); its message was printed
+    kExitUsage = 2,   // the arguments were wrong; the usage was printed
+    kExitNoData = 3,  // "無資料！", "請先選取要列印的學生！": nothing matched
     kExitConnectionFailed = 4,  // "連線失敗！"
     kExitRefused = 5,           // "您沒有使用本程式的權限！"
 };

@@ -31,9 +31,7 @@
 namespace kp::batch {
 namespace {
 
-void Print_Error(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-}
+void Print_Error(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
 
 // An option the run cannot use, told on a line of its own.
 Error Usage_Failure(const QString& line) {
@@ -133,8 +131,8 @@ Status Run_Notices(const QStringList& arguments) {
             return Usage_Failure(margins.error().message);
     }
 
-    if (const Status started = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name,
-                                        r.branch, r.school_name, r.app_dir);
+    if (const Status started = Start_Up(QStringLiteral("KP63370"), r.user_id, r.user_name, r.branch,
+                                        r.school_name, r.app_dir);
         !started)
         return started;
 
@@ -149,7 +147,8 @@ Status Run_Notices(const QStringList& arguments) {
     inputs.School_Name = r.school_name;
     inputs.App_Dir = r.app_dir;
     inputs.txtFEE_YM_ST = r.month;
-    inputs.txtFEE_DUE_DATE = r.due_date.value_or(notice::Read_Due_Date(r.app_dir).value_or(QString()));
+    inputs.txtFEE_DUE_DATE =
+        r.due_date.value_or(notice::Read_Due_Date(r.app_dir).value_or(QString()));
     inputs.cboHEAD = r.head;
     inputs.chkFEE_WAY_1 = r.criteria.chkFEE_WAY_1;
     inputs.chkFEE_WAY_2 = r.criteria.chkFEE_WAY_2;
@@ -164,8 +163,7 @@ Status Run_Notices(const QStringList& arguments) {
     const auto students = notice::Query_Students(r.criteria);
     if (!students) {
         if (students.error().code != ErrorCode::BadInput) return Query_Failure(students.error());
-        Show_Message(students.error().message, kNoticeCaption,
-                     MessageIcon::Exclamation);
+        Show_Message(students.error().message, kNoticeCaption, MessageIcon::Exclamation);
         return students.error();
     }
     inputs.rows = *students;

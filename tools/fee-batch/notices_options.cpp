@@ -26,29 +26,35 @@ const std::array<FormChoice, 8> kForms = {{
     {"three-part-plain", [](notice::PrintedFormOptions& o) { o.optTYPE_3 = true; }, false},
     {"envelope-1", [](notice::PrintedFormOptions& o) { o.optTYPE_1 = true; }, false},
     {"envelope-2", [](notice::PrintedFormOptions& o) { o.optTYPE_5 = true; }, false},
-    {"envelope-2-upright",
-     [](notice::PrintedFormOptions& o) { o.optTYPE_5 = o.chkTYPE_5 = true; }, false},
+    {"envelope-2-upright", [](notice::PrintedFormOptions& o) { o.optTYPE_5 = o.chkTYPE_5 = true; },
+     false},
     {"a4", [](notice::PrintedFormOptions& o) { o.optTYPE_2 = true; }, false},
     {"special-envelope", [](notice::PrintedFormOptions& o) { o.optTYPE_II_1 = true; }, true},
     {"special-receipt", [](notice::PrintedFormOptions& o) { o.optTYPE_II_2 = true; }, true},
 }};
 
-Error Usage_Error(const QString& text) { return Error{ErrorCode::BadInput, QStringLiteral("fee-batch notices: ") + text}; }
+Error Usage_Error(const QString& text) {
+    return Error{ErrorCode::BadInput, QStringLiteral("fee-batch notices: ") + text};
+}
 
 }  // namespace
 
 QString Notices_Usage() {
     return QStringLiteral(
-        "usage: fee-batch notices --user ID [--user-name NAME] --branch CODE --school NAME\n"
-        "         --month YYY/MM --form FORM [--classes K1,K2] [--name TEXT] [--stud-no TEXT]\n"
-        "         [--tel TEXT] [--off-roll] [--fee-way semester|monthly|all] [--separate]\n"
-        "         [--due-date YYY/MM/DD] [--head TEXT] [--remark-code CODE] [--emp-name TEXT]\n"
-        "         [--print-date YYY/MM/DD] [--title TEXT] [--margins TOP,LEFT,RIGHT,BOTTOM]\n"
-        "         [--app-dir DIR] [--workdb FILE] [--pdf FILE | --pdf-dir DIR]\n"
-        "FORM: three-part, three-part-plain, envelope-1, envelope-2, envelope-2-upright, a4,\n"
-        "      special-envelope, special-receipt (the special forms only for %1)\n"
-        "exit: 0 done, 2 usage, 3 nothing to print, 4 connection failed, 5 not permitted,\n"
-        "      1 any other failure")
+               "usage: fee-batch notices --user ID [--user-name NAME] --branch CODE --school NAME\n"
+               "         --month YYY/MM --form FORM [--classes K1,K2] [--name TEXT] [--stud-no "
+               "TEXT]\n"
+               "         [--tel TEXT] [--off-roll] [--fee-way semester|monthly|all] [--separate]\n"
+               "         [--due-date YYY/MM/DD] [--head TEXT] [--remark-code CODE] [--emp-name "
+               "TEXT]\n"
+               "         [--print-date YYY/MM/DD] [--title TEXT] [--margins "
+               "TOP,LEFT,RIGHT,BOTTOM]\n"
+               "         [--app-dir DIR] [--workdb FILE] [--pdf FILE | --pdf-dir DIR]\n"
+               "FORM: three-part, three-part-plain, envelope-1, envelope-2, envelope-2-upright, "
+               "a4,\n"
+               "      special-envelope, special-receipt (the special forms only for %1)\n"
+               "exit: 0 done, 2 usage, 3 nothing to print, 4 connection failed, 5 not permitted,\n"
+               "      1 any other failure")
         .arg(notice::kSpecialCampus);
 }
 
@@ -57,12 +63,14 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const auto valued = [&](const char* name) {
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     };
-    for (const char* name : {"user", "user-name", "branch", "school", "month", "form", "classes",
-                             "name", "stud-no", "tel", "fee-way", "due-date", "head",
-                             "remark-code", "emp-name", "print-date", "title", "margins",
-                             "app-dir", "workdb", "pdf", "pdf-dir"})
+    for (const char* name :
+         {"user",    "user-name",   "branch",   "school",     "month",   "form",
+          "classes", "name",        "stud-no",  "tel",        "fee-way", "due-date",
+          "head",    "remark-code", "emp-name", "print-date", "title",   "margins",
+          "app-dir", "workdb",      "pdf",      "pdf-dir"})
         valued(name);
     for (const char* name : {"off-roll", "separate", "help"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
@@ -70,8 +78,8 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
     if (!parser.parse(QStringList{QStringLiteral("notices")} + arguments))
         return Usage_Error(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return Usage_Error(QStringLiteral("unexpected argument: %1")
-                               .arg(parser.positionalArguments().first()));
+        return Usage_Error(
+            QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
 
     NoticesRequest r;
     if (parser.isSet(QStringLiteral("help"))) {
@@ -92,8 +100,8 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
     // The month as the combo box takes it when it loses the focus: 11303 becomes 113/03.
     r.month = Format_Roc_YM(value("month"));
     if (!Is_Batch_Month(value("month")))
-        return Usage_Error(QStringLiteral("--month must be a ROC year and month, YYY/MM: %1")
-                               .arg(value("month")));
+        return Usage_Error(
+            QStringLiteral("--month must be a ROC year and month, YYY/MM: %1").arg(value("month")));
 
     r.form = value("form");
     const FormChoice* form = nullptr;
@@ -124,7 +132,8 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
     } else if (fee_way == QLatin1String("monthly")) {
         c.chkFEE_WAY_1 = false;
     } else if (fee_way != QLatin1String("all")) {
-        return Usage_Error(QStringLiteral("--fee-way must be semester, monthly or all: %1").arg(fee_way));
+        return Usage_Error(
+            QStringLiteral("--fee-way must be semester, monthly or all: %1").arg(fee_way));
     }
 
     if (given("due-date")) {
@@ -143,7 +152,8 @@ Expected<NoticesRequest> Parse_Notices_Arguments(const QStringList& arguments,
     if (given("pdf")) r.pdf = value("pdf");
     if (given("pdf-dir")) {
         if (r.pdf) return Usage_Error(QStringLiteral("--pdf and --pdf-dir exclude each other"));
-        if (value("pdf-dir").isEmpty()) return Usage_Error(QStringLiteral("--pdf-dir needs a folder"));
+        if (value("pdf-dir").isEmpty())
+            return Usage_Error(QStringLiteral("--pdf-dir needs a folder"));
         r.pdf_dir = value("pdf-dir");
     }
 

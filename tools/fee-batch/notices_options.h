@@ -31,8 +31,8 @@ struct NoticesRequest {
     std::optional<QString> margins;  // TOP,LEFT,RIGHT,BOTTOM in cm
     std::optional<QString> pdf;
     std::optional<QString> pdf_dir;  // one PDF per student and notices.csv
-    QString app_dir;         // ends in "/"
-    QString work_database;   // empty: the fixed location
+    QString app_dir;                 // ends in "/"
+    QString work_database;           // empty: the fixed location
     bool help = false;
 };
 

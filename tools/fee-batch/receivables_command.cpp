@@ -26,7 +26,8 @@ QString Help(const QCommandLineParser& parser) {
 }
 
 Error Usage(const QCommandLineParser& parser, const QString& problem) {
-    if (!problem.isEmpty()) std::fprintf(stderr, "fee-batch receivables: %s\n", qPrintable(problem));
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "fee-batch receivables: %s\n", qPrintable(problem));
     std::fprintf(stderr, "%s", qPrintable(Help(parser)));
     return Error{ErrorCode::BadInput, problem};
 }
@@ -56,12 +57,13 @@ Status Run_Receivables(const QStringList& arguments) {
     const QCommandLineOption kinds({QStringLiteral("kinds")},
                                    QStringLiteral("fee kinds joined by \",\" (default: all)"),
                                    QStringLiteral("F1,F2"));
-    const QCommandLineOption app_dir({QStringLiteral("app-dir")},
-                                     QStringLiteral("folder of connect.TXT (default: fee-batch's own)"),
-                                     QStringLiteral("DIR"));
-    const QCommandLineOption out({QStringLiteral("out")},
-                                 QStringLiteral("folder of the workbook (default: the export folder)"),
-                                 QStringLiteral("DIR"));
+    const QCommandLineOption app_dir(
+        {QStringLiteral("app-dir")},
+        QStringLiteral("folder of connect.TXT (default: fee-batch's own)"), QStringLiteral("DIR"));
+    const QCommandLineOption out(
+        {QStringLiteral("out")},
+        QStringLiteral("folder of the workbook (default: the export folder)"),
+        QStringLiteral("DIR"));
     const QCommandLineOption format(
         {QStringLiteral("format")},
         QStringLiteral("workbook format: xls (Excel 97-2003) or xlsx (default: the format of "
@@ -79,14 +81,16 @@ Status Run_Receivables(const QStringList& arguments) {
         return {};
     }
     if (!parser.positionalArguments().isEmpty())
-        return Usage(parser, QStringLiteral("unexpected ") + parser.positionalArguments().join(' '));
+        return Usage(parser,
+                     QStringLiteral("unexpected ") + parser.positionalArguments().join(' '));
     for (const QCommandLineOption* required : {&user, &branch, &month})
         if (parser.value(*required).isEmpty())
             return Usage(parser, QStringLiteral("--%1 is required").arg(required->names().first()));
     // A typed month is only looked up in the form; a batch run with a mistyped one would
     // report "無資料！" and look like an empty month.
     if (!Is_Batch_Month(parser.value(month)))
-        return Usage(parser, QStringLiteral("--month must be an ROC year and month such as 113/03"));
+        return Usage(parser,
+                     QStringLiteral("--month must be an ROC year and month such as 113/03"));
 
     const std::optional<query::WorkbookFormat> named = query::Format_Named(parser.value(format));
     if (parser.isSet(format) && !named)
@@ -101,9 +105,9 @@ Status Run_Receivables(const QStringList& arguments) {
         // A settings file that cannot be used is the site's to mend, not the command line's.
         return Error{ErrorCode::FileFailed, workbook_format.error().message};
     }
-    if (const Status started = Start_Up(QStringLiteral("KP64480"), parser.value(user),
-                                        parser.value(user_name), parser.value(branch),
-                                        parser.value(school), folder);
+    if (const Status started =
+            Start_Up(QStringLiteral("KP64480"), parser.value(user), parser.value(user_name),
+                     parser.value(branch), parser.value(school), folder);
         !started)
         return started;
 

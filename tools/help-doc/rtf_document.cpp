@@ -47,7 +47,8 @@ std::vector<int> Column_Widths(const std::vector<QStringList>& rows) {
         widths[i] = std::max(kMinColumn, static_cast<int>(kTextWidth * weight[i] / total));
         used += widths[i];
     }
-    if (used > kTextWidth) widths.back() = std::max(kMinColumn, widths.back() - (used - kTextWidth));
+    if (used > kTextWidth)
+        widths.back() = std::max(kMinColumn, widths.back() - (used - kTextWidth));
     return widths;
 }
 
@@ -60,13 +61,15 @@ QByteArray Table_Rtf(const std::vector<QStringList>& rows) {
         int right = 0;
         for (int w : widths) {
             right += w;
-            out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-                   "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx" +
-                   QByteArray::number(right);
+            out +=
+                "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx" +
+                QByteArray::number(right);
         }
         out += "\n";
         for (std::size_t c = 0; c < widths.size(); ++c) {
-            const QString cell = c < static_cast<std::size_t>(rows[r].size()) ? rows[r][c] : QString();
+            const QString cell =
+                c < static_cast<std::size_t>(rows[r].size()) ? rows[r][c] : QString();
             out += "\\pard\\intbl\\sa40\\f0\\fs20";
             if (r == 0) out += "\\b";
             out += " " + Rtf_Escape(cell);

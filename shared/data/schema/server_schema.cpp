@@ -36,7 +36,8 @@ Status Execute_Script(QSqlDatabase& db, const QString& script) {
         QSqlQuery query(db);
         if (const Status run = platform::Execute_Whole(query, statement, entry); !run) {
             return Error{ErrorCode::QueryFailed, run.error().message + QStringLiteral(" [") +
-                         statement.left(80).simplified() + QStringLiteral("]")};
+                                                     statement.left(80).simplified() +
+                                                     QStringLiteral("]")};
         }
     }
     return {};

@@ -43,9 +43,8 @@ void EngineFixture::Add_Class(const QString& key, const QString& name, const QSt
                     .arg(Literal(key), Literal(name), Literal(type), Literal(status)));
 }
 
-void EngineFixture::Add_Student(const QString& stud_no, const QString& name,
-                                const QString& status, const QString& name_eng,
-                                const QString& tel) {
+void EngineFixture::Add_Student(const QString& stud_no, const QString& name, const QString& status,
+                                const QString& name_eng, const QString& tel) {
     Server_Exec(QStringLiteral("INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, NAME_ENG, "
                                "CONT_TEL_H_1, STATUS_CODE) VALUES ('A', %1, %2, %3, %4, %5)")
                     .arg(Literal(stud_no), Literal(name), Literal(name_eng), Literal(tel),
@@ -58,9 +57,9 @@ void EngineFixture::Add_Kind(const QString& kind, const std::optional<QString>& 
                     .arg(Literal(kind), Literal(description)));
 }
 
-void EngineFixture::Add_Item(const QString& class_no, const QString& stud_no,
-                             const QString& kind, const QString& amount, const QString& fee_way,
-                             const QString& fee_ym, const std::optional<QString>& remk2) {
+void EngineFixture::Add_Item(const QString& class_no, const QString& stud_no, const QString& kind,
+                             const QString& amount, const QString& fee_way, const QString& fee_ym,
+                             const std::optional<QString>& remk2) {
     Server_Exec(QStringLiteral("INSERT INTO KPT08 (BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND, "
                                "FEE_WAY, ADJ_AMT, REMK2) VALUES ('A', %1, %2, %3, %4, %5, %6, %7)")
                     .arg(Literal(class_no), Literal(stud_no), Literal(fee_ym), Literal(kind),
@@ -83,16 +82,15 @@ void EngineFixture::Add_Prepay(const QString& class_no, const QString& stud_no,
                     .arg(Literal(class_no), Literal(stud_no), amount, Literal(prepay_date)));
 }
 
-void EngineFixture::Tick(const QString& class_no, const QString& class_name,
-                         const QString& stud_no, const QString& stud_name) {
+void EngineFixture::Tick(const QString& class_no, const QString& class_name, const QString& stud_no,
+                         const QString& stud_name) {
     inputs_.rows.push_back({QStringLiteral("v"), class_no, class_name, stud_no, stud_name});
     inputs_.Print_Count = notice::Count_Print_Rows(inputs_.rows);
 }
 
 std::vector<WorkRecordRead> EngineFixture::Records(const QString& table) {
     SqliteReader reader(inputs_.work_database);
-    const QStringList fields =
-        reader.Column(QStringLiteral("PRAGMA table_info(%1)").arg(table), 1);
+    const QStringList fields = reader.Column(QStringLiteral("PRAGMA table_info(%1)").arg(table), 1);
     std::vector<WorkRecordRead> records;
     for (const auto& row :
          reader.Rows(QStringLiteral("SELECT * FROM %1 ORDER BY SORT_NO").arg(table))) {

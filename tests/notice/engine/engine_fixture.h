@@ -62,11 +62,11 @@ private:
 };
 
 // The fixture of a test's backend, or a skip when it is not there. Use in SetUp.
-#define KP_START_ENGINE_FIXTURE(fixture, backend)                               \
-    do {                                                                        \
-        auto started = ::kp::test::EngineFixture::Start(backend);               \
-        if (!started) GTEST_SKIP() << started.error().message.toStdString();   \
-        fixture = std::move(started).value();                                   \
+#define KP_START_ENGINE_FIXTURE(fixture, backend)                            \
+    do {                                                                     \
+        auto started = ::kp::test::EngineFixture::Start(backend);            \
+        if (!started) GTEST_SKIP() << started.error().message.toStdString(); \
+        fixture = std::move(started).value();                                \
     } while (false)
 
 }  // namespace kp::test

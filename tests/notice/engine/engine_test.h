@@ -1,7 +1,7 @@
 #pragma once
 // The base of the engine tests: every test runs on SQLite and on PostgreSQL (skipped when no
-// PostgreSQL server is there), each directly and through the data service. Param is the backend alone, or the backend and a case
-// of a table: std::tuple<Backend, Case>.
+// PostgreSQL server is there), each directly and through the data service. Param is the backend
+// alone, or the backend and a case of a table: std::tuple<Backend, Case>.
 
 #include "tests/notice/engine/engine_fixture.h"
 

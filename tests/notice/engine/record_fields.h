@@ -22,4 +22,6 @@ inline QString Kind(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Ch
 }  // namespace kp::test
 
 // Readable texts in GoogleTest's failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

@@ -56,8 +56,8 @@ void Expect_Empty_Slot(const WorkRecordRead& r, const QString& s, const QString&
     SCOPED_TRACE(s.toStdString());
     for (const char* text : {"STUD_NO", "NAME_CHI", "CLASS_NAME_CHI"})
         EXPECT_EQ(F(r, QString::fromLatin1(text) + s), V(""));
-    for (const char* total : {"PAY_AMT_1", "PAY_AMT_2", "PAY_AMT_3", "PAY_AMT_4", "PAY_AMT_5",
-                              "PAY_AMT_T"})
+    for (const char* total :
+         {"PAY_AMT_1", "PAY_AMT_2", "PAY_AMT_3", "PAY_AMT_4", "PAY_AMT_5", "PAY_AMT_T"})
         EXPECT_EQ(F(r, QString::fromLatin1(total) + t), V("0"));
     EXPECT_EQ(F(r, QStringLiteral("AMT_1") + s), std::nullopt);
     EXPECT_EQ(F(r, QStringLiteral("FEE_REMK_01") + s), std::nullopt);

@@ -26,7 +26,7 @@ QByteArray Read_Bytes(const QString& path) {
 }
 
 class CampusLinesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString App_Dir() const { return dir_.path() + QLatin1Char('/'); }
     void Write(const QString& name, const QByteArray& bytes) {

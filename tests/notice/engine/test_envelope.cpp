@@ -138,16 +138,15 @@ TEST_P(EnvelopeMonth, TextsOfTheFeeMonth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Envelope, EnvelopeMonth,
-    testing::Combine(
-        kp::test::All_Backends_And_Remote(),
-        testing::Values(
-            MonthCase{"envelope_1", "099/05", 1, "099/05", std::nullopt, std::nullopt},
-            MonthCase{"envelope_2", "099/05", 2, "099年05月", QStringLiteral("099"),
-                      QStringLiteral("05")},
-            MonthCase{"three_digit_year", "100/05", 2, "100年05月", QStringLiteral("100"),
-                      QStringLiteral("05")},
-            MonthCase{"two_digit_year", "99/12", 2, "99年12月", QStringLiteral("99"),
-                      QStringLiteral("12")})),
+    testing::Combine(kp::test::All_Backends_And_Remote(),
+                     testing::Values(MonthCase{"envelope_1", "099/05", 1, "099/05", std::nullopt,
+                                               std::nullopt},
+                                     MonthCase{"envelope_2", "099/05", 2, "099年05月",
+                                               QStringLiteral("099"), QStringLiteral("05")},
+                                     MonthCase{"three_digit_year", "100/05", 2, "100年05月",
+                                               QStringLiteral("100"), QStringLiteral("05")},
+                                     MonthCase{"two_digit_year", "99/12", 2, "99年12月",
+                                               QStringLiteral("99"), QStringLiteral("12")})),
     kp::test::Case_Test_Name<MonthCase>);
 
 TEST_P(Envelope, EnvelopeTwoPrintsEachItemsRemarkInsteadOfTheMessages) {
@@ -184,4 +183,5 @@ TEST_P(Envelope, ThirteenItemsLeaveTheStudentOut) {
     EXPECT_EQ(F(records[0], "STUD_NO"), V("A00002"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Envelope, kp::test::All_Backends_And_Remote(), kp::test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, Envelope, kp::test::All_Backends_And_Remote(),
+                         kp::test::Backend_Name);

@@ -33,8 +33,10 @@ TEST(FeeSql, ItemQueryMergedAndSeparate) {
     EXPECT_EQ(Item_Query_Sql(q),
               " Select FEE_KIND,(SELECT FEE_KIND_DESC FROM KPC05 WHERE BRANCH='A'  AND "
               "FEE_KIND=KPT08.FEE_KIND),ADJ_AMT,0 ,REMK2 From KPT08  Where 1 =1  AND BRANCH = "
-              "'A' " + kMonthly + " AND CLASS_NO = 'K''1'  AND STUD_NO = 'A00001'  AND FEE_YM "
-              "= '202403'  Order By CLASS_NO,FEE_KIND ");
+              "'A' " +
+                  kMonthly +
+                  " AND CLASS_NO = 'K''1'  AND STUD_NO = 'A00001'  AND FEE_YM "
+                  "= '202403'  Order By CLASS_NO,FEE_KIND ");
 }
 
 TEST(FeeSql, ClassNameQuery) {

@@ -74,9 +74,8 @@ TEST_F(NoticeRunStates, ACallOutOfTurnStopsTheRun) {
         {"append before start", [](NoticeRun& run) { (void)run.Append(First_Record(run)); }},
         {"walk before start",
          [](NoticeRun& run) {
-             (void)run.Walk_Students({}, [](const GridRow&, int, StudentFigures&) -> Status {
-                 return {};
-             });
+             (void)run.Walk_Students(
+                 {}, [](const GridRow&, int, StudentFigures&) -> Status { return {}; });
          }},
         {"finish before start", [](NoticeRun& run) { (void)run.Finish(); }},
         {"start twice",

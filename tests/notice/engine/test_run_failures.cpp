@@ -87,15 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
     Builders, RunFailure,
     testing::Combine(
         kp::test::All_Backends_And_Remote(),
-        testing::Values(
-            BuilderCase{"three_part", Build_Three_Part_Notices, "WK_KP63370_4",
-                        [](PrintedFormOptions& o) { o.optTYPE_4 = true; }},
-            BuilderCase{"envelope", Build_Envelope_Notices, "WK_KP63370_2",
-                        [](PrintedFormOptions& o) { o.optTYPE_1 = true; }},
-            BuilderCase{"a4", Build_A4_Notices, "WK_KP63370_3",
-                        [](PrintedFormOptions& o) { o.optTYPE_2 = true; }},
-            BuilderCase{"special", Build_Special_Notices, "WK_KP63370_2",
-                        [](PrintedFormOptions& o) { o.optTYPE_II_2 = true; }})),
+        testing::Values(BuilderCase{"three_part", Build_Three_Part_Notices, "WK_KP63370_4",
+                                    [](PrintedFormOptions& o) { o.optTYPE_4 = true; }},
+                        BuilderCase{"envelope", Build_Envelope_Notices, "WK_KP63370_2",
+                                    [](PrintedFormOptions& o) { o.optTYPE_1 = true; }},
+                        BuilderCase{"a4", Build_A4_Notices, "WK_KP63370_3",
+                                    [](PrintedFormOptions& o) { o.optTYPE_2 = true; }},
+                        BuilderCase{"special", Build_Special_Notices, "WK_KP63370_2",
+                                    [](PrintedFormOptions& o) { o.optTYPE_II_2 = true; }})),
     kp::test::Case_Test_Name<BuilderCase>);
 
 }  // namespace

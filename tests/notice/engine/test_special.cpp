@@ -201,8 +201,9 @@ TEST_P(Special, TwoStudentsLeftOutAndTheOthersWithoutGaps) {
     const NoticeResult result = Build();
     ASSERT_TRUE(result.built);
     ASSERT_EQ(shown.messages().size(), 1u);
-    EXPECT_EQ(shown.messages()[0].text,
-              QStringLiteral("以下學生收費項目過多不予列印：\r\nA00002 李小華\r\nA00003 陳大同\r\n"));
+    EXPECT_EQ(
+        shown.messages()[0].text,
+        QStringLiteral("以下學生收費項目過多不予列印：\r\nA00002 李小華\r\nA00003 陳大同\r\n"));
     EXPECT_EQ(shown.messages()[0].icon, MessageIcon::None);
     const auto records = f->Records(kTable);
     ASSERT_EQ(records.size(), 2u);
@@ -213,4 +214,5 @@ TEST_P(Special, TwoStudentsLeftOutAndTheOthersWithoutGaps) {
     EXPECT_EQ(F(records[1], "AMT_DESC_12"), V("肆佰元"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Special, kp::test::All_Backends_And_Remote(), kp::test::Backend_Name);
+INSTANTIATE_TEST_SUITE_P(Backends, Special, kp::test::All_Backends_And_Remote(),
+                         kp::test::Backend_Name);

@@ -90,42 +90,51 @@ TEST_P(StudentQueryCriteria, Selects) {
 
 INSTANTIATE_TEST_SUITE_P(
     StudentQuery, StudentQueryCriteria,
-    testing::Combine(kp::test::All_Backends_And_Remote(), testing::Values(
-        // 7 finds 7 and A00007; a text that is no number finds the campus code and 00000.
-        CriteriaCase{"number_rule", [](StudentCriteria& c) { c.txtSTUD_NO = " 7 "; },
-                     {"K1 7", "K1 A00007", "K2 A00007"}},
-        CriteriaCase{"number_rule_text", [](StudentCriteria& c) { c.txtSTUD_NO = "x"; },
-                     {"K3 A00000"}},
-        CriteriaCase{"name_with_quote", [](StudentCriteria& c) { c.txtNAME_CHI = "O'Ha"; },
-                     {"K3 A00008"}},
-        CriteriaCase{"english_name", [](StudentCriteria& c) { c.txtNAME_CHI = "Ming"; },
-                     {"K1 A00007", "K2 A00007"}},
-        CriteriaCase{"telephone", [](StudentCriteria& c) { c.txtCONT_TEL_H_1 = "02-1234"; },
-                     {"K1 A00007", "K2 A00007"}},
-        CriteriaCase{"classes", [](StudentCriteria& c) { c.txtCLASS_KEY = "K2,K3"; },
-                     {"K2 A00007", "K3 A00000", "K3 A00008"}},
-        CriteriaCase{"semester",
-                     [](StudentCriteria& c) {
-                         c.chkFEE_WAY_2 = false;
-                     },
-                     {"K1 7", "K2 A00007", "K3 A00008"}},
-        // Monthly: ways 2 and 3, and semester items of current classes of type 2.
-        CriteriaCase{"monthly",
-                     [](StudentCriteria& c) {
-                         c.chkFEE_WAY_1 = false;
-                     },
-                     {"K1 A00007", "K2 A00007", "K3 A00000"}},
-        CriteriaCase{"neither_way",
-                     [](StudentCriteria& c) {
-                         c.chkFEE_WAY_1 = false;
-                         c.chkFEE_WAY_2 = false;
-                     },
-                     {"K1 7", "K1 A00007", "K2 A00007", "K3 A00000", "K3 A00008"}},
-        CriteriaCase{"off_roll", [](StudentCriteria& c) { c.chkOFF_DUTY = true; }, {"K1 A00009"}},
-        CriteriaCase{"every_month", [](StudentCriteria& c) { c.cboFEE_YM_ST.clear(); c.txtNAME_CHI = "王小明"; },
-                     {"K1 A00007", "K2 A00007"}},
-        CriteriaCase{"other_month", [](StudentCriteria& c) { c.cboFEE_YM_ST = "113/04"; },
-                     {"K1 A00007"}})),
+    testing::Combine(
+        kp::test::All_Backends_And_Remote(),
+        testing::Values(
+            // 7 finds 7 and A00007; a text that is no number finds the campus code and 00000.
+            CriteriaCase{"number_rule",
+                         [](StudentCriteria& c) { c.txtSTUD_NO = " 7 "; },
+                         {"K1 7", "K1 A00007", "K2 A00007"}},
+            CriteriaCase{
+                "number_rule_text", [](StudentCriteria& c) { c.txtSTUD_NO = "x"; }, {"K3 A00000"}},
+            CriteriaCase{"name_with_quote",
+                         [](StudentCriteria& c) { c.txtNAME_CHI = "O'Ha"; },
+                         {"K3 A00008"}},
+            CriteriaCase{"english_name",
+                         [](StudentCriteria& c) { c.txtNAME_CHI = "Ming"; },
+                         {"K1 A00007", "K2 A00007"}},
+            CriteriaCase{"telephone",
+                         [](StudentCriteria& c) { c.txtCONT_TEL_H_1 = "02-1234"; },
+                         {"K1 A00007", "K2 A00007"}},
+            CriteriaCase{"classes",
+                         [](StudentCriteria& c) { c.txtCLASS_KEY = "K2,K3"; },
+                         {"K2 A00007", "K3 A00000", "K3 A00008"}},
+            CriteriaCase{"semester",
+                         [](StudentCriteria& c) { c.chkFEE_WAY_2 = false; },
+                         {"K1 7", "K2 A00007", "K3 A00008"}},
+            // Monthly: ways 2 and 3, and semester items of current classes of type 2.
+            CriteriaCase{"monthly",
+                         [](StudentCriteria& c) { c.chkFEE_WAY_1 = false; },
+                         {"K1 A00007", "K2 A00007", "K3 A00000"}},
+            CriteriaCase{"neither_way",
+                         [](StudentCriteria& c) {
+                             c.chkFEE_WAY_1 = false;
+                             c.chkFEE_WAY_2 = false;
+                         },
+                         {"K1 7", "K1 A00007", "K2 A00007", "K3 A00000", "K3 A00008"}},
+            CriteriaCase{
+                "off_roll", [](StudentCriteria& c) { c.chkOFF_DUTY = true; }, {"K1 A00009"}},
+            CriteriaCase{"every_month",
+                         [](StudentCriteria& c) {
+                             c.cboFEE_YM_ST.clear();
+                             c.txtNAME_CHI = "王小明";
+                         },
+                         {"K1 A00007", "K2 A00007"}},
+            CriteriaCase{"other_month",
+                         [](StudentCriteria& c) { c.cboFEE_YM_ST = "113/04"; },
+                         {"K1 A00007"}})),
     kp::test::Case_Test_Name<CriteriaCase>);
 
 TEST_P(StudentQuery, WithoutCampusAndCriteriaNothingRuns) {

@@ -2,11 +2,11 @@
 // on the last payment date, advance payments, merged and separate collection, REMK.TXT, and
 // what happens to students who do not fit and to runs that fail.
 
-#include "tests/notice/engine/engine_test.h"
-#include "tests/notice/engine/record_fields.h"
 #include "notice/engine/notice_builders.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
+#include "tests/notice/engine/engine_test.h"
+#include "tests/notice/engine/record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ using namespace kp::notice;
 using kp::test::Backend;
 using kp::test::EngineFixture;
 using kp::test::EngineTest;
-using kp::test::WorkRecordRead;
 using kp::test::F;
-using kp::test::V;
 using kp::test::Kind;
+using kp::test::V;
+using kp::test::WorkRecordRead;
 
 namespace {
 
@@ -155,9 +155,9 @@ TEST_P(ThreePart, TheRecordCarriesTheFormsTextsAndTheCampusLines) {
 }
 
 TEST_P(ThreePart, LineEightOfRemkTxtIsTheTitleAndAMonthOfTwoDigitYears) {
-    ASSERT_TRUE(Write_Text_Lines(f->App_Dir() + "REMK.TXT",
-                                 {"1", "2", "3", "園所一", "園所二", "園所三", "園所四",
-                                  "繳費收據", "ignored"}));
+    ASSERT_TRUE(Write_Text_Lines(
+        f->App_Dir() + "REMK.TXT",
+        {"1", "2", "3", "園所一", "園所二", "園所三", "園所四", "繳費收據", "ignored"}));
     f->Inputs().txtFEE_YM_ST = QStringLiteral("99/05");
     f->Add_Item("K1", "A00001", "01", "3000", "2", "201005");
     f->Tick("K1", "小班", "A00001", "王小明");
@@ -243,8 +243,7 @@ TEST_P(ThreePartFeeWay, FiltersItemsAndPayments) {
     const WorkRecordRead r = f->Records(kTable).at(0);
     EXPECT_EQ(F(r, "PAY_AMT_1"), V(Case().fee_total));
     const int paid = (Case().semester ? 1000 : 0) + (Case().monthly ? 200 : 0);
-    EXPECT_EQ(F(r, "PAY_AMT_5"),
-              QString::number(Case().semester == Case().monthly ? 1200 : paid));
+    EXPECT_EQ(F(r, "PAY_AMT_5"), QString::number(Case().semester == Case().monthly ? 1200 : paid));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,7 +288,8 @@ TEST_P(ThreePart, AStudentWhoseItemsNeedAThirteenthSlotIsLeftOutAndNamed) {
     ASSERT_TRUE(result.built);
     EXPECT_EQ(result.built->left_out, QStringList{"A00001 王小明"});
     ASSERT_EQ(shown.messages().size(), 1u);
-    EXPECT_EQ(shown.messages()[0].text, QStringLiteral("以下學生收費項目過多不予列印：\r\nA00001 王小明\r\n"));
+    EXPECT_EQ(shown.messages()[0].text,
+              QStringLiteral("以下學生收費項目過多不予列印：\r\nA00001 王小明\r\n"));
     const auto records = f->Records(kTable);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(F(records[0], "SORT_NO"), V("1"));

@@ -32,17 +32,28 @@ private slots:
     void check_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");  // "<refused>" when the check refuses it
-        QTest::newRow("empty stays empty") << "" << "";
-        QTest::newRow("seven digits") << "1130331" << "113/03/31";
-        QTest::newRow("already formatted") << "113/03/31" << "113/03/31";
-        QTest::newRow("six digits") << "930115" << "93/01/15";
-        QTest::newRow("leap day") << "1130229" << "113/02/29";
-        QTest::newRow("no such day") << "1130230" << "<refused>";
-        QTest::newRow("month 13") << "1131301" << "<refused>";
-        QTest::newRow("hyphens") << "113-03-31" << "<refused>";
-        QTest::newRow("too short") << "11303" << "<refused>";
-        QTest::newRow("letters") << "abc" << "<refused>";
-        QTest::newRow("a blank is no empty box") << " " << "<refused>";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
+        QTest::newRow("seven digits") << "1130331"
+                                      << "113/03/31";
+        QTest::newRow("already formatted") << "113/03/31"
+                                           << "113/03/31";
+        QTest::newRow("six digits") << "930115"
+                                    << "93/01/15";
+        QTest::newRow("leap day") << "1130229"
+                                  << "113/02/29";
+        QTest::newRow("no such day") << "1130230"
+                                     << "<refused>";
+        QTest::newRow("month 13") << "1131301"
+                                  << "<refused>";
+        QTest::newRow("hyphens") << "113-03-31"
+                                 << "<refused>";
+        QTest::newRow("too short") << "11303"
+                                   << "<refused>";
+        QTest::newRow("letters") << "abc"
+                                 << "<refused>";
+        QTest::newRow("a blank is no empty box") << " "
+                                                 << "<refused>";
     }
     void check() {
         QFETCH(QString, typed);

@@ -22,10 +22,9 @@ Q_DECLARE_METATYPE(Backend)
 namespace {
 
 // PostgreSQL is skipped where no test server runs; SQLite must always start.
-#define START_OR_SKIP(program, backend, rows)                                             \
-    auto program = TestProgram::Start(backend, rows);                                     \
-    if (!program && backend == Backend::Postgres)                                         \
-        QSKIP(qPrintable(program.error().message));                                       \
+#define START_OR_SKIP(program, backend, rows)                                                 \
+    auto program = TestProgram::Start(backend, rows);                                         \
+    if (!program && backend == Backend::Postgres) QSKIP(qPrintable(program.error().message)); \
     QVERIFY2(program.ok(), program.ok() ? "" : qPrintable(program.error().message))
 
 QString Message_Rows() {
@@ -40,7 +39,8 @@ QString Message_Rows() {
 QString Twelve_Lines() {
     QString rows;
     for (int seq = 12; seq >= 1; --seq)  // stored out of order: DATA_SEQ decides
-        rows += QStringLiteral("INSERT INTO KPC09 VALUES ('L12', '十二行', %1, '第%1行');").arg(seq);
+        rows +=
+            QStringLiteral("INSERT INTO KPC09 VALUES ('L12', '十二行', %1, '第%1行');").arg(seq);
     return rows;
 }
 
@@ -97,7 +97,8 @@ private slots:
             QTest::addRow("%s: three lines, a Null in the middle, trimmed", name)
                 << backend << "A01" << Lines({"第一行", "", "第三行"});
             QTest::addRow("%s: one line", name) << backend << "B02" << Lines({"請於五日前繳清"});
-            QTest::addRow("%s: a quote in the code", name) << backend << "O'K" << Lines({"引號代碼"});
+            QTest::addRow("%s: a quote in the code", name)
+                << backend << "O'K" << Lines({"引號代碼"});
             QTest::addRow("%s: first ten of twelve by DATA_SEQ", name)
                 << backend << "L12"
                 << Lines({"第1行", "第2行", "第3行", "第4行", "第5行", "第6行", "第7行", "第8行",
@@ -146,7 +147,8 @@ private slots:
         QTest::newRow("both: the Windows name")
             << QStringList{"kp69930", "kp69930.EXE"} << "EXEFILE/kp69930.EXE";
 #endif
-        QTest::newRow("neither: the Windows name, to fail on") << QStringList{} << "EXEFILE/kp69930.EXE";
+        QTest::newRow("neither: the Windows name, to fail on")
+            << QStringList{} << "EXEFILE/kp69930.EXE";
     }
     void maintenance_program_path() {
         QFETCH(QStringList, files);

@@ -6,8 +6,8 @@
 
 #include <initializer_list>
 
-using kp::notice::PrintedFormOptions;
 using kp::notice::MessageControls;
+using kp::notice::PrintedFormOptions;
 
 Q_DECLARE_METATYPE(PrintedFormOptions)
 Q_DECLARE_METATYPE(MessageControls)
@@ -34,19 +34,19 @@ private slots:
         QTest::addColumn<MessageControls>("shown");
         //                         logo   category due    code   lines
         QTest::newRow("三聯單(套)") << Only({&PrintedFormOptions::optTYPE_4})
-                                   << MessageControls{true, true, false, true, true};
+                                    << MessageControls{true, true, false, true, true};
         QTest::newRow("三聯單(不套)") << Only({&PrintedFormOptions::optTYPE_3})
-                                     << MessageControls{true, true, false, true, true};
+                                      << MessageControls{true, true, false, true, true};
         QTest::newRow("套收費袋-2") << Only({&PrintedFormOptions::optTYPE_5})
-                                   << MessageControls{false, false, false, false, false};
+                                    << MessageControls{false, false, false, false, false};
         QTest::newRow("套收費袋-1") << Only({&PrintedFormOptions::optTYPE_1})
-                                   << MessageControls{false, false, false, true, true};
+                                    << MessageControls{false, false, false, true, true};
         QTest::newRow("A4(左右)") << Only({&PrintedFormOptions::optTYPE_2})
-                                 << MessageControls{false, false, true, true, true};
+                                  << MessageControls{false, false, true, true, true};
         QTest::newRow("收費袋") << Only({&PrintedFormOptions::optTYPE_II_1})
-                               << MessageControls{false, false, true, true, true};
+                                << MessageControls{false, false, true, true, true};
         QTest::newRow("收據") << Only({&PrintedFormOptions::optTYPE_II_2})
-                             << MessageControls{false, false, true, true, true};
+                              << MessageControls{false, false, true, true, true};
         // At start the special edition has 三聯單(套) and 收據 chosen: the three-part row wins.
         QTest::newRow("三聯單(套) and 收據")
             << Only({&PrintedFormOptions::optTYPE_4, &PrintedFormOptions::optTYPE_II_2})

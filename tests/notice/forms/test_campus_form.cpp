@@ -65,11 +65,11 @@ private slots:
             << "REMK.TXT" << Cp950_Lines({"請準時繳費", "逾期加收", "謝謝合作"})
             << QStringList{"請準時繳費", "逾期加收", "謝謝合作", "", "", "", "", ""}
             << Cp950_Lines({"請準時繳費", "逾期加收", "謝謝合作", "", "", "", "", ""});
-        const QStringList full = {"r1", "r2", "r3", "h1 hidden", "台北市中山路1號",
-                                  "電話 02-1234", " 帳號 123 ", "繳費通知單"};
+        const QStringList full = {
+            "r1",           "r2",         "r3",        "h1 hidden", "台北市中山路1號",
+            "電話 02-1234", " 帳號 123 ", "繳費通知單"};
         QTest::newRow("nine lines: the ninth is dropped, blanks kept")
-            << "REMK.txt" << Cp950_Lines(full + QStringList{"extra"}) << full
-            << Cp950_Lines(full);
+            << "REMK.txt" << Cp950_Lines(full + QStringList{"extra"}) << full << Cp950_Lines(full);
         QTest::newRow("LF line ends read, CRLF written")
             << "remk.txt" << QByteArray("a\nb\n") << QStringList{"a", "b", "", "", "", "", "", ""}
             << Cp950_Lines({"a", "b", "", "", "", "", "", ""});
@@ -93,7 +93,8 @@ private slots:
     void hidden_boxes_survive_a_save() {
         QTemporaryDir dir;
         const QString app_dir = dir.path() + QLatin1Char('/');
-        Write_Bytes(app_dir + "REMK.TXT", Cp950_Lines({"", "", "", "隱藏首行", "", "", "", "標題"}));
+        Write_Bytes(app_dir + "REMK.TXT",
+                    Cp950_Lines({"", "", "", "隱藏首行", "", "", "", "標題"}));
         FrmKP63371 form(app_dir, /*show_title=*/false);
         form.show();
         QVERIFY(!form.findChild<QLineEdit*>("txtTitle")->isVisible());

@@ -40,8 +40,8 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("邊界設定"));
         QVERIFY(dialog.chkDefault()->isChecked());
         QCOMPARE(dialog.chkDefault()->text(), QStringLiteral("使用預設邊界"));
-        for (QLineEdit* box : {dialog.txtTop(), dialog.txtLeft(), dialog.txtRight(),
-                               dialog.txtBottom()}) {
+        for (QLineEdit* box :
+             {dialog.txtTop(), dialog.txtLeft(), dialog.txtRight(), dialog.txtBottom()}) {
             QCOMPARE(box->text(), QStringLiteral("0.00"));
             QVERIFY(!box->isEnabled());
             QCOMPARE(kp::platform::Typing_Limit(box), 5);
@@ -102,13 +102,27 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");  // empty: accepted
-        QTest::newRow("top 27.01") << "txtTop" << "27.01" << "上邊界過大";
-        QTest::newRow("top 27") << "txtTop" << "27" << "";
-        QTest::newRow("left -1") << "txtLeft" << "-1" << "左邊界過小";
-        QTest::newRow("left 21") << "txtLeft" << "21" << "";
-        QTest::newRow("right 21.5") << "txtRight" << "21.5" << "右邊界過大";
-        QTest::newRow("bottom 27.5") << "txtBottom" << "27.5" << "下邊界過大";
-        QTest::newRow("bottom -0.5") << "txtBottom" << "-0.5" << "下邊界過小";
+        QTest::newRow("top 27.01") << "txtTop"
+                                   << "27.01"
+                                   << "上邊界過大";
+        QTest::newRow("top 27") << "txtTop"
+                                << "27"
+                                << "";
+        QTest::newRow("left -1") << "txtLeft"
+                                 << "-1"
+                                 << "左邊界過小";
+        QTest::newRow("left 21") << "txtLeft"
+                                 << "21"
+                                 << "";
+        QTest::newRow("right 21.5") << "txtRight"
+                                    << "21.5"
+                                    << "右邊界過大";
+        QTest::newRow("bottom 27.5") << "txtBottom"
+                                     << "27.5"
+                                     << "下邊界過大";
+        QTest::newRow("bottom -0.5") << "txtBottom"
+                                     << "-0.5"
+                                     << "下邊界過小";
     }
     void out_of_range_margins_are_refused() {
         QFETCH(QString, box);
@@ -145,8 +159,8 @@ private slots:
         Type_Into(dialog.txtRight(), "4.25");
         dialog.txtBottom()->setFocus();
         dialog.chkDefault()->click();
-        for (QLineEdit* box : {dialog.txtTop(), dialog.txtLeft(), dialog.txtRight(),
-                               dialog.txtBottom()}) {
+        for (QLineEdit* box :
+             {dialog.txtTop(), dialog.txtLeft(), dialog.txtRight(), dialog.txtBottom()}) {
             QCOMPARE(box->text(), QStringLiteral("0.00"));
             QVERIFY(!box->isEnabled());
         }

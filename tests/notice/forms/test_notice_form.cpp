@@ -6,27 +6,27 @@
 #include "platform/report/report_engine.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/typing_limit.h"
-#include "shared/ui/code_picker.h"
 #include "shared/base/messages.h"
 #include "shared/base/text_files.h"
 #include "shared/data/program_context.h"
+#include "shared/ui/code_picker.h"
 #include "tests/platform/workdb/sqlite_reader.h"
 #include "tests/support/test_program.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,11 +59,13 @@ QString Student_Rows() {
         "INSERT INTO KPT08 VALUES ('A', 'C02', 'A00001', '202403', '02', '1', 1200, NULL);"
         "INSERT INTO KPM01 VALUES ('B', 'A00001', '別校生', 'Other', '0200', '1');"
         "INSERT INTO KPT08 VALUES ('B', 'C01', 'A00001', '202403', '01', '2', 5000, NULL);");
-    const QStringList names = {"王小明", "李美美", "林大同", "陳小華", "黃安安", "吳佳佳", "周明明", "鄭好好"};
+    const QStringList names = {"王小明", "李美美", "林大同", "陳小華",
+                               "黃安安", "吳佳佳", "周明明", "鄭好好"};
     for (int i = 0; i < names.size(); ++i) {
         const QString no = QStringLiteral("A%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-        rows += QStringLiteral("INSERT INTO KPM01 VALUES ('A', '%1', '%2', 'Kid %3', '02%3', '1');"
-                               "INSERT INTO KPT08 VALUES ('A', 'C01', '%1', '202403', '01', '2', 5000, NULL);")
+        rows += QStringLiteral(
+                    "INSERT INTO KPM01 VALUES ('A', '%1', '%2', 'Kid %3', '02%3', '1');"
+                    "INSERT INTO KPT08 VALUES ('A', 'C01', '%1', '202403', '01', '2', 5000, NULL);")
                     .arg(no, names[i])
                     .arg(i + 1);
     }
@@ -127,7 +129,8 @@ void Accept_Margins_When_Shown(const QStringList& margins = {}) {
         if (!margins.isEmpty()) {
             dialog->findChild<QCheckBox*>("chkDefault")->click();
             const char* boxes[] = {"txtTop", "txtLeft", "txtRight", "txtBottom"};
-            for (int i = 0; i < 4; ++i) dialog->findChild<QLineEdit*>(boxes[i])->setText(margins[i]);
+            for (int i = 0; i < 4; ++i)
+                dialog->findChild<QLineEdit*>(boxes[i])->setText(margins[i]);
         }
         dialog->findChild<QPushButton*>("cmdOK")->click();
     });
@@ -226,7 +229,8 @@ private slots:
         QVERIFY(tel->x() >= frame1->width());
         for (QWidget* control : frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (control != tel && control->objectName() != "Label7")
-                QVERIFY2(frame1->rect().contains(control->geometry()), qPrintable(control->objectName()));
+                QVERIFY2(frame1->rect().contains(control->geometry()),
+                         qPrintable(control->objectName()));
     }
 
     void month_list_click_and_typing() {
@@ -281,7 +285,8 @@ private slots:
         QCOMPARE(f.Grid().Text_Matrix(1, 5), QStringLiteral("王小明"));
         QCOMPARE(f.Grid().Row(), 1);
         const QColor background = QApplication::palette().color(QPalette::Base);
-        for (int r = 1; r < f.Grid().Rows(); ++r) QCOMPARE(f.Grid().Cell_Back_Color(r, 1), background);
+        for (int r = 1; r < f.Grid().Rows(); ++r)
+            QCOMPARE(f.Grid().Cell_Back_Color(r, 1), background);
     }
 
     void query_from_menu_and_toolbar_key() {
@@ -389,7 +394,8 @@ private slots:
     // criterion, which the next query filters on.
     void class_picker_fills_the_criterion() {
         Fixture f;
-        QVERIFY(f.Start(Student_Rows() + "INSERT INTO KPM02 VALUES ('A', 'C09', '09', '2022', '舊班', '1', '2');"));
+        QVERIFY(f.Start(Student_Rows() +
+                        "INSERT INTO KPM02 VALUES ('A', 'C09', '09', '2022', '舊班', '1', '2');"));
         FrmKP63370& form = f.Form();
         Child<QPushButton>(form, "cmdSELECT(0)")->click();
         kp::ui::CodePicker* picker = form.picBrn();
@@ -401,7 +407,8 @@ private slots:
         QVERIFY(!picker->isVisible());
         QVERIFY(Child<QWidget>(form, "Frame1")->isEnabled());
         QCOMPARE(Child<QLineEdit>(form, "txtCLASS_KEY")->text(), QStringLiteral("C02"));
-        QCOMPARE(Child<QPlainTextEdit>(form, "txtCLASS_NAME_CHI")->toPlainText(), QStringLiteral("才藝班"));
+        QCOMPARE(Child<QPlainTextEdit>(form, "txtCLASS_NAME_CHI")->toPlainText(),
+                 QStringLiteral("才藝班"));
         Child<QPushButton>(form, "cmdQuery")->click();
         QCOMPARE(Column(f.Grid(), 4), QStringList{"A00001"});
 
@@ -492,8 +499,9 @@ private slots:
         QStringList campus;
         for (int n = 1; n <= 8; ++n) campus << QStringLiteral("園所%1-").arg(n) + filler.left(56);
         Fixture f;
-        QVERIFY(f.Start(Student_Rows() + Message_Rows() +
-                        QStringLiteral("INSERT INTO KPC09 VALUES ('03', '長訊息', 1, '%1');").arg(message)));
+        QVERIFY(f.Start(
+            Student_Rows() + Message_Rows() +
+            QStringLiteral("INSERT INTO KPC09 VALUES ('03', '長訊息', 1, '%1');").arg(message)));
         FrmKP63370& form = f.Form();
         QVERIFY(f.program->Tree().Write_Lines("EXEFILE/REMK.TXT", campus).ok());
         Child<QRadioButton>(form, "optTYPE_3")->click();
@@ -589,8 +597,9 @@ private slots:
         const kp::notice::PrintRunOutcome outcome = form.Print_Run();
         QCOMPARE(int(outcome.end), int(kp::notice::PrintRunEnd::TooMany));
         QCOMPARE(messages.messages().size(), std::size_t(1));
-        QCOMPARE(messages.messages()[0].text,
-                 QStringLiteral("選取的學生太多（65536 位），一次最多只能列印 32767 位，請分批列印。"));
+        QCOMPARE(
+            messages.messages()[0].text,
+            QStringLiteral("選取的學生太多（65536 位），一次最多只能列印 32767 位，請分批列印。"));
         QCOMPARE(messages.messages()[0].title, QStringLiteral("檢查"));
         QVERIFY(form.isEnabled());
     }
@@ -629,7 +638,8 @@ private slots:
         Fixture f;
         QVERIFY(f.Start(Student_Rows()));
         QCOMPARE(Child<QLineEdit>(f.Form(), "txtFEE_DUE_DATE")->text(), QString());
-        QVERIFY(f.program->Tree().Write_Lines("EXEFILE/DUE_DATE.TXT", {"113/04/10", "ignored"}).ok());
+        QVERIFY(
+            f.program->Tree().Write_Lines("EXEFILE/DUE_DATE.TXT", {"113/04/10", "ignored"}).ok());
         FrmKP63370 again;
         again.Form_Load(kToday);
         QCOMPARE(Child<QLineEdit>(again, "txtFEE_DUE_DATE")->text(), QStringLiteral("113/04/10"));
@@ -673,7 +683,8 @@ private slots:
         QVERIFY(shown("txtFEE_DUE_DATE") && shown("Label3") && shown("Frame6"));
 
         Child<QRadioButton>(form, "optTYPE_II_1")->click();
-        for (const char* ordinary : {"optTYPE_1", "optTYPE_2", "optTYPE_3", "optTYPE_4", "optTYPE_5"})
+        for (const char* ordinary :
+             {"optTYPE_1", "optTYPE_2", "optTYPE_3", "optTYPE_4", "optTYPE_5"})
             QVERIFY(!Child<QRadioButton>(form, ordinary)->isChecked());
         QVERIFY(shown("txtFEE_DUE_DATE") && shown("Frame6") && shown("cboFEE_REMK_CODE"));
         QVERIFY(shown("Label9") && shown("txtTitle"));
@@ -722,13 +733,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");  // empty: accepted
-        QTest::newRow("due date formatted") << "txtFEE_DUE_DATE" << "1130331" << "113/03/31" << "";
-        QTest::newRow("due date empty") << "txtFEE_DUE_DATE" << "" << "" << "";
-        QTest::newRow("due date refused")
-            << "txtFEE_DUE_DATE" << "1130230" << "1130230" << "繳費期限格式錯誤(YYMMDD)";
-        QTest::newRow("print date formatted") << "txtPrintDate" << "1130401" << "113/04/01" << "";
-        QTest::newRow("print date refused")
-            << "txtPrintDate" << "113/13/01" << "113/13/01" << "列印日期格式錯誤(YYMMDD)";
+        QTest::newRow("due date formatted") << "txtFEE_DUE_DATE"
+                                            << "1130331"
+                                            << "113/03/31"
+                                            << "";
+        QTest::newRow("due date empty") << "txtFEE_DUE_DATE"
+                                        << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("due date refused") << "txtFEE_DUE_DATE"
+                                          << "1130230"
+                                          << "1130230"
+                                          << "繳費期限格式錯誤(YYMMDD)";
+        QTest::newRow("print date formatted") << "txtPrintDate"
+                                              << "1130401"
+                                              << "113/04/01"
+                                              << "";
+        QTest::newRow("print date refused") << "txtPrintDate"
+                                            << "113/13/01"
+                                            << "113/13/01"
+                                            << "列印日期格式錯誤(YYMMDD)";
     }
     void date_checks() {
         QFETCH(QString, box);
@@ -773,10 +797,12 @@ private slots:
         {
             QFile file(script);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n"
-                                      "sqlite3 '%2' \"INSERT INTO KPC09 VALUES ('01', '三行', 4, '第四行')\"\n")
-                           .arg(args_file, database)
-                           .toUtf8());
+            file.write(
+                QStringLiteral(
+                    "#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n"
+                    "sqlite3 '%2' \"INSERT INTO KPC09 VALUES ('01', '三行', 4, '第四行')\"\n")
+                    .arg(args_file, database)
+                    .toUtf8());
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
         }
         auto* code = Child<QComboBox>(f.Form(), "cboFEE_REMK_CODE");
@@ -807,9 +833,10 @@ private slots:
         auto* code = Child<QComboBox>(f.Form(), "cboFEE_REMK_CODE");
         code->setCurrentIndex(1);
         emit code->activated(1);
-        QVERIFY(f.program->Database().Execute(
-            "INSERT INTO KPC09 VALUES ('00', '新訊息', 1, '新的');"
-            "DELETE FROM KPC09 WHERE FEE_REMK_CODE='02'").ok());
+        QVERIFY(f.program->Database()
+                    .Execute("INSERT INTO KPC09 VALUES ('00', '新訊息', 1, '新的');"
+                             "DELETE FROM KPC09 WHERE FEE_REMK_CODE='02'")
+                    .ok());
         MessageCapture messages;
         f.Form().Label4_Click();
         QVERIFY(messages.messages().empty());
@@ -833,7 +860,8 @@ private slots:
             [&](const kp::notice::NoticeInputs& in, const kp::ProgressReporter& progress) {
                 for (int n = 1; n <= in.Print_Count; ++n) {
                     progress({.done = n, .total = in.Print_Count, .text = "資料查詢中... "});
-                    seen.emplace_back(f.Form().Progress_Bar()->value(), f.Form().Progress_Bar()->maximum());
+                    seen.emplace_back(f.Form().Progress_Bar()->value(),
+                                      f.Form().Progress_Bar()->maximum());
                     enabled.push_back(f.Form().isEnabled());
                 }
                 return kp::notice::NoticeResult{.built = kp::notice::BuiltNotices{},
@@ -921,9 +949,10 @@ private slots:
             walked << (focus ? focus->objectName() : QString());
         }
         // Through the grid in one step, on to 全選 and 全不選, then the frame at the right.
-        const QStringList expected = {"txtNAME_CHI", "txtSTUD_NO", "txtCLASS_NAME_CHI",
-                                      "cmdSELECT(0)", "cmdQuery", "grdKP63370", "cmdSel_All",
-                                      "cmdSel_None", "cmdLOGO", "cboHEAD", "cboFEE_REMK_CODE"};
+        const QStringList expected = {"txtNAME_CHI",  "txtSTUD_NO",      "txtCLASS_NAME_CHI",
+                                      "cmdSELECT(0)", "cmdQuery",        "grdKP63370",
+                                      "cmdSel_All",   "cmdSel_None",     "cmdLOGO",
+                                      "cboHEAD",      "cboFEE_REMK_CODE"};
         QCOMPARE(walked.mid(0, expected.size()), expected);
         // And back again with Shift+Tab.
         f.Grid().setFocus();

@@ -11,9 +11,9 @@ namespace kp::notice {
 namespace {
 
 TEST(CmToTwips, RoundsToTheNearestTwip) {
-    const std::pair<float, std::int32_t> cases[] = {
-        {1.5f, 850}, {27.0f, 15307}, {2.0f, 1134}, {0.0f, 0}, {21.0f, 11906},
-        {0.01f, 6}, {12.0f, 6803}, {0.5f, 283}, {26.99f, 15301}};
+    const std::pair<float, std::int32_t> cases[] = {{1.5f, 850},   {27.0f, 15307}, {2.0f, 1134},
+                                                    {0.0f, 0},     {21.0f, 11906}, {0.01f, 6},
+                                                    {12.0f, 6803}, {0.5f, 283},    {26.99f, 15301}};
     for (const auto& [cm, twips] : cases) EXPECT_EQ(Cm_To_Twips(cm), twips) << cm;
 }
 
@@ -28,9 +28,9 @@ TEST(CmToTwips, DialogMarginsBecomeTheEnginesTwips) {
 
 TEST(MarginText, WritesTheLeadingNumberWithTwoDecimals) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.5", "1.50"}, {"12", "12.00"}, {"-1", "-1.00"}, {"abc", "0.00"}, {"", "0.00"},
-        {"2.5cm", "2.50"}, {"-0", "0.00"}, {" 1 .2", "1.20"}, {"27.01", "27.01"},
-        {"0.125", "0.13"}};
+        {"1.5", "1.50"},    {"12", "12.00"},   {"-1", "-1.00"}, {"abc", "0.00"},
+        {"", "0.00"},       {"2.5cm", "2.50"}, {"-0", "0.00"},  {" 1 .2", "1.20"},
+        {"27.01", "27.01"}, {"0.125", "0.13"}};
     for (const auto& [typed, shown] : cases) {
         EXPECT_EQ(Margin_Text(QString::fromUtf8(typed)), QString::fromUtf8(shown)) << typed;
     }
@@ -58,25 +58,26 @@ TEST_P(MarginChecks, RefuseTheFirstBoxOutOfRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, MarginChecks,
-    ::testing::Values(
-        CheckCase{{}, nullptr, MarginBox::Top},
-        CheckCase{{"27.00", "21.00", "21.00", "27.00"}, nullptr, MarginBox::Top},
-        CheckCase{{"27.01", "0.00", "0.00", "0.00"}, "上邊界過大", MarginBox::Top},
-        CheckCase{{"-0.01", "0.00", "0.00", "0.00"}, "上邊界過小", MarginBox::Top},
-        CheckCase{{"0.00", "21.01", "0.00", "0.00"}, "左邊界過大", MarginBox::Left},
-        CheckCase{{"0.00", "-1.00", "0.00", "0.00"}, "左邊界過小", MarginBox::Left},
-        CheckCase{{"0.00", "0.00", "22", "0.00"}, "右邊界過大", MarginBox::Right},
-        CheckCase{{"0.00", "0.00", "-3", "0.00"}, "右邊界過小", MarginBox::Right},
-        CheckCase{{"0.00", "0.00", "0.00", "28"}, "下邊界過大", MarginBox::Bottom},
-        CheckCase{{"0.00", "0.00", "0.00", "-2"}, "下邊界過小", MarginBox::Bottom},
-        // Several wrong: the first in check order wins.
-        CheckCase{{"0.00", "-1", "99", "-5"}, "左邊界過小", MarginBox::Left},
-        CheckCase{{"30", "-1", "0", "0"}, "上邊界過大", MarginBox::Top},
-        // Beyond the range of a number, as the box writes it on leaving.
-        CheckCase{{Margin_Text("1" + QString(320, u'0')), "0.00", "0.00", "0.00"}, "上邊界過大",
-                  MarginBox::Top},
-        CheckCase{{"0.00", Margin_Text("-1" + QString(320, u'0')), "0.00", "0.00"}, "左邊界過小",
-                  MarginBox::Left}));
+    ::testing::Values(CheckCase{{}, nullptr, MarginBox::Top},
+                      CheckCase{{"27.00", "21.00", "21.00", "27.00"}, nullptr, MarginBox::Top},
+                      CheckCase{{"27.01", "0.00", "0.00", "0.00"}, "上邊界過大", MarginBox::Top},
+                      CheckCase{{"-0.01", "0.00", "0.00", "0.00"}, "上邊界過小", MarginBox::Top},
+                      CheckCase{{"0.00", "21.01", "0.00", "0.00"}, "左邊界過大", MarginBox::Left},
+                      CheckCase{{"0.00", "-1.00", "0.00", "0.00"}, "左邊界過小", MarginBox::Left},
+                      CheckCase{{"0.00", "0.00", "22", "0.00"}, "右邊界過大", MarginBox::Right},
+                      CheckCase{{"0.00", "0.00", "-3", "0.00"}, "右邊界過小", MarginBox::Right},
+                      CheckCase{{"0.00", "0.00", "0.00", "28"}, "下邊界過大", MarginBox::Bottom},
+                      CheckCase{{"0.00", "0.00", "0.00", "-2"}, "下邊界過小", MarginBox::Bottom},
+                      // Several wrong: the first in check order wins.
+                      CheckCase{{"0.00", "-1", "99", "-5"}, "左邊界過小", MarginBox::Left},
+                      CheckCase{{"30", "-1", "0", "0"}, "上邊界過大", MarginBox::Top},
+                      // Beyond the range of a number, as the box writes it on leaving.
+                      CheckCase{{Margin_Text("1" + QString(320, u'0')), "0.00", "0.00", "0.00"},
+                                "上邊界過大",
+                                MarginBox::Top},
+                      CheckCase{{"0.00", Margin_Text("-1" + QString(320, u'0')), "0.00", "0.00"},
+                                "左邊界過小",
+                                MarginBox::Left}));
 
 TEST(AcceptedMargins, DefaultOrTheFourTexts) {
     EXPECT_EQ(Accepted_Margins(true, {"1.50", "2.00", "2.00", "1.50"}),
@@ -87,10 +88,11 @@ TEST(AcceptedMargins, DefaultOrTheFourTexts) {
 
 TEST(MarginsOption, TakesTheValuesAsTheDialogsBoxes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.5,2,2,1.5", nullptr},   {"27,21,21,27", nullptr}, {"0,0,0,0", nullptr},
-        {"27.01,0,0,0", "上邊界過大"}, {"0,-1,0,0", "左邊界過小"}, {"0,0,21.5,0", "右邊界過大"},
-        {"0,0,0,-0.5", "下邊界過小"}, {"1,2,3", "--margins 要寫成"}, {"", "--margins 要寫成"},
-        {"1,2,3,4,5", "--margins 要寫成"}};
+        {"1.5,2,2,1.5", nullptr},     {"27,21,21,27", nullptr},
+        {"0,0,0,0", nullptr},         {"27.01,0,0,0", "上邊界過大"},
+        {"0,-1,0,0", "左邊界過小"},   {"0,0,21.5,0", "右邊界過大"},
+        {"0,0,0,-0.5", "下邊界過小"}, {"1,2,3", "--margins 要寫成"},
+        {"", "--margins 要寫成"},     {"1,2,3,4,5", "--margins 要寫成"}};
     for (const auto& [text, refusal] : cases) {
         const auto result = Margins_From_Option(QString::fromUtf8(text));
         if (!refusal) {

@@ -31,8 +31,8 @@ protected:
         ASSERT_TRUE(QDir(root_.path()).mkpath("EXEFILE"));
         ASSERT_TRUE(QDir(root_.path()).mkpath("Report"));
         for (const QString& name : QDir(KP_REPORT_DIR).entryList({"*.Rpt"})) {
-            ASSERT_TRUE(QFile::copy(QDir(KP_REPORT_DIR).filePath(name),
-                                    root_.filePath("Report/" + name)));
+            ASSERT_TRUE(
+                QFile::copy(QDir(KP_REPORT_DIR).filePath(name), root_.filePath("Report/" + name)));
         }
         inputs_.notice.App_Dir = root_.filePath("EXEFILE") + "/";
         inputs_.notice.work_database = root_.filePath("Data.Mdb");
@@ -53,19 +53,26 @@ protected:
             result.built = BuiltNotices{};
             const char* table = nullptr;
             switch (Builder_For(in.options)) {
-                case NoticeBuilder::Envelope: table = "WK_KP63370_2"; break;
-                case NoticeBuilder::Special: table = "WK_KP63370_2"; break;
-                case NoticeBuilder::A4: table = "WK_KP63370_3"; break;
+                case NoticeBuilder::Envelope:
+                    table = "WK_KP63370_2";
+                    break;
+                case NoticeBuilder::Special:
+                    table = "WK_KP63370_2";
+                    break;
+                case NoticeBuilder::A4:
+                    table = "WK_KP63370_3";
+                    break;
                 case NoticeBuilder::ThreePart:
                     table = "WK_KP63370_4";
                     result.notice_title = title_from_remk_;
                     break;
-                case NoticeBuilder::None: return NoticeResult{.built = failed, .notice_title = {}};
+                case NoticeBuilder::None:
+                    return NoticeResult{.built = failed, .notice_title = {}};
             }
-            test::Write_Work_Table(in.work_database, table,
-                                   test::Sample_Records(table, in.Print_Count,
-                                                        Builder_For(in.options) ==
-                                                            NoticeBuilder::Special));
+            test::Write_Work_Table(
+                in.work_database, table,
+                test::Sample_Records(table, in.Print_Count,
+                                     Builder_For(in.options) == NoticeBuilder::Special));
             return result;
         };
         seams_.ask_margins = [this] {
@@ -308,7 +315,8 @@ TEST(ExportBasePath, IsTheExportFolderTheFormAndTheMonth) {
         EXPECT_EQ(Export_Base_Path(n), folder + QString::fromUtf8(name)) << name;
     NoticeInputs upright = notice("115/01", &O::optTYPE_5);
     upright.options.chkTYPE_5 = true;
-    EXPECT_EQ(Export_Base_Path(upright), folder + QStringLiteral("繳費通知單_115-01_套收費袋-2(直)"));
+    EXPECT_EQ(Export_Base_Path(upright),
+              folder + QStringLiteral("繳費通知單_115-01_套收費袋-2(直)"));
     qputenv("KP_DRIVE_C", previous);
 }
 
@@ -343,19 +351,40 @@ TEST_P(SpecialFormulas, CarryThePrintDateNameAndTitle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpecialFormulas,
     ::testing::Values(
-        FormulaCase{"Receipt", false, "113/03/15", "",
+        FormulaCase{"Receipt",
+                    false,
+                    "113/03/15",
+                    "",
                     {"EMP_NAME='陳美玲'", "YYY='113'", "MM='03'", "DD='15'"}},
-        FormulaCase{"ReceiptTwoDigitYear", false, "99/12/01", "",
+        FormulaCase{"ReceiptTwoDigitYear",
+                    false,
+                    "99/12/01",
+                    "",
                     {"EMP_NAME='陳美玲'", "YYY='99'", "MM='12'", "DD='01'"}},
-        FormulaCase{"ReceiptToday", false, "", "",
+        FormulaCase{"ReceiptToday",
+                    false,
+                    "",
+                    "",
                     {"EMP_NAME='陳美玲'", "YYY='113'", "MM='03'", "DD='15'"}},
-        FormulaCase{"EnvelopeToday", true, "", " 抬頭 ",
+        FormulaCase{"EnvelopeToday",
+                    true,
+                    "",
+                    " 抬頭 ",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/15'", "TITLE='抬頭'"}},
-        FormulaCase{"EnvelopeShortDate", true, "1/2", "",
+        FormulaCase{"EnvelopeShortDate",
+                    true,
+                    "1/2",
+                    "",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/15'", "TITLE=''"}},
-        FormulaCase{"EnvelopeTitleTrimmedOfBlanksOnly", true, "1130301", " \t\u3000抬頭\u3000 ",
+        FormulaCase{"EnvelopeTitleTrimmedOfBlanksOnly",
+                    true,
+                    "1130301",
+                    " \t\u3000抬頭\u3000 ",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/01'", "TITLE='\t\u3000抬頭\u3000'"}},
-        FormulaCase{"EnvelopeApostrophe", true, "1130301", "O'Neil's 班",
+        FormulaCase{"EnvelopeApostrophe",
+                    true,
+                    "1130301",
+                    "O'Neil's 班",
                     {"EMP_NAME='陳美玲'", "YYY='113/03/01'", "TITLE='O''Neil''s 班'"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,7 +5,8 @@
 using namespace kp::codepage;
 
 TEST(Codepage, ChineseTakesTwoBytesAsciiOne) {
-    EXPECT_EQ(To_Cp950(QStringLiteral("學a")), QByteArray("\xbe\xc7" "a"));
+    EXPECT_EQ(To_Cp950(QStringLiteral("學a")), QByteArray("\xbe\xc7"
+                                                          "a"));
     EXPECT_EQ(To_Cp950(QStringLiteral("abc")).size(), 3);
 }
 

@@ -25,7 +25,8 @@ TEST_P(MaskSecrets, HidesEveryPasswordValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MaskSecrets,
-    testing::Values(MaskCase{"DRIVER=x;UID=sa;PWD=s3cret;Server=h", "DRIVER=x;UID=sa;PWD=***;Server=h"},
+    testing::Values(MaskCase{"DRIVER=x;UID=sa;PWD=s3cret;Server=h",
+                             "DRIVER=x;UID=sa;PWD=***;Server=h"},
                     MaskCase{"pwd = abc", "pwd = ***"},
                     MaskCase{"Server=h;Password={a;b}}c};Port=1", "Server=h;Password=***;Port=1"},
                     MaskCase{"PASSWORD=x;PWD=y", "PASSWORD=***;PWD=***"},
@@ -113,7 +114,8 @@ TEST_P(OdbcConnectionTest, NumbersArriveExactlyWhateverTheirWidthOrTheFirstRow) 
 
 TEST_P(OdbcConnectionTest, ReadsTextsLongerThanOneReadOfTheDriver) {
     const QString long_text = QString(5000, QChar(0x5B78));  // 學
-    auto rows = connection_->Run(QStringLiteral("SELECT '%1' FROM KPT08 WHERE FEE_KIND='01'").arg(long_text));
+    auto rows = connection_->Run(
+        QStringLiteral("SELECT '%1' FROM KPT08 WHERE FEE_KIND='01'").arg(long_text));
     ASSERT_TRUE(rows) << rows.error().message.toStdString();
     EXPECT_EQ(rows->Field(0), FieldValue(long_text));
 }
@@ -181,8 +183,9 @@ TEST_P(OdbcConnectionTest, EveryQueryRunsWhateverEndedTheLastOrIsStillBeingRead)
     EXPECT_EQ(Column("SELECT COUNT(*) FROM KPT08")[0], FieldValue(QStringLiteral("2")));
 
     const kp::Status stopped = connection_->Stream(
-        "SELECT FEE_KIND FROM KPC05 ORDER BY FEE_KIND",
-        [](kp::platform::RowView) -> kp::Status { return kp::Error{kp::ErrorCode::QueryFailed, QStringLiteral("enough")}; });
+        "SELECT FEE_KIND FROM KPC05 ORDER BY FEE_KIND", [](kp::platform::RowView) -> kp::Status {
+            return kp::Error{kp::ErrorCode::QueryFailed, QStringLiteral("enough")};
+        });
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().message, QStringLiteral("enough"));
     EXPECT_EQ(Column("SELECT FEE_KIND FROM KPC05 ORDER BY FEE_KIND").size(), 3u);
@@ -193,7 +196,8 @@ TEST_P(OdbcConnectionTest, EveryQueryRunsWhateverEndedTheLastOrIsStillBeingRead)
 
     QStringList pairs;
     const kp::Status nested = connection_->Stream(
-        "SELECT FEE_KIND FROM KPT08 ORDER BY FEE_KIND", [&](kp::platform::RowView row) -> kp::Status {
+        "SELECT FEE_KIND FROM KPT08 ORDER BY FEE_KIND",
+        [&](kp::platform::RowView row) -> kp::Status {
             const QString kind = row[0].text.toString();
             auto inner = connection_->Run(
                 QStringLiteral("SELECT FEE_KIND_DESC FROM KPC05 WHERE FEE_KIND = '%1'").arg(kind));

@@ -14,10 +14,10 @@ using kp::platform::Run_And_Wait;
 namespace {
 
 class CountingWidget : public QWidget {
-  public:
+public:
     int paints = 0;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
@@ -31,7 +31,7 @@ QStringList Lines_Of(const QString& path) {
 
 class TestRunAndWait : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void waits_for_the_end_and_passes_the_arguments_data();
     void waits_for_the_end_and_passes_the_arguments();
     void false_when_the_program_cannot_start();

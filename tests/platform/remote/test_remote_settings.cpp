@@ -11,14 +11,15 @@ TEST(KeyValues, ReadsKeysWithoutRegardToCaseAndSkipsCommentsAndBlanks) {
         {QStringLiteral("listen"), QStringLiteral("connect")});
     ASSERT_TRUE(values.ok()) << values.error().message.toStdString();
     EXPECT_EQ(values->at(QStringLiteral("listen")), QStringLiteral("127.0.0.1:9"));
-    EXPECT_EQ(values->at(QStringLiteral("connect")), QStringLiteral("DRIVER=SQLite3;Database=a b.db"));
+    EXPECT_EQ(values->at(QStringLiteral("connect")),
+              QStringLiteral("DRIVER=SQLite3;Database=a b.db"));
 }
 
 TEST(KeyValues, RefusesMalformedLinesWithoutQuotingValues) {
     const QStringList known{QStringLiteral("connect")};
     const QStringList bad[] = {
-        {QStringLiteral("PWD-secret")},                                       // no "="
-        {QStringLiteral("conect = PWD=secret")},                             // unknown key
+        {QStringLiteral("PWD-secret")},           // no "="
+        {QStringLiteral("conect = PWD=secret")},  // unknown key
         {QStringLiteral("connect = PWD=secret"), QStringLiteral("connect = PWD=secret")},
     };
     for (const QStringList& lines : bad) {

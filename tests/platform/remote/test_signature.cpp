@@ -23,7 +23,8 @@ QString Reference_Signature(const QString& sql, const SignKey& key, const SignRu
     for (qsizetype i = 1; i <= sql.size(); ++i) {
         Wide c = Ansi_Code(sql[i - 1]);
         if (c < 0) c += 65536;  // kRule folds as unsigned
-        sum += c * rule.weights[static_cast<std::size_t>(i % 8)] * key[static_cast<std::size_t>(i % 20)];
+        sum += c * rule.weights[static_cast<std::size_t>(i % 8)] *
+               key[static_cast<std::size_t>(i % 20)];
     }
     if (sum < 0) sum = -sum;
     const auto last = static_cast<long long>(sum % 10'000'000'000LL);
@@ -38,7 +39,7 @@ TEST(Signature, AnsiCodesOfSingleAndDoubleByteCharacters) {
     EXPECT_EQ(Ansi_Code(QChar(0x5B78)), static_cast<std::int16_t>(0xBEC7));  // 學: 0xBEC7
     EXPECT_LT(Ansi_Code(QChar(0x5B78)), 0);
     EXPECT_EQ(Ansi_Code(QChar(0x20AC)), static_cast<std::int16_t>(0xA3E1));  // € in code page 950
-    EXPECT_EQ(Ansi_Code(QChar(0x0E01)), '?');                                 // Thai: not in it
+    EXPECT_EQ(Ansi_Code(QChar(0x0E01)), '?');                                // Thai: not in it
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     EXPECT_EQ(Ansi_Code(emoji[0]), '?');
     EXPECT_EQ(Ansi_Code(emoji[1]), '?');
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Signature, FoldCase,
 TEST(Signature, NegativeSumGivesTheDigitsOfItsSize) {
     // A key of double-byte characters has negative codes, so the sum is negative.
     const SignKey key = Make_Sign_Key(QString(20, QChar(0x5B78)));
-    EXPECT_EQ(Signature(QStringLiteral("A"), key, kRule), QStringLiteral("0003255915"));  // 65*3*16697
+    EXPECT_EQ(Signature(QStringLiteral("A"), key, kRule),
+              QStringLiteral("0003255915"));  // 65*3*16697
 }
 
 TEST(Signature, AlwaysTenDigitsAndExactForLongTexts) {
@@ -142,9 +144,9 @@ TEST(Signature, VerifyAcceptsOnlyTheTextItWasMadeFor) {
     const QString rejected[] = {
         tampered_sql,
         tampered_digit,
-        sql,                                       // no signature at all
-        QStringLiteral("12345"),                   // too short
-        QStringLiteral("12345678x9select 1"),      // not ten digits
+        sql,                                   // no signature at all
+        QStringLiteral("12345"),               // too short
+        QStringLiteral("12345678x9select 1"),  // not ten digits
         Sign_Text(sql, Make_Sign_Key(QStringLiteral("other key")), kRule),
         Sign_Text(sql, key, SignRule{kRule.weights, SignFold::Absolute}),
     };

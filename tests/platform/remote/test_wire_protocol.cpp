@@ -80,7 +80,9 @@ TEST(WireProtocol, ResultKeepsNullApartFromEmptyText) {
 
 TEST(WireProtocol, AnswersThatAreNotOfThisProtocolAreErrors) {
     const QByteArray bad[] = {
-        "", "{}", "{\"version\":1,\"columns\":[\"A\"]}",
+        "",
+        "{}",
+        "{\"version\":1,\"columns\":[\"A\"]}",
         "{\"version\":2,\"columns\":[\"A\"],\"rows\":[]}",
         "{\"version\":1,\"columns\":[\"A\"],\"rows\":[[\"1\",\"2\"]]}",  // row longer than columns
         "{\"version\":1,\"columns\":[\"A\"],\"rows\":[[1]]}",            // a number, not a text
@@ -152,9 +154,12 @@ std::optional<ResultSet> Result_As_Qt_Reads_It(const QByteArray& body) {
         if (!r.isArray() || r.toArray().size() != names.size()) return std::nullopt;
         Row row;
         for (const QJsonValue& f : r.toArray()) {
-            if (f.isNull()) row.emplace_back(std::nullopt);
-            else if (f.isString()) row.emplace_back(f.toString());
-            else return std::nullopt;
+            if (f.isNull())
+                row.emplace_back(std::nullopt);
+            else if (f.isString())
+                row.emplace_back(f.toString());
+            else
+                return std::nullopt;
         }
         read.push_back(std::move(row));
     }
@@ -198,37 +203,55 @@ TEST(WireProtocol, RequestsAreReadAsQtReadsJson) {
         "{\"version\":1,\"sql\":\"0123456789select 1\",\"access_key\":\"k\"}",
         " \r\n\t{ \"sql\" : \"x\" , \"version\" : 1 } \n",
         "\xEF\xBB\xBF{\"version\":1,\"sql\":\"x\"}",
-        "{\"version\":1.0,\"sql\":\"x\"}", "{\"version\":1e0,\"sql\":\"x\"}",
-        "{\"version\":10e-1,\"sql\":\"x\"}", "{\"version\":1.,\"sql\":\"x\"}",
-        "{\"version\":-1,\"sql\":\"x\"}", "{\"version\":true,\"sql\":\"x\"}",
-        "{\"version\":null,\"sql\":\"x\"}", "{\"version\":1e999,\"sql\":\"x\"}",
-        "{\"version\":01,\"sql\":\"x\"}", "{\"version\":+1,\"sql\":\"x\"}",
+        "{\"version\":1.0,\"sql\":\"x\"}",
+        "{\"version\":1e0,\"sql\":\"x\"}",
+        "{\"version\":10e-1,\"sql\":\"x\"}",
+        "{\"version\":1.,\"sql\":\"x\"}",
+        "{\"version\":-1,\"sql\":\"x\"}",
+        "{\"version\":true,\"sql\":\"x\"}",
+        "{\"version\":null,\"sql\":\"x\"}",
+        "{\"version\":1e999,\"sql\":\"x\"}",
+        "{\"version\":01,\"sql\":\"x\"}",
+        "{\"version\":+1,\"sql\":\"x\"}",
         "{\"\\u0076ersion\":1,\"\\u0073ql\":\"x\"}",
         "{\"version\":1,\"sql\":\"first\",\"sql\":\"last\"}",
         "{\"version\":1,\"sql\":\"x\",\"sql\":5}",
         "{\"version\":1,\"sql\":\"x\",\"access_key\":null}",
         "{\"version\":1,\"sql\":\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\u5B78\\ud83d\\ude00\"}",
-        "{\"version\":1,\"sql\":\"\\ud800 alone\"}", "{\"version\":1,\"sql\":\"\\x\\q\"}",
-        "{\"version\":1,\"sql\":\"\\u12\"}", "{\"version\":1,\"sql\":\"\\uZZZZ\"}",
+        "{\"version\":1,\"sql\":\"\\ud800 alone\"}",
+        "{\"version\":1,\"sql\":\"\\x\\q\"}",
+        "{\"version\":1,\"sql\":\"\\u12\"}",
+        "{\"version\":1,\"sql\":\"\\uZZZZ\"}",
         "{\"version\":1,\"sql\":\"\\\xC3\xA9\"}",
         "{\"version\":1,\"sql\":\"raw\x01\ttab\"}",
         "{\"version\":1,\"sql\":\"學生 \xF0\x9F\x98\x80\"}",
-        "{\"version\":1,\"sql\":\"\xC0\x80\"}", "{\"version\":1,\"sql\":\"\xED\xA0\x80\"}",
-        "{\"version\":1,\"sql\":\"\xF4\x90\x80\x80\"}", "{\"version\":1,\"sql\":\"\xE0\x80\x80\"}",
-        "{\"version\":1,\"sql\":\"\xC2\"}", "{\"version\":1,\"sql\":\"\xFF\"}",
+        "{\"version\":1,\"sql\":\"\xC0\x80\"}",
+        "{\"version\":1,\"sql\":\"\xED\xA0\x80\"}",
+        "{\"version\":1,\"sql\":\"\xF4\x90\x80\x80\"}",
+        "{\"version\":1,\"sql\":\"\xE0\x80\x80\"}",
+        "{\"version\":1,\"sql\":\"\xC2\"}",
+        "{\"version\":1,\"sql\":\"\xFF\"}",
         "{\"version\":1,\"sql\":\"x\",\"other\":[1,-2.5e+3,.5,-.5,true,false,null,{\"a\":[{}]}]}",
         "{\"version\":1,\"sql\":\"x\",\"other\":tru}",
         "{\"version\":1,\"sql\":\"x\",\"other\":nulll}",
-        "{\"version\":1,\"sql\":\"x\",}", "{\"version\":1,\"sql\":\"x\" \"y\":1}",
-        "{\"version\":1,\"sql\":\"x\",\"o\":[1,]}", "{\"version\":1,\"sql\":\"x\",\"o\":[,1]}",
-        "{\"version\":1,\"sql\":\"x\",\"o\":{1:1}}", "{\"version\":1,\"sql\":\"x\"} x",
-        "{\"version\":1,\"sql\":\"x\"}}", "[{\"version\":1,\"sql\":\"x\"}]", "\"x\"", "", "   ",
-        Nested(1000), Nested(2000),
+        "{\"version\":1,\"sql\":\"x\",}",
+        "{\"version\":1,\"sql\":\"x\" \"y\":1}",
+        "{\"version\":1,\"sql\":\"x\",\"o\":[1,]}",
+        "{\"version\":1,\"sql\":\"x\",\"o\":[,1]}",
+        "{\"version\":1,\"sql\":\"x\",\"o\":{1:1}}",
+        "{\"version\":1,\"sql\":\"x\"} x",
+        "{\"version\":1,\"sql\":\"x\"}}",
+        "[{\"version\":1,\"sql\":\"x\"}]",
+        "\"x\"",
+        "",
+        "   ",
+        Nested(1000),
+        Nested(2000),
     };
     for (const QByteArray& body : bodies) Expect_Request_Read_As_Qt(body);
 
-    const QByteArray whole = Encode_Request({QStringLiteral("0123456789select '學\"\\\n' from T"),
-                                             QStringLiteral("門 key")});
+    const QByteArray whole = Encode_Request(
+        {QStringLiteral("0123456789select '學\"\\\n' from T"), QStringLiteral("門 key")});
     for (qsizetype cut = 0; cut <= whole.size(); ++cut) Expect_Request_Read_As_Qt(whole.left(cut));
     // Each byte in turn replaced by one that means something to a reader of JSON.
     for (qsizetype at = 0; at < whole.size(); ++at) {
@@ -257,9 +280,9 @@ TEST(WireProtocol, AnswersAreReadAsQtReadsJson) {
     };
     for (const QByteArray& body : bodies) Expect_Result_Read_As_Qt(body);
 
-    const QByteArray whole = Encode_Result(
-        ResultSet({QStringLiteral("A"), QStringLiteral("名稱")},
-                  {{QStringLiteral("1"), std::nullopt}, {QString(), QStringLiteral("王\"小明\"\n")}}));
+    const QByteArray whole = Encode_Result(ResultSet(
+        {QStringLiteral("A"), QStringLiteral("名稱")},
+        {{QStringLiteral("1"), std::nullopt}, {QString(), QStringLiteral("王\"小明\"\n")}}));
     for (qsizetype cut = 0; cut <= whole.size(); ++cut) Expect_Result_Read_As_Qt(whole.left(cut));
     for (qsizetype at = 0; at < whole.size(); ++at) {
         for (const char replacement : {'"', '\\', '{', '}', '[', ']', ',', 'n', '\x80'}) {

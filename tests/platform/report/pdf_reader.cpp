@@ -81,8 +81,7 @@ QString Pdf_Creator(const QString& pdf) {
     return creator.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).trimmed();
 }
 
-std::vector<PdfWord> Find_Words(const std::vector<PdfWord>& words, const QString& text,
-                                int page) {
+std::vector<PdfWord> Find_Words(const std::vector<PdfWord>& words, const QString& text, int page) {
     std::vector<PdfWord> found;
     for (const PdfWord& w : words) {
         if (w.text == text && (page < 0 || w.page == page)) found.push_back(w);

@@ -1,11 +1,11 @@
 // The form fonts read back: every character they draw is in the PDF's text as itself, on
 // each of their faces; and they sit right before the face they come from.
 
+#include "pdf_reader.h"
 #include "platform/report/form_fonts.h"
 #include "platform/report/layout.h"
 #include "platform/report/pdf_exporter.h"
 #include "platform/report/sqlite_table_cursor.h"
-#include "pdf_reader.h"
 #include "work_table_fixture.h"
 
 #include <QRawFont>
@@ -66,8 +66,8 @@ TEST_P(FormFontFace, EveryCharacterItDrawsIsInThePdfAsItself) {
     }
     auto records = SqliteTableCursor::Open(db, layout.table);
     ASSERT_TRUE(records) << records.error().message.toStdString();
-    const auto doc = Lay_Out(std::move(layout), QStringLiteral("characters"),
-                             std::move(*records), {}, Margins{});
+    const auto doc = Lay_Out(std::move(layout), QStringLiteral("characters"), std::move(*records),
+                             {}, Margins{});
     ASSERT_TRUE(doc) << doc.error().message.toStdString();
     const QString pdf = dir.filePath(QStringLiteral("characters.pdf"));
     ASSERT_TRUE(PdfExporter().Export(*doc, pdf, {}));

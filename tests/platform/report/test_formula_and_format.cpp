@@ -28,8 +28,7 @@ TEST_P(FormulaRoundTrip, BuildsAndParsesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FormulaRoundTrip,
-    ::testing::Values(RoundTrip{"YYY", "113", "YYY='113'"},
-                      RoundTrip{"Title", "", "Title=''"},
+    ::testing::Values(RoundTrip{"YYY", "113", "YYY='113'"}, RoundTrip{"Title", "", "Title=''"},
                       RoundTrip{"TITLE", "王's 家長'", "TITLE='王''s 家長'''"},
                       RoundTrip{"EMP_NAME", "a=b'+'c", "EMP_NAME='a=b''+''c'"},
                       RoundTrip{"Title", "{fn now()} & \"x\"", "Title='{fn now()} & \"x\"'"}));
@@ -42,8 +41,8 @@ TEST(Formula, BlanksAroundNameAndLiteralAreAllowed) {
 }
 
 TEST(Formula, MalformedTextsAreRefused) {
-    for (const char* text : {"Title", "='x'", "Title=x", "Title='x", "Title='x' + 'y'",
-                             "Title='it''s"}) {
+    for (const char* text :
+         {"Title", "='x'", "Title=x", "Title='x", "Title='x' + 'y'", "Title='it''s"}) {
         auto f = Parse_Formula(QString::fromUtf8(text));
         EXPECT_FALSE(f) << text;
         if (!f) {
@@ -67,18 +66,18 @@ TEST_P(FieldFormat, WritesTheValueAsTheFormPrintsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FieldFormat,
-    ::testing::Values(
-        FormatCase{QVariant(qlonglong(1234567)), NumberFormat::Amount, "1,234,567"},
-        FormatCase{QVariant(qlonglong(0)), NumberFormat::Amount, ""},
-        FormatCase{QVariant(qlonglong(0)), NumberFormat::AmountWithZero, "0"},
-        FormatCase{QVariant(qlonglong(-5000)), NumberFormat::Amount, "-5,000"},
-        FormatCase{QVariant(qlonglong(-100)), NumberFormat::Amount, "-100"},
-        FormatCase{QVariant(999), NumberFormat::AmountWithZero, "999"},
-        FormatCase{QVariant(2500.5), NumberFormat::Amount, "2,500"},  // halves to even
-        FormatCase{QVariant(QString("1200")), NumberFormat::Amount, "1,200"},
-        FormatCase{QVariant(QString("已繳")), NumberFormat::Amount, "已繳"},
-        FormatCase{QVariant(), NumberFormat::AmountWithZero, ""},
-        FormatCase{QVariant(QString("00012")), NumberFormat::Text, "00012"}));
+    ::testing::Values(FormatCase{QVariant(qlonglong(1234567)), NumberFormat::Amount, "1,234,567"},
+                      FormatCase{QVariant(qlonglong(0)), NumberFormat::Amount, ""},
+                      FormatCase{QVariant(qlonglong(0)), NumberFormat::AmountWithZero, "0"},
+                      FormatCase{QVariant(qlonglong(-5000)), NumberFormat::Amount, "-5,000"},
+                      FormatCase{QVariant(qlonglong(-100)), NumberFormat::Amount, "-100"},
+                      FormatCase{QVariant(999), NumberFormat::AmountWithZero, "999"},
+                      FormatCase{QVariant(2500.5), NumberFormat::Amount,
+                                 "2,500"},  // halves to even
+                      FormatCase{QVariant(QString("1200")), NumberFormat::Amount, "1,200"},
+                      FormatCase{QVariant(QString("已繳")), NumberFormat::Amount, "已繳"},
+                      FormatCase{QVariant(), NumberFormat::AmountWithZero, ""},
+                      FormatCase{QVariant(QString("00012")), NumberFormat::Text, "00012"}));
 
 }  // namespace
 }  // namespace kp::report

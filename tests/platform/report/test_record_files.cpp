@@ -2,10 +2,10 @@
 // first slot, the mail-merge list quoted and safe to open in a spreadsheet, and the folder
 // left as it was when a file cannot be written.
 
+#include "pdf_reader.h"
 #include "platform/preview/print_preview.h"
 #include "platform/report/record_files.h"
 #include "platform/report/report_engine.h"
-#include "pdf_reader.h"
 #include "work_table_fixture.h"
 
 #include <QAction>
@@ -26,7 +26,8 @@ namespace kp::report {
 namespace {
 
 // Three notices a sheet, as the A4 form lays them out; the totals carry x and y.
-const char* kA4Template = R"(report table=WK_KP63370_3 paper=A4 orientation=landscape margins=400,400,400,400
+const char* kA4Template =
+    R"(report table=WK_KP63370_3 paper=A4 orientation=landscape margins=400,400,400,400
 repeat s=",X,Y" t=",x,y" step=5000,0
   field at=0,0   size=4000,400 name=STUD_NO{s} when=STUD_NO{s}
   field at=0,500 size=4000,400 name=NAME_CHI{s}
@@ -101,9 +102,9 @@ protected:
         for (const QFileInfo& f :
              QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             QFile file(f.filePath());
-            contents[f.fileName()] = f.isDir() ? QByteArray("<dir>")
-                                               : (file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                                 : QByteArray());
+            contents[f.fileName()] =
+                f.isDir() ? QByteArray("<dir>")
+                          : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
         }
         return contents;
     }
@@ -245,9 +246,16 @@ TEST_F(RecordFilesTest, ThePreviewExportsOnePdfPerStudentIntoTheChosenFolder) {
 }
 
 TEST(SpreadsheetSafe, NeutralisesWhatASpreadsheetWouldRun) {
-    for (const auto& [given, safe] : std::vector<std::pair<QString, QString>>{
-             {"=1+1", "'=1+1"}, {"+886 2", "'+886 2"}, {"-x", "'-x"}, {"@SUM(A1)", "'@SUM(A1)"},
-             {"\tx", "'\tx"}, {"-500", "-500"}, {"12000", "12000"}, {"王=", "王="}, {"", ""}}) {
+    for (const auto& [given, safe] :
+         std::vector<std::pair<QString, QString>>{{"=1+1", "'=1+1"},
+                                                  {"+886 2", "'+886 2"},
+                                                  {"-x", "'-x"},
+                                                  {"@SUM(A1)", "'@SUM(A1)"},
+                                                  {"\tx", "'\tx"},
+                                                  {"-500", "-500"},
+                                                  {"12000", "12000"},
+                                                  {"王=", "王="},
+                                                  {"", ""}}) {
         EXPECT_EQ(Spreadsheet_Safe(given), safe) << given.toStdString();
     }
     EXPECT_EQ(Safe_File_Name_Part("a/b\\c:d*e?f\"g<h>i|j\nk"), "a-b-c-d-e-f-g-h-i-j-k");

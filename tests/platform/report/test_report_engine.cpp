@@ -2,12 +2,12 @@
 // in a clear message, the margins moving the whole page, pages laid out in any order, the
 // maximised preview drawing only the pages in sight, printing, PDF export.
 
+#include "pdf_reader.h"
 #include "platform/preview/page_view.h"
 #include "platform/preview/print_preview.h"
 #include "platform/report/formula.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/report_engine.h"
-#include "pdf_reader.h"
 #include "work_table_fixture.h"
 
 #include <QApplication>
@@ -112,8 +112,10 @@ TEST_F(ReportEngineTest, MarginsMoveEveryItemOfThePage) {
     ASSERT_FALSE(own.empty());
     for (size_t i = 0; i < own.size(); ++i) {
         EXPECT_EQ(own[i].text, moved[i].text);
-        EXPECT_NEAR(moved[i].x_min - own[i].x_min, (850 - 567) / 20.0, 0.1) << own[i].text.toStdString();
-        EXPECT_NEAR(moved[i].y_min - own[i].y_min, (1134 - 567) / 20.0, 0.1) << own[i].text.toStdString();
+        EXPECT_NEAR(moved[i].x_min - own[i].x_min, (850 - 567) / 20.0, 0.1)
+            << own[i].text.toStdString();
+        EXPECT_NEAR(moved[i].y_min - own[i].y_min, (1134 - 567) / 20.0, 0.1)
+            << own[i].text.toStdString();
     }
 }
 
@@ -165,15 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportEngineFailures,
     ::testing::Values(
         FailureCase{"MissingTemplate", nullptr, nullptr, false, false, "找不到報表範本"},
-        FailureCase{"TemplateThatDoesNotParse", "report table=WK_KP63370_2\nbox at=0,0\n",
-                    nullptr, false, false, "報表範本 KP63370_1.Rpt 有錯誤：第 2 行"},
+        FailureCase{"TemplateThatDoesNotParse", "report table=WK_KP63370_2\nbox at=0,0\n", nullptr,
+                    false, false, "報表範本 KP63370_1.Rpt 有錯誤：第 2 行"},
         FailureCase{"NotUtf8", "report table=WK_KP63370_2\ntext at=0,0 size=1,1 text=\xb1\xc4\n",
                     nullptr, false, false, "不是 UTF-8"},
         FailureCase{"UnknownField", "report table=WK_KP63370_2\nfield at=0,0 size=1,1 name=NAME\n",
                     nullptr, false, false, "第 2 行的欄位 NAME 不在資料表 WK_KP63370_2 中"},
         FailureCase{"UnknownWhenField",
-                    "report table=WK_KP63370_2\ntext at=0,0 size=1,1 text=a when=STUD\n",
-                    nullptr, false, false, "欄位 STUD 不在資料表"},
+                    "report table=WK_KP63370_2\ntext at=0,0 size=1,1 text=a when=STUD\n", nullptr,
+                    false, false, "欄位 STUD 不在資料表"},
         FailureCase{"MissingTable", "report table=WK_KP63370_3\n", nullptr, false, false,
                     "工作資料庫中沒有資料表 WK_KP63370_3"},
         FailureCase{"MissingDatabase", kGood, nullptr, false, true, "找不到工作資料庫"},
@@ -235,13 +237,15 @@ TEST_F(ReportEngineTest, RunShowsAMaximisedPreviewWithPrintAndExportButtons) {
             if (!preview || !preview->isVisible() || w->objectName() != "print_preview") continue;
             seen = true;
             maximised = preview->windowState().testFlag(Qt::WindowMaximized);
-            if (const auto* print = preview->findChild<QAction*>("print")) print_text = print->text();
+            if (const auto* print = preview->findChild<QAction*>("print"))
+                print_text = print->text();
             if (auto* label = preview->findChild<QLabel*>("page_count")) page_count = label->text();
             auto* export_pdf = preview->findChild<QAction*>("export_pdf");
             has_export = export_pdf != nullptr;
             if (export_pdf) {
                 QTimer::singleShot(0, [&] {
-                    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    if (auto* files =
+                            qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                         proposed = files->selectedFiles().value(0);
                         files->reject();
                     }
@@ -269,14 +273,16 @@ protected:
         ReportEngineTest::SetUp();
         std::vector<test::Record> records;
         for (int i = records_; i >= 1; --i) {  // written out of order
-            records.push_back({{"SORT_NO", i}, {"NAME_CHI", QStringLiteral("學生%1").arg(i)},
+            records.push_back({{"SORT_NO", i},
+                               {"NAME_CHI", QStringLiteral("學生%1").arg(i)},
                                {"AMT_1", i * 100}});
         }
         test::Write_Work_Table(db_, "WK_KP63370_2", records);
-        Write("paged.Rpt", "report table=WK_KP63370_2 paper=A5\n"
-                           "records per-page=2 step=0,4000\n"
-                           "field at=0,0 size=4000,400 name=NAME_CHI\n"
-                           "field at=4000,0 size=2000,400 format=#,### name=AMT_1\n");
+        Write("paged.Rpt",
+              "report table=WK_KP63370_2 paper=A5\n"
+              "records per-page=2 step=0,4000\n"
+              "field at=0,0 size=4000,400 name=NAME_CHI\n"
+              "field at=4000,0 size=2000,400 format=#,### name=AMT_1\n");
     }
     Expected<Document> Paged() {
         ReportEngine engine(db_);
@@ -304,7 +310,8 @@ TEST_F(PagedEngineTest, PagesAskedForInAnyOrderAreThoseOfTheRunInOrder) {
         ASSERT_TRUE(page);
         in_order.push_back(Texts(*page));
     }
-    EXPECT_EQ(in_order[0], QStringList({"學生1@0,0", "100@4000,0", "學生2@0,4000", "200@4000,4000"}));
+    EXPECT_EQ(in_order[0],
+              QStringList({"學生1@0,0", "100@4000,0", "學生2@0,4000", "200@4000,4000"}));
     EXPECT_EQ(in_order[3], QStringList({"學生7@0,0", "700@4000,0"}));
     for (int i : {3, 0, 2, 2, 1, 0, 3}) {
         auto page = doc->Page_At(i);
@@ -377,10 +384,11 @@ int Lowest_Ink(const QImage& image, int left, int right) {
 
 TEST(PagePainterTest, DigitsBesideChineseSitOnTheBaselineOfDigitsAlone) {
     // As a template names its fonts: a Latin face first, the Chinese one behind it.
-    const FontSpec font{{QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")}, 30, false};
+    const FontSpec font{
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")}, 30, false};
     Page page;
-    for (const auto& [x, text] : {std::pair{0, QStringLiteral("115")},
-                                  std::pair{6000, QStringLiteral("115大象班")}}) {
+    for (const auto& [x, text] :
+         {std::pair{0, QStringLiteral("115")}, std::pair{6000, QStringLiteral("115大象班")}}) {
         PageItem item;
         item.x = x;
         item.width = 5800;  // room enough: neither text is shrunk to fit

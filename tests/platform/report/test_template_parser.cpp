@@ -8,8 +8,9 @@
 namespace kp::report {
 namespace {
 
-const char* kHeader = "report table=WK_KP63370_2 paper=C5 orientation=landscape "
-                      "margins=100,200,300,400\n";
+const char* kHeader =
+    "report table=WK_KP63370_2 paper=C5 orientation=landscape "
+    "margins=100,200,300,400\n";
 
 TEST(TemplateParser, ReadsPaperMarginsFontsAndElements) {
     auto t = Parse_Template(QString::fromUtf8(kHeader) + R"(
@@ -73,7 +74,7 @@ end
 
 struct BadCase {
     const char* name;
-    const char* body;   // after a valid report line, which is line 1
+    const char* body;      // after a valid report line, which is line 1
     const char* expected;  // part of the message
 };
 
@@ -92,16 +93,20 @@ TEST_P(TemplateParserErrors, NameTheLineAndTheMistake) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateParserErrors,
     ::testing::Values(
-        BadCase{"UnknownKeyword", "feild at=0,0 size=1,1 name=A\n", "第 2 行：不認識的項目「feild」"},
-        BadCase{"UnknownKey", "text at=0,0 size=1,1 text=a colour=red\n", "第 2 行：text 不認識「colour」"},
+        BadCase{"UnknownKeyword", "feild at=0,0 size=1,1 name=A\n",
+                "第 2 行：不認識的項目「feild」"},
+        BadCase{"UnknownKey", "text at=0,0 size=1,1 text=a colour=red\n",
+                "第 2 行：text 不認識「colour」"},
         BadCase{"MissingName", "field at=0,0 size=1,1\n", "第 2 行：field 缺少 name="},
         BadCase{"BadPoint", "text at=0 size=1,1 text=a\n", "第 2 行：at= 要寫成"},
         BadCase{"ZeroSize", "text at=0,0 size=0,1 text=a\n", "size 的寬和高要大於 0"},
         BadCase{"OpenQuote", "text at=0,0 size=1,1 text=\"abc\n", "第 2 行：引號沒有結束"},
         BadCase{"BadFormat", "field at=0,0 size=1,1 name=A format=0.00\n", "format 要是"},
         BadCase{"BadAlign", "field at=0,0 size=1,1 name=A align=middle\n", "align 要是"},
-        BadCase{"UndefinedFont", "text at=0,0 size=1,1 font=huge text=a\n", "第 2 行：沒有定義字型「huge」"},
-        BadCase{"RepeatWithoutEnd", "repeat i=1..2\ntext at=0,0 size=1,1 text=a\n", "第 2 行：repeat 缺少 end"},
+        BadCase{"UndefinedFont", "text at=0,0 size=1,1 font=huge text=a\n",
+                "第 2 行：沒有定義字型「huge」"},
+        BadCase{"RepeatWithoutEnd", "repeat i=1..2\ntext at=0,0 size=1,1 text=a\n",
+                "第 2 行：repeat 缺少 end"},
         BadCase{"StrayEnd", "end\n", "第 2 行：多出的 end"},
         BadCase{"UnevenLists", "repeat i=1..3 k=a,b\nend\n", "repeat 的清單長度不一致"},
         BadCase{"BadPaper", "report table=T paper=A3\n", "不認識的紙張「A3」"},
@@ -111,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RepeatCountHuge", "repeat i=1..10000000\ntext at=0,0 size=1,1 text=a\nend\n",
                 "第 2 行：repeat 的清單最多 1000 項"},
         BadCase{"RepeatRangeOverflows", "repeat i=-2147483648..2147483647\nend\n", "最多 1000 項"},
-        BadCase{"RepeatListHuge", kLongList.c_str(),
-                "最多 1000 項"},
+        BadCase{"RepeatListHuge", kLongList.c_str(), "最多 1000 項"},
         BadCase{"NestedRepeatsHuge",
                 "repeat i=1..1000\nrepeat j=1..1000\ntext at=0,0 size=1,1 text=a\nend\nend\n",
                 "第 4 行：repeat 展開後超過 20000 行"}),

@@ -2,20 +2,20 @@
 // names, amounts, totals and formula values are on the page, amounts line up in their
 // columns, nothing runs off the paper, and the margins move the whole form.
 
+#include "pdf_reader.h"
 #include "platform/report/formula.h"
 #include "platform/report/page_fit.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/template_parser.h"
-#include "pdf_reader.h"
 #include "work_table_fixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <tuple>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ struct Form {
     const char* table;
     bool special;  // special-edition records
     std::vector<std::pair<const char*, const char*>> formulas;
-    std::vector<const char*> on_first_page;            // every one of these is printed
-    std::vector<const char*> not_printed;              // none of these is
+    std::vector<const char*> on_first_page;  // every one of these is printed
+    std::vector<const char*> not_printed;    // none of these is
     std::vector<std::pair<const char*, const char*>> right_aligned;  // same right edge
     std::vector<std::pair<const char*, const char*>> same_line;      // on one line
     int copies_of_name;  // how often the first student's name is on page 1
@@ -38,45 +38,84 @@ struct Form {
 // 1,800, paid 5,000, so owes 17,300 of 22,300; 林怡君 owes 24,700 (A4: 25,200 with 代辦費).
 const std::vector<Form>& Forms() {
     static const std::vector<Form> forms = {
-        {"KP63370_1.Rpt", "WK_KP63370_2", false, {},
+        {"KP63370_1.Rpt",
+         "WK_KP63370_2",
+         false,
+         {},
          {"快樂幼兒園", "王小明", "A00001", "向日葵班", "113/03", "註冊費", "12,000", "8,500",
           "1,800", "已繳", "-5,000", "22,300", "17,300", "113/03/31", "含保險費"},
-         {"0"}, {{"12,000", "8,500"}, {"8,500", "-5,000"}, {"-5,000", "17,300"}},
-         {{"已繳", "-5,000"}}, 1},
-        {"KP63370_2.Rpt", "WK_KP63370_3", false, {},
+         {"0"},
+         {{"12,000", "8,500"}, {"8,500", "-5,000"}, {"-5,000", "17,300"}},
+         {{"已繳", "-5,000"}},
+         1},
+        {"KP63370_2.Rpt",
+         "WK_KP63370_3",
+         false,
+         {},
          {"王小明", "林怡君", "陳冠宇", "A00003", "12,000", "22,300", "17,300", "25,200",
           "113/03/31", "謝謝您的配合！"},
-         {}, {{"1,800", "12,000"}, {"22,300", "12,000"}, {"17,300", "12,000"}, {"25,200", "12,000"}},
-         {}, 1},
-        {"KP63370_3.Rpt", "WK_KP63370_4", false, {{"Title", "快樂幼兒園繳費通知單"}},
+         {},
+         {{"1,800", "12,000"}, {"22,300", "12,000"}, {"17,300", "12,000"}, {"25,200", "12,000"}},
+         {},
+         1},
+        {"KP63370_3.Rpt",
+         "WK_KP63370_4",
+         false,
+         {{"Title", "快樂幼兒園繳費通知單"}},
          {"快樂幼兒園繳費通知單", "學校存根", "銀行收執聯", "家長收執聯", "月費", "王小明",
           "A00001", "12,000", "22,300", "2,500", "17,300", "台北市私立快樂幼兒園",
           "本收據經本園蓋章後始生效力。", "113", "03"},
-         {}, {{"12,000", "1,800"}, {"22,300", "17,300"}, {"2,500", "17,300"}},
-         {{"費用合計", "22,300"}, {"應繳金額", "17,300"}}, 3},
-        {"KP63370_4.Rpt", "WK_KP63370_4", false, {},
+         {},
+         {{"12,000", "1,800"}, {"22,300", "17,300"}, {"2,500", "17,300"}},
+         {{"費用合計", "22,300"}, {"應繳金額", "17,300"}},
+         3},
+        {"KP63370_4.Rpt",
+         "WK_KP63370_4",
+         false,
+         {},
          {"月費", "王小明", "A00001", "註冊費", "12,000", "22,300", "17,300", "113", "03"},
-         {"學校存根", "台北市私立快樂幼兒園", "本收據經本園蓋章後始生效力。", "收費項目",
-          "金額"},
-         {{"12,000", "1,800"}, {"22,300", "17,300"}}, {}, 3},
-        {"KP63370_5.Rpt", "WK_KP63370_2", false, {},
+         {"學校存根", "台北市私立快樂幼兒園", "本收據經本園蓋章後始生效力。", "收費項目", "金額"},
+         {{"12,000", "1,800"}, {"22,300", "17,300"}},
+         {},
+         3},
+        {"KP63370_5.Rpt",
+         "WK_KP63370_2",
+         false,
+         {},
          {"王小明", "113", "03", "含保險費", "三月份", "12,000", "-5,000", "22,300", "17,300"},
-         {"謝謝您的配合！"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
-         {{"註冊費", "含保險費"}, {"已繳", "-5,000"}}, 1},
-        {"KP63370_52.Rpt", "WK_KP63370_2", false, {},
+         {"謝謝您的配合！"},
+         {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
+         {{"註冊費", "含保險費"}, {"已繳", "-5,000"}},
+         1},
+        {"KP63370_52.Rpt",
+         "WK_KP63370_2",
+         false,
+         {},
          {"王小明", "113", "03", "含保險費", "12,000", "-5,000", "22,300", "17,300"},
-         {"謝謝您的配合！"}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
-         {{"已繳", "-5,000"}}, 1},
-        {"KP63370_6.Rpt", "WK_KP63370_2", true,
+         {"謝謝您的配合！"},
+         {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
+         {{"已繳", "-5,000"}},
+         1},
+        {"KP63370_6.Rpt",
+         "WK_KP63370_2",
+         true,
          {{"EMP_NAME", "陳美玲"}, {"YYY", "113"}, {"MM", "03"}, {"DD", "15"}},
-         {"收", "據", "王小明", "林怡君", "113", "03", "15", "陳美玲", "壹萬柒仟參佰元",
-          "17,300", "22,300", "-5,000"},
-         {}, {{"12,000", "1,800"}}, {{"已繳", "-5,000"}}, 1},
-        {"KP63370_7.Rpt", "WK_KP63370_2", true,
+         {"收", "據", "王小明", "林怡君", "113", "03", "15", "陳美玲", "壹萬柒仟參佰元", "17,300",
+          "22,300", "-5,000"},
+         {},
+         {{"12,000", "1,800"}},
+         {{"已繳", "-5,000"}},
+         1},
+        {"KP63370_7.Rpt",
+         "WK_KP63370_2",
+         true,
          {{"EMP_NAME", "陳美玲"}, {"YYY", "113/03/15"}, {"TITLE", "113學年度第二學期"}},
          {"113學年度第二學期", "王小明", "陳美玲", "113/03/15", "壹萬柒仟參佰元", "17,300",
           "-5,000", "已繳", "謝謝您的配合！"},
-         {}, {{"12,000", "-5,000"}, {"-5,000", "17,300"}}, {{"已繳", "-5,000"}}, 1},
+         {},
+         {{"12,000", "-5,000"}, {"-5,000", "17,300"}},
+         {{"已繳", "-5,000"}},
+         1},
     };
     return forms;
 }
@@ -226,8 +265,7 @@ TEST_P(PrintedForm, TheTextLayerIsThePrintedText) {
         ASSERT_TRUE(page) << page.error().message.toStdString();
         QString painted;
         for (const PageItem& item : page->items) painted += item.text;
-        EXPECT_EQ(without_blanks(pdf_pages[i]).toStdString(),
-                  without_blanks(painted).toStdString())
+        EXPECT_EQ(without_blanks(pdf_pages[i]).toStdString(), without_blanks(painted).toStdString())
             << "page " << i + 1;
     }
 }
@@ -263,13 +301,15 @@ TEST_P(PrintedForm, MarginsMoveTheWholeForm) {
         return words;
     };
     const auto before = sorted(test::Pdf_Words(Render()));
-    const auto after = sorted(test::Pdf_Words(
-        Render(Margins{own.top + 283, own.left + 170, own.right, own.bottom})));
+    const auto after = sorted(
+        test::Pdf_Words(Render(Margins{own.top + 283, own.left + 170, own.right, own.bottom})));
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
         ASSERT_EQ(after[i].text, before[i].text);
-        EXPECT_NEAR(after[i].x_min - before[i].x_min, 170 / 20.0, 0.2) << before[i].text.toStdString();
-        EXPECT_NEAR(after[i].y_min - before[i].y_min, 283 / 20.0, 0.2) << before[i].text.toStdString();
+        EXPECT_NEAR(after[i].x_min - before[i].x_min, 170 / 20.0, 0.2)
+            << before[i].text.toStdString();
+        EXPECT_NEAR(after[i].y_min - before[i].y_min, 283 / 20.0, 0.2)
+            << before[i].text.toStdString();
     }
 }
 

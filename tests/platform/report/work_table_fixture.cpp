@@ -64,8 +64,7 @@ void Write_Work_Table(const QString& db_path, const QString& table,
             }
             if (layout.Fields()[size_t(i)].type == workdb::FieldType::Text) {
                 const QByteArray text = value.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()),
-                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             } else if (!value.isNull()) {
                 sqlite3_bind_int64(st, i + 1, value.toLongLong());
             }
@@ -95,8 +94,9 @@ struct Item {
     const char* remark;
 };
 const Item kItems[] = {
-    {"註冊費", 12000, "含保險費"}, {"月費", 8500, "三月份"}, {"餐點費", 1800, "午餐及點心"},
-    {"才藝費（美語）", 2400, "每週二堂"}, {"交通費", 1500, "娃娃車"}, {"教材費", 1200, ""},
+    {"註冊費", 12000, "含保險費"},  {"月費", 8500, "三月份"},
+    {"餐點費", 1800, "午餐及點心"}, {"才藝費（美語）", 2400, "每週二堂"},
+    {"交通費", 1500, "娃娃車"},     {"教材費", 1200, ""},
 };
 // PAY_AMT_1 of the samples in words; items and payments repeat every 12 students.
 const char* kWords[] = {"壹萬柒仟參佰元", "貳萬肆仟柒佰元", "貳萬肆仟肆佰元", "貳萬貳仟肆佰元",

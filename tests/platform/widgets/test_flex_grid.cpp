@@ -28,7 +28,7 @@ QPoint Cell_Centre(const FlexGrid& grid, int row, int col) {
 
 class TestFlexGrid : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void format_string_sets_headings_alignment_and_widths();
     void rows_and_cells_count_the_heading_as_row_0();
     void remove_row_moves_the_later_rows_up();

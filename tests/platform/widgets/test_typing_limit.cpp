@@ -41,19 +41,24 @@ private slots:
     }
 
     void typing_and_pasting_stop_at_the_limit_data() {
-        QTest::addColumn<QString>("text");      // set by the program
+        QTest::addColumn<QString>("text");  // set by the program
         QTest::addColumn<int>("caret");
-        QTest::addColumn<QString>("typed");     // keys; "^" first: pasted instead
+        QTest::addColumn<QString>("typed");  // keys; "^" first: pasted instead
         QTest::addColumn<QString>("expected");
-        QTest::newRow("keys up to the limit") << "" << 0 << "123456" << "12345";
-        QTest::newRow("keys in the middle") << "abcd" << 2 << "XY" << "abXcd";
-        QTest::newRow("paste that fits") << "ab" << 2 << "^cde" << "abcde";
-        QTest::newRow("paste cut to the room left") << "ab" << 1 << "^123456" << "a123b";
-        QTest::newRow("paste into a full box") << "abcde" << 5 << "^x" << "abcde";
-        QTest::newRow("a long program text takes no more keys")
-            << "abcdefgh" << 8 << "x" << "abcdefgh";
-        QTest::newRow("a long program text can be shortened")
-            << "abcdefgh" << 8 << "\b\b" << "abcdef";
+        QTest::newRow("keys up to the limit") << "" << 0 << "123456"
+                                              << "12345";
+        QTest::newRow("keys in the middle") << "abcd" << 2 << "XY"
+                                            << "abXcd";
+        QTest::newRow("paste that fits") << "ab" << 2 << "^cde"
+                                         << "abcde";
+        QTest::newRow("paste cut to the room left") << "ab" << 1 << "^123456"
+                                                    << "a123b";
+        QTest::newRow("paste into a full box") << "abcde" << 5 << "^x"
+                                               << "abcde";
+        QTest::newRow("a long program text takes no more keys") << "abcdefgh" << 8 << "x"
+                                                                << "abcdefgh";
+        QTest::newRow("a long program text can be shortened") << "abcdefgh" << 8 << "\b\b"
+                                                              << "abcdef";
         QTest::newRow("characters beyond the basic plane are never halved")
             << "abcd" << 4 << QStringLiteral("^𠀀𠀁") << QStringLiteral("abcd");
     }
@@ -69,8 +74,10 @@ private slots:
             QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
         } else {
             for (QChar c : typed) {
-                if (c == u'\b') QTest::keyClick(&box, Qt::Key_Backspace);
-                else QTest::keyClicks(&box, QString(c));
+                if (c == u'\b')
+                    QTest::keyClick(&box, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(&box, QString(c));
             }
         }
         QCOMPARE(box.text(), expected);

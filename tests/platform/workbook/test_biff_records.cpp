@@ -177,8 +177,8 @@ TEST(Sst, ContinuesLongTables) {
     const auto buckets = Write_Sst(sink, {QString(8210, QLatin1Char('x')), chinese}, 2, 1);
     QByteArray ten_chars = nine_chars + Hex("785B");
     EXPECT_EQ(sink.Bytes(), Record_Header(0x00FC, 8221) + Hex("02000000 02000000 1220 00") +
-                                QByteArray(8210, 'x') + Record_Header(0x003C, 23) +
-                                Hex("0A00 01") + ten_chars);
+                                QByteArray(8210, 'x') + Record_Header(0x003C, 23) + Hex("0A00 01") +
+                                ten_chars);
     ASSERT_EQ(buckets.size(), 2u);
     EXPECT_EQ(buckets[0].stream_position, 12u);
     EXPECT_EQ(buckets[0].offset_in_record, 12);

@@ -23,7 +23,8 @@ std::uint16_t U16(const QByteArray& b, qsizetype at) {
 }
 QString Entry_Name(const QByteArray& file, qsizetype entry) {
     QString name;
-    for (int i = 0; i < U16(file, entry + 0x40) / 2 - 1; ++i) name += QChar(U16(file, entry + 2 * i));
+    for (int i = 0; i < U16(file, entry + 0x40) / 2 - 1; ++i)
+        name += QChar(U16(file, entry + 2 * i));
     return name;
 }
 qsizetype Sector(std::uint32_t n) { return 512 + static_cast<qsizetype>(n) * 512; }
@@ -77,7 +78,8 @@ ReadBack Read(const QByteArray& file) {
     EXPECT_EQ(file[entry + 0x42], 2);
     r.name = Entry_Name(file, entry);
     r.size = U32(file, entry + 0x78);
-    for (std::uint32_t s : Chain(r.fat, U32(file, entry + 0x74))) r.stream += file.mid(Sector(s), 512);
+    for (std::uint32_t s : Chain(r.fat, U32(file, entry + 0x74)))
+        r.stream += file.mid(Sector(s), 512);
     r.stream.truncate(r.size);
     return r;
 }

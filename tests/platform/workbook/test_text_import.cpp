@@ -40,39 +40,25 @@ TEST(GeneralField, MinusZeroKeepsItsSign) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, GeneralField,
-    testing::Values(FieldCase{"", Cell{}},
-                    FieldCase{"1,500", Number(1500, NumberFormat::Thousands)},
-                    FieldCase{"-1,500", Number(-1500, NumberFormat::Thousands)},
-                    FieldCase{"12,345,678", Number(12345678, NumberFormat::Thousands)},
-                    FieldCase{" 1,500 ", Number(1500, NumberFormat::Thousands)},
-                    FieldCase{"1500", Number(1500)},
-                    FieldCase{"007", Number(7)},
-                    FieldCase{"+3", Number(3)},
-                    FieldCase{"1.5", Number(1.5)},
-                    FieldCase{".5", Number(0.5)},
-                    FieldCase{"12.", Number(12)},
-                    FieldCase{"-0", Number(0)},
-                    FieldCase{"999,999", Number(999999, NumberFormat::Thousands)},
-                    // Fifteen digits are exact; beyond, the nearest double.
-                    FieldCase{"999,999,999,999,999",
-                              Number(999999999999999, NumberFormat::Thousands)},
-                    FieldCase{"1234567890123456789", Number(1234567890123456789.0)},
-                    FieldCase{"-9,007,199,254,740,993",
-                              Number(-9007199254740992.0, NumberFormat::Thousands)},
-                    FieldCase{"1,500.5", Text("1,500.5")},
-                    FieldCase{"1,500,00", Text("1,500,00")},
-                    FieldCase{".", Text(".")},
-                    FieldCase{"+-1", Text("+-1")},
-                    FieldCase{"1.2.3", Text("1.2.3")},
-                    FieldCase{"１２３", Text("１２３")},
-                    FieldCase{"1,50", Text("1,50")},
-                    FieldCase{"1,5000", Text("1,5000")},
-                    FieldCase{",500", Text(",500")},
-                    FieldCase{"-", Text("-")},
-                    FieldCase{"12a", Text("12a")},
-                    FieldCase{"113/03", Text("113/03")},
-                    FieldCase{"=1+1", Text("=1+1")},
-                    FieldCase{"學費", Text("學費")}));
+    testing::Values(
+        FieldCase{"", Cell{}}, FieldCase{"1,500", Number(1500, NumberFormat::Thousands)},
+        FieldCase{"-1,500", Number(-1500, NumberFormat::Thousands)},
+        FieldCase{"12,345,678", Number(12345678, NumberFormat::Thousands)},
+        FieldCase{" 1,500 ", Number(1500, NumberFormat::Thousands)},
+        FieldCase{"1500", Number(1500)}, FieldCase{"007", Number(7)}, FieldCase{"+3", Number(3)},
+        FieldCase{"1.5", Number(1.5)}, FieldCase{".5", Number(0.5)}, FieldCase{"12.", Number(12)},
+        FieldCase{"-0", Number(0)}, FieldCase{"999,999", Number(999999, NumberFormat::Thousands)},
+        // Fifteen digits are exact; beyond, the nearest double.
+        FieldCase{"999,999,999,999,999", Number(999999999999999, NumberFormat::Thousands)},
+        FieldCase{"1234567890123456789", Number(1234567890123456789.0)},
+        FieldCase{"-9,007,199,254,740,993", Number(-9007199254740992.0, NumberFormat::Thousands)},
+        FieldCase{"1,500.5", Text("1,500.5")}, FieldCase{"1,500,00", Text("1,500,00")},
+        FieldCase{".", Text(".")}, FieldCase{"+-1", Text("+-1")}, FieldCase{"1.2.3", Text("1.2.3")},
+        FieldCase{"１２３", Text("１２３")}, FieldCase{"1,50", Text("1,50")},
+        FieldCase{"1,5000", Text("1,5000")}, FieldCase{",500", Text(",500")},
+        FieldCase{"-", Text("-")}, FieldCase{"12a", Text("12a")},
+        FieldCase{"113/03", Text("113/03")}, FieldCase{"=1+1", Text("=1+1")},
+        FieldCase{"學費", Text("學費")}));
 
 TEST(ImportTabText, KeepsTextColumnsAndTypesTheRest) {
     const Sheet sheet = Import_Tab_Text(
@@ -82,23 +68,24 @@ TEST(ImportTabText, KeepsTextColumnsAndTypesTheRest) {
         {0, 1, 2, 3}, QStringLiteral("KP64480"));
     EXPECT_EQ(sheet.name, QStringLiteral("KP64480"));
     ASSERT_EQ(sheet.rows.size(), 3u);
-    EXPECT_EQ(sheet.rows[0], (std::vector<Cell>{Text("113/03 班級費用明細查詢", NumberFormat::Text)}));
+    EXPECT_EQ(sheet.rows[0],
+              (std::vector<Cell>{Text("113/03 班級費用明細查詢", NumberFormat::Text)}));
     EXPECT_EQ(sheet.rows[1][4], Text("應收"));
-    EXPECT_EQ(sheet.rows[2], (std::vector<Cell>{
-                                 Text("001", NumberFormat::Text), Text("大班", NumberFormat::Text),
-                                 Text("00123", NumberFormat::Text), Text("王小明", NumberFormat::Text),
-                                 Number(1500, NumberFormat::Thousands), Cell{},
-                                 Number(-1500, NumberFormat::Thousands), Number(123)}))
+    EXPECT_EQ(
+        sheet.rows[2],
+        (std::vector<Cell>{Text("001", NumberFormat::Text), Text("大班", NumberFormat::Text),
+                           Text("00123", NumberFormat::Text), Text("王小明", NumberFormat::Text),
+                           Number(1500, NumberFormat::Thousands), Cell{},
+                           Number(-1500, NumberFormat::Thousands), Number(123)}))
         << "the trailing tab adds no cell";
     EXPECT_EQ(sheet.Column_Count(), 8);
 }
 
 TEST(Formatting, MergeAndCentreCoversTheRangeAndFitIgnoresIt) {
-    Sheet sheet = Import_Tab_Text({QStringLiteral("一個很長很長很長的標題"),
-                                   QStringLiteral("班級編號\t應收\t"),
-                                   QStringLiteral("1\t-12,345\t"),
-                                   QStringLiteral("\t\t")},
-                                  {0}, QStringLiteral("S"));
+    Sheet sheet = Import_Tab_Text(
+        {QStringLiteral("一個很長很長很長的標題"), QStringLiteral("班級編號\t應收\t"),
+         QStringLiteral("1\t-12,345\t"), QStringLiteral("\t\t")},
+        {0}, QStringLiteral("S"));
     Merge_And_Centre(sheet, *A1_Range(QStringLiteral("A1:C1")));
     Centre(sheet, *A1_Range(QStringLiteral("A2:B2")));
     Auto_Fit_Columns(sheet);

@@ -86,7 +86,7 @@ TEST(WorkbookFile, ReadsBackWithXlrd) {
     const QJsonObject widths = s[QStringLiteral("widths")].toObject();
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(widths[QString::number(c)].toInt(), sample.column_widths[c]) << c;
-    EXPECT_EQ(widths[QStringLiteral("0")].toInt(), 9 * 256);  // 班級編號
+    EXPECT_EQ(widths[QStringLiteral("0")].toInt(), 9 * 256);   // 班級編號
     EXPECT_EQ(widths[QStringLiteral("5")].toInt(), 14 * 256);  // 1,000,000,000
 }
 
@@ -100,11 +100,11 @@ TEST(WorkbookFile, LibreOfficeShowsTheSameSheet) {
     const QStringList lines = csv->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5) << csv->toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("113/03 班級費用明細查詢,,,,,,,,"));
-    EXPECT_EQ(lines[1], QStringLiteral("班級編號,班級名稱,學生編號,學生姓名,應收,實收,欠繳,學費,2024"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("班級編號,班級名稱,學生編號,學生姓名,應收,實收,欠繳,學費,2024"));
     EXPECT_EQ(lines[2], QStringLiteral("001,大班,00123,王小明,\"1,500\",\"1,500\",,\"1,500\","));
     EXPECT_EQ(lines[3], QStringLiteral("001,大班,00124,李小華,\"1,500\",,\"-1,500\",\"1,500\","));
-    EXPECT_EQ(lines[4],
-              QStringLiteral("002,小班 A,0,Ann,\"123,456,789\",\"1,000,000,000\",-2,7,"));
+    EXPECT_EQ(lines[4], QStringLiteral("002,小班 A,0,Ann,\"123,456,789\",\"1,000,000,000\",-2,7,"));
 }
 
 // A sheet at the format's row limit: a number as text and thirteen numbers a row.
@@ -117,7 +117,8 @@ Sheet Full_Height_Sheet() {
         cells.push_back(Cell{CellType::Text, QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')),
                              0, NumberFormat::Text});
         for (int c = 1; c < 14; ++c)
-            cells.push_back(Cell{CellType::Number, {}, double(r * 14 + c), NumberFormat::Thousands});
+            cells.push_back(
+                Cell{CellType::Number, {}, double(r * 14 + c), NumberFormat::Thousands});
     }
     return sheet;
 }
@@ -226,7 +227,8 @@ TEST(WorkbookFile, RefusesWhatTheFormatCannotHoldAndLeavesNoFile) {
     const QString path = dir.filePath(QStringLiteral("wide.xls"));
     const kp::Status s = Save_Workbook(wide, path);
     ASSERT_FALSE(s.ok());
-    EXPECT_TRUE(s.error().message.contains(QStringLiteral("256"))) << s.error().message.toStdString();
+    EXPECT_TRUE(s.error().message.contains(QStringLiteral("256")))
+        << s.error().message.toStdString();
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     wide.rows[0].resize(256);

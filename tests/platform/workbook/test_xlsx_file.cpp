@@ -36,7 +36,8 @@ TEST(XlsxFile, OpenpyxlReadsWhatXlrdReadsFromTheXls) {
     ASSERT_TRUE(Save_Workbook(sample, xls).ok());
     const kp::Status saved = Save_Xlsx_Workbook(sample, xlsx);
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
-    EXPECT_EQ(Files(dir), (QStringList{QStringLiteral("KP64480.xls"), QStringLiteral("KP64480.xlsx")}))
+    EXPECT_EQ(Files(dir),
+              (QStringList{QStringLiteral("KP64480.xls"), QStringLiteral("KP64480.xlsx")}))
         << "nothing else is left beside them";
 
     QString warnings;
@@ -52,10 +53,12 @@ TEST(XlsxFile, OpenpyxlReadsWhatXlrdReadsFromTheXls) {
 
     // What both readers agree on, named, so that a fault shared by both writers shows too.
     EXPECT_EQ(new_sheet[QStringLiteral("merged")].toArray(), (QJsonArray{QJsonArray{0, 1, 0, 9}}));
-    const QJsonObject amount = new_sheet[QStringLiteral("cells")].toArray()[4].toArray()[5].toObject();
+    const QJsonObject amount =
+        new_sheet[QStringLiteral("cells")].toArray()[4].toArray()[5].toObject();
     EXPECT_EQ(amount[QStringLiteral("value")].toDouble(), 1e9);
     EXPECT_EQ(amount[QStringLiteral("format")].toString(), QStringLiteral("#,##0"));
-    EXPECT_EQ(new_sheet[QStringLiteral("widths")].toObject()[QStringLiteral("5")].toInt(), 14 * 256);
+    EXPECT_EQ(new_sheet[QStringLiteral("widths")].toObject()[QStringLiteral("5")].toInt(),
+              14 * 256);
 }
 
 TEST(XlsxFile, LibreOfficeShowsWhatItShowsOfTheXls) {
@@ -83,15 +86,30 @@ TEST(XlsxFile, PrintSetupReadsBackAsSet) {
         PrintSetup print;
         QJsonObject read;
     } cases[] = {
-        {"nothing set", {},
-         {{"paper", QJsonValue::Null}, {"orientation", "portrait"}, {"fit_to_page", false},
-          {"fit_width", 1}, {"fit_height", 1}, {"title_rows", QJsonValue::Null}}},
-        {"the receivable sheet's", {true, true, Rows{0, 1}},
-         {{"paper", 9}, {"orientation", "landscape"}, {"fit_to_page", true}, {"fit_width", 1},
-          {"fit_height", 0}, {"title_rows", "$1:$2"}}},
-        {"portrait, one title row, not fitted", {false, false, Rows{0, 0}},
-         {{"paper", 9}, {"orientation", "portrait"}, {"fit_to_page", false}, {"fit_width", 1},
-          {"fit_height", 1}, {"title_rows", "$1:$1"}}},
+        {"nothing set",
+         {},
+         {{"paper", QJsonValue::Null},
+          {"orientation", "portrait"},
+          {"fit_to_page", false},
+          {"fit_width", 1},
+          {"fit_height", 1},
+          {"title_rows", QJsonValue::Null}}},
+        {"the receivable sheet's",
+         {true, true, Rows{0, 1}},
+         {{"paper", 9},
+          {"orientation", "landscape"},
+          {"fit_to_page", true},
+          {"fit_width", 1},
+          {"fit_height", 0},
+          {"title_rows", "$1:$2"}}},
+        {"portrait, one title row, not fitted",
+         {false, false, Rows{0, 0}},
+         {{"paper", 9},
+          {"orientation", "portrait"},
+          {"fit_to_page", false},
+          {"fit_width", 1},
+          {"fit_height", 1},
+          {"title_rows", "$1:$1"}}},
     };
     for (const auto& c : cases) {
         Sheet sheet = kp::test::Sample_Receivable_Sheet();
@@ -105,7 +123,9 @@ TEST(XlsxFile, PrintSetupReadsBackAsSet) {
         ASSERT_TRUE(book) << c.why << ": " << warnings.toStdString();
         EXPECT_EQ(First_Sheet(book)[QStringLiteral("print")].toObject(), c.read)
             << c.why << ": "
-            << QJsonDocument(First_Sheet(book)[QStringLiteral("print")].toObject()).toJson().toStdString();
+            << QJsonDocument(First_Sheet(book)[QStringLiteral("print")].toObject())
+                   .toJson()
+                   .toStdString();
     }
 }
 
@@ -123,7 +143,9 @@ Cell Text(const QString& text) { return Cell{CellType::Text, text, 0, NumberForm
 // holds; numbers keep every digit.
 TEST(XlsxFile, TextsAndNumbersComeBackAsWritten) {
     const QString texts[] = {
-        QStringLiteral(" 王 小明 "), QStringLiteral("=1+1"), QStringLiteral("<b>&amp;</b>"),
+        QStringLiteral(" 王 小明 "),
+        QStringLiteral("=1+1"),
+        QStringLiteral("<b>&amp;</b>"),
         QString(xlsx::kMaxTextLength, u'字'),
     };
     const double numbers[] = {-2147483648.0, 2147483647.0, 123456789012345.0, 0.5, -0.25};
@@ -181,11 +203,12 @@ TEST(XlsxFile, HoldsASheetBeyondTheXlsLimits) {
     sheet.rows.resize(2 + kStudents);
     for (int n = 0; n < kStudents; ++n) {
         auto& cells = sheet.rows[2 + n];
-        cells.push_back(Cell{CellType::Text, QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')), 0,
-                             NumberFormat::Text});
+        cells.push_back(Cell{CellType::Text, QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')),
+                             0, NumberFormat::Text});
         cells.push_back(Cell{CellType::Number, {}, double(n) * 10, NumberFormat::Thousands});
     }
-    sheet.At(2 + kStudents - 1, kColumns - 1) = Cell{CellType::Number, {}, 1500, NumberFormat::Thousands};
+    sheet.At(2 + kStudents - 1, kColumns - 1) =
+        Cell{CellType::Number, {}, 1500, NumberFormat::Thousands};
     Auto_Fit_Columns(sheet);
 
     QTemporaryDir dir;
@@ -259,8 +282,8 @@ TEST(XlsxFile, RefusesWhatTheFormatCannotHoldAndLeavesTheFolderAsItWas) {
     for (const auto& c : cases) {
         const kp::Status s = Save_Xlsx_Workbook(c.sheet, path);
         ASSERT_FALSE(s.ok()) << c.why;
-        EXPECT_TRUE(s.error().message.contains(QString::fromUtf8(c.said))) << c.why << ": "
-                                                                           << s.error().message.toStdString();
+        EXPECT_TRUE(s.error().message.contains(QString::fromUtf8(c.said)))
+            << c.why << ": " << s.error().message.toStdString();
         EXPECT_EQ(Files(dir), QStringList{QStringLiteral("KP64480.xlsx")}) << c.why;
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier workbook")) << c.why;

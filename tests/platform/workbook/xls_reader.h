@@ -52,13 +52,15 @@ inline QString Soffice() { return QStandardPaths::findExecutable(QStringLiteral(
 inline std::optional<QString> Soffice_Csv(const QString& path) {
     QTemporaryDir work;
     QProcess office;
-    office.start(Soffice(),
-                 {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                  QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
-                  QStringLiteral("--outdir"), work.path(), path});
+    office.start(
+        Soffice(),
+        {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
+         QStringLiteral("--outdir"), work.path(), path});
     if (!office.waitForFinished(300000) || office.exitCode() != 0) return std::nullopt;
-    QFile csv(QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
+    QFile csv(
+        QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly)) return std::nullopt;
     return QString::fromUtf8(csv.readAll());
 }
@@ -68,12 +70,14 @@ inline std::optional<QString> Soffice_Csv(const QString& path) {
 inline std::optional<QString> Soffice_Flat_Xml(const QString& path) {
     QTemporaryDir work;
     QProcess office;
-    office.start(Soffice(),
-                 {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
-                  QStringLiteral("--outdir"), work.path(), path});
+    office.start(
+        Soffice(),
+        {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+         QStringLiteral("--outdir"), work.path(), path});
     if (!office.waitForFinished(300000) || office.exitCode() != 0) return std::nullopt;
-    QFile flat(QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".fods")));
+    QFile flat(
+        QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".fods")));
     if (!flat.open(QIODevice::ReadOnly)) return std::nullopt;
     return QString::fromUtf8(flat.readAll());
 }

@@ -60,7 +60,8 @@ public:
     QStringList Column(const QString& sql, int column = 0) {
         QStringList values;
         for (const auto& row : Rows(sql))
-            values.push_back(row.at(static_cast<std::size_t>(column)).value_or(QStringLiteral("<null>")));
+            values.push_back(
+                row.at(static_cast<std::size_t>(column)).value_or(QStringLiteral("<null>")));
         return values;
     }
 

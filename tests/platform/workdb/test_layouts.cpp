@@ -51,12 +51,12 @@ struct LayoutCase {
 };
 
 std::vector<LayoutCase> Cases() {
-    const QStringList envelope = Expand(
-        {"SORT_NO SMALLINT", "BRANCH_DESC VARCHAR(50)", "PAY_DATE VARCHAR(10)",
-         "STUD_NO VARCHAR(20)", "NAME_CHI VARCHAR(30)", "AMT_{1-12} INTEGER",
-         "AMT_DESC_{1-12} VARCHAR(50)", "PAY_AMT_1 INTEGER", "PAY_AMT_2 INTEGER",
-         "PAY_AMT_T INTEGER", "FEE_REMK_{01-12} VARCHAR(50)", "FEE_YM VARCHAR(10)",
-         "FEE_YY VARCHAR(10)", "FEE_MM VARCHAR(10)", "CLASS_NAME_CHI VARCHAR(250)"});
+    const QStringList envelope =
+        Expand({"SORT_NO SMALLINT", "BRANCH_DESC VARCHAR(50)", "PAY_DATE VARCHAR(10)",
+                "STUD_NO VARCHAR(20)", "NAME_CHI VARCHAR(30)", "AMT_{1-12} INTEGER",
+                "AMT_DESC_{1-12} VARCHAR(50)", "PAY_AMT_1 INTEGER", "PAY_AMT_2 INTEGER",
+                "PAY_AMT_T INTEGER", "FEE_REMK_{01-12} VARCHAR(50)", "FEE_YM VARCHAR(10)",
+                "FEE_YY VARCHAR(10)", "FEE_MM VARCHAR(10)", "CLASS_NAME_CHI VARCHAR(250)"});
     QStringList a4 = {"SORT_NO SMALLINT", "BRANCH_DESC VARCHAR(50)", "PAY_DATE VARCHAR(10)"};
     a4 += A4_Group("", "");
     a4 += {"FEE_YM VARCHAR(10)", "CLASS_NAME_CHI VARCHAR(250)"};
@@ -64,14 +64,13 @@ std::vector<LayoutCase> Cases() {
     a4 += "CLASS_NAME_CHIX VARCHAR(250)";
     a4 += A4_Group("Y", "y");
     a4 += "CLASS_NAME_CHIY VARCHAR(250)";
-    const QStringList three_part = Expand(
-        {"SORT_NO SMALLINT", "HEAD VARCHAR(50)", "BRANCH_DESC VARCHAR(50)",
-         "PAY_DATE VARCHAR(10)", "STUD_NO VARCHAR(20)", "NAME_CHI VARCHAR(30)",
-         "AMT_{1-12} INTEGER", "AMT_DESC_{1-12} VARCHAR(50)", "FEE_REMK_{01-10} VARCHAR(50)",
-         "REMK_{01-03} VARCHAR(100)", "HEAD_{01-04} VARCHAR(100)", "PAY_AMT_{1-5} INTEGER",
-         "FEE_YY VARCHAR(10)", "FEE_MM VARCHAR(10)", "CLASS_NAME_CHI VARCHAR(250)"});
-    return {{"WK_KP63370_2", envelope}, {"WK_KP63370_3", Expand(a4)},
-            {"WK_KP63370_4", three_part}};
+    const QStringList three_part =
+        Expand({"SORT_NO SMALLINT", "HEAD VARCHAR(50)", "BRANCH_DESC VARCHAR(50)",
+                "PAY_DATE VARCHAR(10)", "STUD_NO VARCHAR(20)", "NAME_CHI VARCHAR(30)",
+                "AMT_{1-12} INTEGER", "AMT_DESC_{1-12} VARCHAR(50)", "FEE_REMK_{01-10} VARCHAR(50)",
+                "REMK_{01-03} VARCHAR(100)", "HEAD_{01-04} VARCHAR(100)", "PAY_AMT_{1-5} INTEGER",
+                "FEE_YY VARCHAR(10)", "FEE_MM VARCHAR(10)", "CLASS_NAME_CHI VARCHAR(250)"});
+    return {{"WK_KP63370_2", envelope}, {"WK_KP63370_3", Expand(a4)}, {"WK_KP63370_4", three_part}};
 }
 
 }  // namespace
@@ -99,8 +98,8 @@ TEST(WorkTableLayouts, FieldsInOrderWithTheirTypesAndTheSortNoKey) {
         }
         EXPECT_EQ(actual, c.fields);  // names compared with their case
         EXPECT_EQ(key, QStringList{QStringLiteral("SORT_NO")});
-        EXPECT_EQ(reader.Column(QStringLiteral("SELECT count(*) FROM %1").arg(
-                      QLatin1String(c.table))),
-                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(
+            reader.Column(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))),
+            QStringList{QStringLiteral("0")});
     }
 }

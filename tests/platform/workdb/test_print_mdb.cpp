@@ -64,8 +64,7 @@ TEST(PrintMdb, OlderLayoutsAreReplacedAndOtherTablesKept) {
 
     ASSERT_TRUE(Make_All(path));
     SqliteReader reader(path);
-    const QStringList fields =
-        reader.Column(QStringLiteral("PRAGMA table_info(WK_KP63370_2)"), 1);
+    const QStringList fields = reader.Column(QStringLiteral("PRAGMA table_info(WK_KP63370_2)"), 1);
     EXPECT_EQ(fields.size(), 48);
     EXPECT_FALSE(fields.contains(QStringLiteral("OLD_FIELD")));
     EXPECT_EQ(reader.Column(QStringLiteral("SELECT count(*) FROM WK_KP63370_2")),
@@ -121,7 +120,8 @@ TEST(PrintMdb, EnsurePrintMdbCreatesReplacesOrKeeps) {
     Write_Bytes(broken, QByteArray(100, 'x'));
     EXPECT_EQ(workdb::Ensure_Print_Mdb(broken), QStringLiteral("Y"));
     SqliteReader replaced(broken);
-    EXPECT_TRUE(replaced.Exec(QStringLiteral("CREATE TABLE T (A)"))) << replaced.error().toStdString();
+    EXPECT_TRUE(replaced.Exec(QStringLiteral("CREATE TABLE T (A)")))
+        << replaced.error().toStdString();
 
     // A usable database keeps its contents.
     EXPECT_EQ(workdb::Ensure_Print_Mdb(missing), QStringLiteral("Y"));

@@ -147,8 +147,8 @@ TEST(WorkRecord, StoresWrittenFieldsAndLeavesTheOthersNull) {
         // The same SORT_NO again is refused, with the engine's words.
         const auto again = appender->Append(record);
         ASSERT_FALSE(again);
-        EXPECT_TRUE(again.error().message.contains(QStringLiteral("UNIQUE"))) <<
-            again.error().message.toStdString();
+        EXPECT_TRUE(again.error().message.contains(QStringLiteral("UNIQUE")))
+            << again.error().message.toStdString();
 
         // A refused value names its field and type.
         workdb::WorkRecord too_long(workdb::Layout_WK_KP63370_4());

@@ -37,7 +37,8 @@ void Prepare(QProcess& process, const QString& config_path) {
 Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
     const DataServiceOptions& options) {
     std::unique_ptr<DataServiceProcess> service(new DataServiceProcess);
-    if (!service->folder_.isValid()) return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
+    if (!service->folder_.isValid())
+        return Error{ErrorCode::QueryFailed, QStringLiteral("no temporary folder")};
     const QString enc = service->folder_.filePath(QStringLiteral("Enc.rpt"));
     if (Status s = Write_Text_Lines(enc, options.enc_lines); !s) return s.error();
     const QString config = service->folder_.filePath(QStringLiteral("service.conf"));
@@ -48,11 +49,12 @@ Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
     if (Status s = Write_Utf8(config, lines); !s) return s.error();
 
     Prepare(service->process_, config);
-    service->process_.setStandardOutputFile(service->folder_.filePath(QStringLiteral("service.log")));
+    service->process_.setStandardOutputFile(
+        service->folder_.filePath(QStringLiteral("service.log")));
     service->process_.start();
     if (!service->process_.waitForStarted(10000))
         return Error{ErrorCode::QueryFailed, QStringLiteral("fee-data-service did not start: ") +
-                     service->process_.errorString()};
+                                                 service->process_.errorString()};
 
     static const QRegularExpression listening(
         QStringLiteral("listening on (https?)://127\\.0\\.0\\.1:(\\d+)"));
@@ -72,7 +74,7 @@ Expected<std::unique_ptr<DataServiceProcess>> DataServiceProcess::Start(
     }
     service->Read_Log();
     return Error{ErrorCode::QueryFailed, QStringLiteral("fee-data-service did not listen:\n") +
-                 QString::fromUtf8(service->log_)};
+                                             QString::fromUtf8(service->log_)};
 }
 
 DataServiceProcess::~DataServiceProcess() {
@@ -133,7 +135,8 @@ ServiceExit Run_Service_To_End(const QStringList& config_lines, const QStringLis
             return {-1, QStringLiteral("cannot write Enc.rpt")};
     }
     const QString config = folder.filePath(QStringLiteral("service.conf"));
-    if (!Write_Utf8(config, config_lines)) return {-1, QStringLiteral("cannot write the configuration")};
+    if (!Write_Utf8(config, config_lines))
+        return {-1, QStringLiteral("cannot write the configuration")};
     QProcess process;
     Prepare(process, config);
     process.start();

@@ -26,9 +26,9 @@ inline const QString kTestSignKey = QStringLiteral("測試簽章金鑰 sign-key"
 inline const QString kTestAccessKey = QStringLiteral("test-access-key");
 
 struct DataServiceOptions {
-    QString connect;                                  // the database's ODBC connection string
+    QString connect;                                      // the database's ODBC connection string
     QStringList enc_lines{kTestSignKey, kTestAccessKey};  // Enc.rpt
-    QStringList more_config;                          // further "key = value" lines
+    QStringList more_config;                              // further "key = value" lines
 };
 
 class DataServiceProcess {
@@ -47,7 +47,8 @@ public:
 
     // Everything the service printed so far; waits up to timeout until at least request_lines
     // request lines ("client=") have come.
-    QString Output(int request_lines = 0, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    QString Output(int request_lines = 0,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // SIGTERM, then waits for the end. Returns its exit code (-1 when it had to be killed).
     int Stop();

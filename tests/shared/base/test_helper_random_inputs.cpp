@@ -17,7 +17,7 @@
 namespace {
 
 class Inputs {
-  public:
+public:
     explicit Inputs(std::uint64_t seed) : random_(seed) {}
 
     std::uint64_t Below(std::uint64_t n) { return random_() % n; }
@@ -64,7 +64,7 @@ class Inputs {
         }
     }
 
-  private:
+private:
     std::mt19937_64 random_;
 };
 

@@ -9,7 +9,8 @@ TEST(Messages, CaptureRecordsAndRestores) {
         MessageCapture outer;
         {
             MessageCapture inner;
-            Show_Message(QStringLiteral("連線失敗！"), QStringLiteral("檢查"), MessageIcon::Information);
+            Show_Message(QStringLiteral("連線失敗！"), QStringLiteral("檢查"),
+                         MessageIcon::Information);
             ASSERT_EQ(inner.messages().size(), 1u);
             EXPECT_EQ(inner.messages()[0].title, QStringLiteral("檢查"));
         }

@@ -47,7 +47,8 @@ TEST(TextFiles, ReadsCp950WithCrlfOrLf) {
 TEST(TextFiles, WriteKeepsEmptyLinesAndEndsEachWithCrlf) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DUE_DATE.TXT"));
-    ASSERT_TRUE(Write_Text_Lines(path, {QStringLiteral("113/03/31"), QString(), QStringLiteral("費")}));
+    ASSERT_TRUE(
+        Write_Text_Lines(path, {QStringLiteral("113/03/31"), QString(), QStringLiteral("費")}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("113/03/31\r\n\r\n\xb6\x4f\r\n"));
@@ -56,7 +57,8 @@ TEST(TextFiles, WriteKeepsEmptyLinesAndEndsEachWithCrlf) {
 
 TEST(TextFiles, WriteIntoMissingFolderFailsWithMessage) {
     QTemporaryDir dir;
-    const Status s = Write_Text_Lines(dir.filePath(QStringLiteral("no/such/file")), {QStringLiteral("a")});
+    const Status s =
+        Write_Text_Lines(dir.filePath(QStringLiteral("no/such/file")), {QStringLiteral("a")});
     ASSERT_FALSE(s.ok());
     EXPECT_TRUE(s.error().message.contains(QStringLiteral("no/such/file")));
 }

@@ -6,8 +6,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const kp::StartupOutcome outcome = kp::Run_Startup(
-        QStringLiteral("KP63370"), QCoreApplication::arguments().mid(1),
-        QCoreApplication::applicationDirPath());
+    const kp::StartupOutcome outcome =
+        kp::Run_Startup(QStringLiteral("KP63370"), QCoreApplication::arguments().mid(1),
+                        QCoreApplication::applicationDirPath());
     return kp::Startup_Exit_Code(outcome);
 }

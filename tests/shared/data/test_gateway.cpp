@@ -15,10 +15,10 @@ TEST(SqlValue, QuotesTrimmedTextWithApostrophesDoubled) {
         const char* value;
         const char* literal;
     };
-    for (const Case& c : {Case{"O'Brien ", "'O''Brien'"}, Case{"", "''"}, Case{"   ", "''"},
-                          Case{" 王小明", "'王小明'"}, Case{"''", "''''''"},
-                          Case{"a' OR '1'='1", "'a'' OR ''1''=''1'"},
-                          Case{" 'a\tb' ", "'''a\tb'''"}}) {
+    for (const Case& c :
+         {Case{"O'Brien ", "'O''Brien'"}, Case{"", "''"}, Case{"   ", "''"},
+          Case{" 王小明", "'王小明'"}, Case{"''", "''''''"},
+          Case{"a' OR '1'='1", "'a'' OR ''1''=''1'"}, Case{" 'a\tb' ", "'''a\tb'''"}}) {
         EXPECT_EQ(Sql_Value(QString::fromUtf8(c.value)).toStdString(), c.literal) << c.value;
     }
 }
@@ -36,10 +36,10 @@ TEST(JoinTokens, RejoinsThePiecesAndCountsThem) {
         const char* joined;
         int count;
     };
-    for (const Case& c : {Case{"A;B;C", ";", "A,B,C", 2}, Case{"A", ";", "A", 0},
-                          Case{"A;;B", ";", "A,,B", 2}, Case{"A;B;", ";", "A,B", 1},
-                          Case{"A||B", "||", "A,B", 1}, Case{"", ";", "", 0},
-                          Case{"A;B", "", "A;B", 0}}) {
+    for (const Case& c :
+         {Case{"A;B;C", ";", "A,B,C", 2}, Case{"A", ";", "A", 0}, Case{"A;;B", ";", "A,,B", 2},
+          Case{"A;B;", ";", "A,B", 1}, Case{"A||B", "||", "A,B", 1}, Case{"", ";", "", 0},
+          Case{"A;B", "", "A;B", 0}}) {
         QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(Join_Tokens(text, QString::fromUtf8(c.separator), QStringLiteral(",")), c.count)
             << c.text;
@@ -98,7 +98,8 @@ protected:
 };
 
 TEST_P(GatewayTest, OpenQueryFillsTheSharedResultAndCloseQueryReleasesIt) {
-    QString sql = QStringLiteral("select STUD_NO, NAME_CHI from KPM01 where BRANCH='A' order by STUD_NO");
+    QString sql =
+        QStringLiteral("select STUD_NO, NAME_CHI from KPM01 where BRANCH='A' order by STUD_NO");
     ASSERT_TRUE(Open_Query(sql));
     platform::ResultSet& rows = Query_Result();
     ASSERT_EQ(rows.RecordCount(), 2);
@@ -206,9 +207,11 @@ TEST_P(GatewayTest, GetScalarTakesTheLastNonNullRow) {
 // Characters outside the BMP (CJK Extension B as in Taiwanese names, emoji) reach the engine
 // whole in a criterion, with = and with LIKE, and come back whole.
 TEST_P(GatewayTest, TextOutsideTheBmpReachesTheEngineAndComesBackWhole) {
-    ASSERT_TRUE(program_->Database().Execute(
-        "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('C', 'C00001', '陳𠀋😀', '1');"
-        "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) VALUES ('C', 'C00002', '林𠀋', '1')"));
+    ASSERT_TRUE(
+        program_->Database().Execute("INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) "
+                                     "VALUES ('C', 'C00001', '陳𠀋😀', '1');"
+                                     "INSERT INTO KPM01 (BRANCH, STUD_NO, NAME_CHI, STATUS_CODE) "
+                                     "VALUES ('C', 'C00002', '林𠀋', '1')"));
     struct Case {
         const char* where;
         const char* found;
@@ -221,16 +224,19 @@ TEST_P(GatewayTest, TextOutsideTheBmpReachesTheEngineAndComesBackWhole) {
              Case{"NAME_CHI LIKE '%𠀋王%'", ""},
              Case{"NAME_CHI = '林𠀋' AND '😀' <> '🙂'", "C00002"},
          }) {
-        QString sql = QStringLiteral("select STUD_NO from KPM01 where ") + QString::fromUtf8(c.where);
+        QString sql =
+            QStringLiteral("select STUD_NO from KPM01 where ") + QString::fromUtf8(c.where);
         const Expected<QString> found = Get_Scalar(sql);
         ASSERT_TRUE(found) << c.where << ": " << found.error().message.toStdString();
         EXPECT_EQ(found->toStdString(), c.found) << c.where;
     }
-    const Expected<QString> names = Get_Field_Value(QStringLiteral("NAME_CHI"), QStringLiteral("KPM01"),
-                                                    QStringLiteral("BRANCH"), QStringLiteral("C"));
+    const Expected<QString> names =
+        Get_Field_Value(QStringLiteral("NAME_CHI"), QStringLiteral("KPM01"),
+                        QStringLiteral("BRANCH"), QStringLiteral("C"));
     ASSERT_TRUE(names) << names.error().message.toStdString();
     EXPECT_EQ(*names, QStringLiteral("陳𠀋😀;林𠀋"));
-    QString literal = QStringLiteral("select '𠀋😀' || NAME_CHI from KPM01 where STUD_NO = 'C00002'");
+    QString literal =
+        QStringLiteral("select '𠀋😀' || NAME_CHI from KPM01 where STUD_NO = 'C00002'");
     EXPECT_EQ(Get_Scalar(literal).value(), QStringLiteral("𠀋😀林𠀋"));
 }
 

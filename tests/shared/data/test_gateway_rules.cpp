@@ -18,7 +18,7 @@ namespace {
 const char* const kTwoRows = "select 1 union all select 2";
 
 class GatewayRulesTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // The child of a death test runs the program again rather than a fork of this one,
         // which holds an open database.

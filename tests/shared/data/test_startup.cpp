@@ -17,12 +17,12 @@ namespace {
 TEST(ReadCommandLine, TakesFourTokensAtSingleBlanks) {
     struct Case {
         const char* arguments;
-        const char* user, *name, *branch, *school;
+        const char *user, *name, *branch, *school;
     };
     for (const Case& c : {
              Case{"U01 王小華 A 禾穗幼稚園", "U01", "王小華", "A", "禾穗幼稚園"},
              Case{"U01", "U01", "", "", ""},                      // one token
-             Case{"U01  A 幼稚園", "U01", "", "A", "幼稚園"},      // two blanks: empty name
+             Case{"U01  A 幼稚園", "U01", "", "A", "幼稚園"},     // two blanks: empty name
              Case{"U01 N A S extra more", "U01", "N", "A", "S"},  // after the fourth: ignored
              Case{" U01 N", "", "U01", "N", ""},
          }) {
@@ -68,8 +68,9 @@ protected:
     void TearDown() override { Reset_Context(); }
 
     StartupOutcome Start(const QString& user, const QString& program = QStringLiteral("KP63370")) {
-        return test::Run_Startup_In(tree_, program, {user, QStringLiteral("名"), QStringLiteral("A"),
-                                                     QStringLiteral("禾穗幼稚園")});
+        return test::Run_Startup_In(
+            tree_, program,
+            {user, QStringLiteral("名"), QStringLiteral("A"), QStringLiteral("禾穗幼稚園")});
     }
 
     InstalledTree tree_;
@@ -102,14 +103,14 @@ TEST_P(StartupTest, ChecksThePermissionOfTheProgram) {
         bool allowed;
     };
     for (const Case& c : {
-             Case{"BOTH", "KP64480", true},     // a group listing several programs
-             Case{"O'NEIL", "KP63370", true},   // the quote reaches the query doubled
+             Case{"BOTH", "KP64480", true},    // a group listing several programs
+             Case{"O'NEIL", "KP63370", true},  // the quote reaches the query doubled
              Case{"ONLY70", "KP63370", true},
              Case{"ONLY70", "KP64480", false},
-             Case{"NOGROUP", "KP63370", false}, // in no group
-             Case{"GHOST", "KP63370", false},   // in a group, not a user
+             Case{"NOGROUP", "KP63370", false},  // in no group
+             Case{"GHOST", "KP63370", false},    // in a group, not a user
              Case{"x' OR '1'='1", "KP63370", false},
-             Case{"林𠀋😀", "KP63370", true},   // outside the BMP: reaches the query whole
+             Case{"林𠀋😀", "KP63370", true},  // outside the BMP: reaches the query whole
              Case{"😀", "KP63370", false},
          }) {
         messages_.clear();
@@ -143,11 +144,10 @@ TEST_P(StartupTest, FailsToConnect) {
         {"connect.TXT missing",
          [this] { ASSERT_TRUE(QFile::remove(tree_.Exe_Dir() + "connect.TXT")); }},
         {"probe table empty", [this] { ASSERT_TRUE(db_->Execute("DELETE FROM ZTM00")); }},
-        {"probe table missing",
-         [this] { ASSERT_TRUE(db_->Execute("DROP TABLE ZTM00")); }},
-        {"no such driver",
-         [this] { ASSERT_TRUE(tree_.Write_Connect("DRIVER={No Such};PWD=x")); }},
-        {"empty connect.TXT", [this] { ASSERT_TRUE(tree_.Write_Lines("EXEFILE/connect.TXT", {})); }},
+        {"probe table missing", [this] { ASSERT_TRUE(db_->Execute("DROP TABLE ZTM00")); }},
+        {"no such driver", [this] { ASSERT_TRUE(tree_.Write_Connect("DRIVER={No Such};PWD=x")); }},
+        {"empty connect.TXT",
+         [this] { ASSERT_TRUE(tree_.Write_Lines("EXEFILE/connect.TXT", {})); }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(tree_.Write_Connect(db_->Connect_String()));
@@ -168,7 +168,8 @@ TEST_P(StartupTest, AnHttpAddressInAnyCaseSelectsRemoteMode) {
 }
 
 TEST_P(StartupTest, AnEmptyUserEndsWithoutAMessage) {
-    for (const QStringList& arguments : {QStringList{}, QStringList{QString(), QStringLiteral("名")}}) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{QString(), QStringLiteral("名")}}) {
         Reset_Context();
         EXPECT_EQ(Run_Startup("KP63370", arguments, tree_.Exe_Dir()), StartupOutcome::NoUser);
         EXPECT_FALSE(Context().Db_Connection);

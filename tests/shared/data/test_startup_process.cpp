@@ -39,9 +39,9 @@ protected:
         const QString name = QString::fromLatin1(std::get<1>(GetParam()));
         const bool probe = name == QLatin1String(kProbe);
         program_ = tree_.Exe_Dir() + (probe ? QStringLiteral("KP63370") : name);
-        ASSERT_TRUE(QFile::copy(probe ? QStringLiteral(KP_STARTUP_PROBE)
-                                      : QStringLiteral(KP_EXEFILE_DIR "/") + name,
-                                program_));
+        ASSERT_TRUE(QFile::copy(
+            probe ? QStringLiteral(KP_STARTUP_PROBE) : QStringLiteral(KP_EXEFILE_DIR "/") + name,
+            program_));
     }
 
     ProgramRun Start(const QStringList& arguments) {
@@ -51,8 +51,8 @@ protected:
         // A desktop session has one; without it Qt would print a warning of its own.
         const QString runtime = tree_.Root() + QStringLiteral("/run");
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         process.setProcessEnvironment(environment);
         process.start(program_, arguments);
@@ -86,8 +86,8 @@ TEST_P(StartupProcessTest, EndsNonZeroOnEveryStartUpFailure) {
     const Case cases[] = {
         {"no arguments", [] {}, {}, nullptr},
         {"refused", [] {}, {QStringLiteral("STRANGER")}, "您沒有使用本程式的權限！"},
-        {"probe table empty", [this] { ASSERT_TRUE(db_->Execute("DELETE FROM ZTM00")); }, kArguments,
-         "連線失敗！"},
+        {"probe table empty", [this] { ASSERT_TRUE(db_->Execute("DELETE FROM ZTM00")); },
+         kArguments, "連線失敗！"},
         {"connect.TXT missing",
          [this] { ASSERT_TRUE(QFile::remove(tree_.Exe_Dir() + "connect.TXT")); }, kArguments,
          "連線失敗！"},

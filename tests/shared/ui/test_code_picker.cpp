@@ -83,7 +83,7 @@ struct Form {
 
 class TestCodePicker : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void cleanupTestCase();
     void list_queries_data();
@@ -100,7 +100,7 @@ class TestCodePicker : public QObject {
     void variants_differ_in_colour_width_and_heading();
     void looks();
 
-  private:
+private:
     // Empty text when connected, else why not.
     QString Connect(test::Backend backend);
 

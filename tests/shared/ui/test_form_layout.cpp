@@ -42,7 +42,7 @@ W* Place(QWidget* parent, const char* name, const QRect& twips) {
 // A main form drawn the way the programs' forms are: controls at fixed places, a frame with a
 // control inside, a grid, a combo box, a parked control, and what the layout must leave alone.
 class DesignForm : public QWidget {
-  public:
+public:
     explicit DesignForm(FormLayout layout = FormLayout()) : layout_(layout) {
         resize(kDesignWidth, kDesignHeight);
         Place<QLineEdit>(this, "txtFEE_YM", {1200, 600, 1500, 300});
@@ -73,13 +73,13 @@ class DesignForm : public QWidget {
         return findChild<W*>(QString::fromLatin1(name));
     }
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         layout_.Resize_Form(*this);
     }
 
-  private:
+private:
     FormLayout layout_;
 };
 
@@ -117,7 +117,7 @@ void Load_And_Show(DesignForm& form) {
 
 class TestFormLayout : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void savesDesignSize() {
         DesignForm form;
         form.Layout().Resize_Form(form);  // before Save_Form_Layout: nothing
@@ -161,12 +161,14 @@ class TestFormLayout : public QObject {
         const auto keeping_height = [&](const QRect& twips) {
             return QRect(scaled(twips).topLeft(), QSize(scaled(twips).width(), twips.height()));
         };
-        QCOMPARE(layout.Twips_Of(*form.Control("txtFEE_YM")), keeping_height({1200, 600, 1500, 300}));
+        QCOMPARE(layout.Twips_Of(*form.Control("txtFEE_YM")),
+                 keeping_height({1200, 600, 1500, 300}));
         QCOMPARE(layout.Twips_Of(*form.Control("grdData")), scaled({240, 1200, 9000, 3000}));
         QCOMPARE(layout.Twips_Of(*form.Control("fraOption")), scaled({9600, 1200, 1800, 1800}));
         // Inside the frame, relative to it.
         QCOMPARE(layout.Twips_Of(*form.Control("chkAll")), scaled({120, 300, 1200, 300}));
-        QCOMPARE(form.Control("txtFEE_YM")->geometry(), Pixels(keeping_height({1200, 600, 1500, 300})));
+        QCOMPARE(form.Control("txtFEE_YM")->geometry(),
+                 Pixels(keeping_height({1200, 600, 1500, 300})));
         QCOMPARE(layout.Column_Twips_Of(*grid),
                  (std::vector<int>{qRound(fx * 1500), qRound(fx * 3000), qRound(fx * 750)}));
         QCOMPARE(Column_Widths(grid),

@@ -33,21 +33,21 @@ QString Beside_Program(const QString& name) {
 
 // A main form as the programs build one: it counts the commands the shell hands it.
 class CountingForm : public MainShell {
-  public:
+public:
     using MainShell::MainShell;
     QStringList commands;
 
-  protected:
+protected:
     void mnuClear_Click() override { commands << QStringLiteral("clear"); }
     void mnuQuery_Click() override { commands << QStringLiteral("query"); }
     void mnuPrint_Click() override { commands << QStringLiteral("print"); }
 };
 
 class PaintCounter : public QObject {
-  public:
+public:
     int paints = 0;
 
-  protected:
+protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
@@ -66,7 +66,7 @@ QStringList Keys(const QToolBar* bar) {
 
 class TestMainShell : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void toolbars_have_their_keys_tips_and_pictures();
     void menus_and_their_visibility_data();
@@ -89,7 +89,7 @@ class TestMainShell : public QObject {
     void looks();
     void cleanupTestCase();
 
-  private:
+private:
     std::unique_ptr<test::TestDatabase> database_;  // the server the exit paths disconnect from
 };
 
@@ -152,7 +152,7 @@ void TestMainShell::menus_and_their_visibility() {
     QCOMPARE(shell.windowTitle(),
              notice ? QStringLiteral("學生繳費通知單列印") : QStringLiteral("學生應收費用查詢"));
     QCOMPARE(shell.stbStatus()->Message(), notice ? QStringLiteral("挑選學生後請按[列印]鈕.")
-                                            : QStringLiteral("輸入查詢條件後請按[查詢]鈕."));
+                                                  : QStringLiteral("輸入查詢條件後請按[查詢]鈕."));
 }
 
 void TestMainShell::status_bar_has_four_panels() {
@@ -371,7 +371,8 @@ void TestMainShell::help_document_missing_or_unopenable() {
     QFile document(root.filePath(QStringLiteral("說明/KP63370繳費通知單.DOC")));
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.close();
-    const QString full_path = QDir::toNativeSeparators(QFileInfo(document.fileName()).absoluteFilePath());
+    const QString full_path =
+        QDir::toNativeSeparators(QFileInfo(document.fileName()).absoluteFilePath());
     {
         test::StandInOpener opener(0);
         QVERIFY(opener.Ready());

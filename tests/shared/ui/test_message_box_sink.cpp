@@ -15,7 +15,7 @@ using namespace kp;
 
 class TestMessageBoxSink : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void shows_text_title_and_icon_data();
     void shows_text_title_and_icon();
     void buttons_read_chinese_with_qt_translations();

@@ -11,7 +11,7 @@ using namespace kp::ui;
 
 class TestMonthList : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void fifteen_months_around_today_data();
     void fifteen_months_around_today();
     void load_selects_the_current_month();

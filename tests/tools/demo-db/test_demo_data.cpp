@@ -1,8 +1,8 @@
 #include "platform/db/odbc_connection.h"
 #include "shared/base/messages.h"
 #include "shared/data/program_context.h"
-#include "tools/demo-db/demo_data.h"
 #include "tests/support/test_program.h"
+#include "tools/demo-db/demo_data.h"
 
 #include <QDir>
 #include <QProcess>
@@ -51,13 +51,15 @@ QString Content(OdbcConnection& connection) {
     for (const char* sql : {
              "SELECT * FROM KPM01 ORDER BY BRANCH, STUD_NO",
              "SELECT * FROM KPT08 ORDER BY BRANCH, CLASS_NO, STUD_NO, FEE_YM, FEE_KIND",
-             "SELECT * FROM KPT09 ORDER BY BRANCH, STUD_NO, FEE_YM, PAY_DATE, CLASS_NO, FEE_WAY, PAY_AMT",
+             "SELECT * FROM KPT09 ORDER BY BRANCH, STUD_NO, FEE_YM, PAY_DATE, CLASS_NO, FEE_WAY, "
+             "PAY_AMT",
              "SELECT * FROM KPM06 ORDER BY BRANCH, STUD_NO, PREPAY_DATE",
          }) {
         auto rows = connection.Run(QString::fromUtf8(sql));
         if (!rows) return QStringLiteral("error");
         for (const auto& row : rows->Rows())
-            for (const auto& field : row) content += field.value_or(QStringLiteral("~")) + QLatin1Char('|');
+            for (const auto& field : row)
+                content += field.value_or(QStringLiteral("~")) + QLatin1Char('|');
     }
     return content;
 }
@@ -80,11 +82,13 @@ protected:
 };
 
 TEST_P(DemoDataTest, SummariesAgreeWithItemsPaymentsAndAdvancePayments) {
-    EXPECT_EQ(Scalar(*connection_,
-                     "SELECT COUNT(*) FROM KPM05 M WHERE M.COLL_AMT <> (SELECT SUM(T.ADJ_AMT) FROM KPT08 T"
-                     " WHERE T.BRANCH=M.BRANCH AND T.FEE_YM=M.FEE_YM AND T.CLASS_NO=M.CLASS_NO"
-                     " AND T.STUD_NO=M.STUD_NO)"),
-              "0");
+    EXPECT_EQ(
+        Scalar(
+            *connection_,
+            "SELECT COUNT(*) FROM KPM05 M WHERE M.COLL_AMT <> (SELECT SUM(T.ADJ_AMT) FROM KPT08 T"
+            " WHERE T.BRANCH=M.BRANCH AND T.FEE_YM=M.FEE_YM AND T.CLASS_NO=M.CLASS_NO"
+            " AND T.STUD_NO=M.STUD_NO)"),
+        "0");
     EXPECT_EQ(Scalar(*connection_,
                      "SELECT COUNT(*) FROM KPM05 M WHERE M.PAY_AMT <>"
                      " COALESCE((SELECT SUM(P.PAY_AMT) FROM KPT09 P WHERE P.BRANCH=M.BRANCH"
@@ -137,8 +141,10 @@ TEST_P(DemoDataTest, HoldsTheCombinationsTheNoticesAndTheExportMeet) {
          "SELECT COUNT(*) FROM (SELECT BRANCH, STUD_NO, FEE_YM FROM KPT08"
          " GROUP BY BRANCH, STUD_NO, FEE_YM HAVING COUNT(DISTINCT CLASS_NO) > 1) X"},
         {"students off the roll", "SELECT COUNT(*) FROM KPM01 WHERE STATUS_CODE='2'"},
-        {"closed regular classes", "SELECT COUNT(*) FROM KPM02 WHERE STATUS_CODE='2' AND CLASS_TYPE='1'"},
-        {"closed talent classes", "SELECT COUNT(*) FROM KPM02 WHERE STATUS_CODE='2' AND CLASS_TYPE='2'"},
+        {"closed regular classes",
+         "SELECT COUNT(*) FROM KPM02 WHERE STATUS_CODE='2' AND CLASS_TYPE='1'"},
+        {"closed talent classes",
+         "SELECT COUNT(*) FROM KPM02 WHERE STATUS_CODE='2' AND CLASS_TYPE='2'"},
         {"several class years", "SELECT COUNT(DISTINCT CLASS_YEAR) - 2 FROM KPM02"},
         {"apostrophes in names", "SELECT COUNT(*) FROM KPM01 WHERE NAME_ENG LIKE '%''%'"},
         {"home telephones", "SELECT COUNT(*) FROM KPM01 WHERE CONT_TEL_H_1 LIKE '02-%'"},
@@ -148,7 +154,8 @@ TEST_P(DemoDataTest, HoldsTheCombinationsTheNoticesAndTheExportMeet) {
         {"fully paid", "SELECT COUNT(*) FROM KPM05 WHERE PAY_AMT = COLL_AMT AND PAY_AMT > 0"},
         {"partly paid", "SELECT COUNT(*) FROM KPM05 WHERE PAY_AMT > 0 AND PAY_AMT < COLL_AMT"},
         {"overpaid", "SELECT COUNT(*) FROM KPM05 WHERE PAY_AMT > COLL_AMT"},
-        {"unpaid past months", "SELECT COUNT(*) FROM KPM05 WHERE PAY_AMT = 0 AND FEE_YM < '202403'"},
+        {"unpaid past months",
+         "SELECT COUNT(*) FROM KPM05 WHERE PAY_AMT = 0 AND FEE_YM < '202403'"},
         {"advance payments", "SELECT COUNT(*) FROM KPM06"},
         {"a message of twelve lines",
          "SELECT COUNT(*) FROM (SELECT FEE_REMK_CODE FROM KPC09 GROUP BY FEE_REMK_CODE"
@@ -177,7 +184,8 @@ TEST_P(DemoDataTest, GrantsTheDemoUsersTheirPrograms) {
                           Case{"CLERK", "KP63370", kp::StartupOutcome::Ready},
                           Case{"CLERK", "KP64480", kp::StartupOutcome::Refused},
                           Case{"GUEST", "KP63370", kp::StartupOutcome::Refused}}) {
-        EXPECT_EQ(kp::test::Run_Startup_In(tree, c.program, {c.user, "名", "A", "陽光幼稚園"}), c.outcome)
+        EXPECT_EQ(kp::test::Run_Startup_In(tree, c.program, {c.user, "名", "A", "陽光幼稚園"}),
+                  c.outcome)
             << c.user << " " << c.program;
     }
     kp::Reset_Context();
@@ -214,7 +222,8 @@ TEST(DemoDbCommand, WritesAnSqliteFileAndReplacesIt) {
     const QString file = dir.filePath(QStringLiteral("demo.db"));
     const QString connect_string = QStringLiteral("DRIVER=SQLite3;Database=") + file;
     for (const char* students : {"25", "30"}) {
-        ASSERT_EQ(Run_Demo_Db({QStringLiteral("--students"), QString::fromLatin1(students), file}), 0);
+        ASSERT_EQ(Run_Demo_Db({QStringLiteral("--students"), QString::fromLatin1(students), file}),
+                  0);
         auto connection = OdbcConnection::Open(connect_string);
         ASSERT_TRUE(connection);
         EXPECT_EQ(Scalar(**connection, "SELECT COUNT(*) FROM KPM01 WHERE BRANCH='A'"),
@@ -229,14 +238,17 @@ TEST(DemoDbCommand, RefusesBadArgumentsAndADatabaseThatHoldsTables) {
     EXPECT_EQ(Run_Demo_Db({dir.filePath(QStringLiteral("演示.db"))}, &standard_error), 1);
     EXPECT_TRUE(standard_error.contains(QStringLiteral("non-ASCII")));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    for (const QStringList& arguments : {QStringList{}, QStringList{"--students", "0", file},
-                                         QStringList{"--students", "100001", file},
-                                         QStringList{"--seed", "x", file}, QStringList{file, file}}) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"--students", "0", file},
+          QStringList{"--students", "100001", file}, QStringList{"--seed", "x", file},
+          QStringList{file, file}}) {
         EXPECT_EQ(Run_Demo_Db(arguments), 2) << arguments.join(' ').toStdString();
     }
     auto db = TestDatabase::Create(Backend::Sqlite, "INSERT INTO ZTM00 (SYS_ID) VALUES ('KEEP');");
     ASSERT_TRUE(db);
-    EXPECT_EQ(Run_Demo_Db({(*db)->Connect_String() + QStringLiteral(";PWD=Hunter2")}, &standard_error), 1);
+    EXPECT_EQ(
+        Run_Demo_Db({(*db)->Connect_String() + QStringLiteral(";PWD=Hunter2")}, &standard_error),
+        1);
     EXPECT_FALSE(standard_error.contains(QStringLiteral("Hunter2")));
     auto connection = OdbcConnection::Open((*db)->Connect_String());
     ASSERT_TRUE(connection);

@@ -42,7 +42,8 @@ inline TerminalRun Run_With_Terminal_Stderr(const QString& program, const QStrin
 
     const auto drain = [&] {
         char buffer[4096];
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) run.terminal.append(buffer, n);
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+            run.terminal.append(buffer, n);
     };
     QProcess process;
     process.setProcessEnvironment(environment);

@@ -58,7 +58,9 @@ protected:
                 QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
                 QString::fromUtf8(process.readAllStandardError())};
     }
-    QString Out(const char* name) const { return QDir(out_.path()).filePath(QString::fromUtf8(name)); }
+    QString Out(const char* name) const {
+        return QDir(out_.path()).filePath(QString::fromUtf8(name));
+    }
 
     static QTemporaryDir* server_dir_;
     InstalledTree tree_;
@@ -108,8 +110,9 @@ TEST_F(FeeBatchFormats, XlsxHoldsWhatTheXlsHolds) {
 }
 
 TEST_F(FeeBatchFormats, KP64480IniChoosesTheFormatAndTheOptionOverridesIt) {
-    ASSERT_TRUE(tree_.Write_Lines(QStringLiteral("EXEFILE/kp64480.INI"),
-                                  {QStringLiteral("# 活頁簿格式"), QStringLiteral("format = xlsx")}));
+    ASSERT_TRUE(
+        tree_.Write_Lines(QStringLiteral("EXEFILE/kp64480.INI"),
+                          {QStringLiteral("# 活頁簿格式"), QStringLiteral("format = xlsx")}));
     const Outcome chosen = Receivables({});
     ASSERT_EQ(chosen.status, 0) << chosen.err.toStdString();
     EXPECT_EQ(chosen.out, QDir::toNativeSeparators(Out("KP64480.xlsx")));
@@ -121,9 +124,11 @@ TEST_F(FeeBatchFormats, KP64480IniChoosesTheFormatAndTheOptionOverridesIt) {
 TEST_F(FeeBatchFormats, AWrongFormatSaysSoAndWritesNothing) {
     const Outcome option = Receivables({"--format", "ods"});
     EXPECT_EQ(option.status, 2);
-    EXPECT_TRUE(option.err.contains(QStringLiteral("--format must be xls or xlsx"))) << option.err.toStdString();
+    EXPECT_TRUE(option.err.contains(QStringLiteral("--format must be xls or xlsx")))
+        << option.err.toStdString();
 
-    ASSERT_TRUE(tree_.Write_Lines(QStringLiteral("EXEFILE/KP64480.ini"), {QStringLiteral("format = ods")}));
+    ASSERT_TRUE(
+        tree_.Write_Lines(QStringLiteral("EXEFILE/KP64480.ini"), {QStringLiteral("format = ods")}));
     const Outcome setting = Receivables({});
     EXPECT_EQ(setting.status, 1);
     EXPECT_TRUE(setting.err.contains(QStringLiteral("KP64480.ini"))) << setting.err.toStdString();

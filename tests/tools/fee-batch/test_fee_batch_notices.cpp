@@ -5,9 +5,9 @@
 #include "demo_server.h"
 #include "notice/form_logic/due_date.h"
 #include "pdf_reader.h"
+#include "terminal_run.h"
 #include "tests/platform/workdb/sqlite_reader.h"
 #include "tests/service/support/data_service_process.h"
-#include "terminal_run.h"
 #include "tests/support/installed_tree.h"
 #include "tools/fee-batch/exit_status.h"
 
@@ -58,10 +58,12 @@ protected:
     QString Work_Database() const { return tree_.Root() + QStringLiteral("/C/dururuvad/Data.Mdb"); }
 
     // The common options of the demo campus A and its clerk, then the given ones.
-    QStringList Args(const QStringList& more, const QString& school = QStringLiteral("快樂幼稚園")) const {
-        return QStringList{"notices", "--user", "ADMIN", "--user-name", "王 美玲", "--branch", "A",
-                           "--school", school, "--month", kMonth, "--app-dir", tree_.Exe_Dir(),
-                           "--workdb", Work_Database()} +
+    QStringList Args(const QStringList& more,
+                     const QString& school = QStringLiteral("快樂幼稚園")) const {
+        return QStringList{
+                   "notices",  "--user",    "ADMIN",         "--user-name", "王 美玲",
+                   "--branch", "A",         "--school",      school,        "--month",
+                   kMonth,     "--app-dir", tree_.Exe_Dir(), "--workdb",    Work_Database()} +
                more;
     }
 
@@ -112,9 +114,9 @@ class FeeBatchForms : public FeeBatchNotices, public testing::WithParamInterface
 
 TEST_P(FeeBatchForms, BuildsTheFormsTableFromTheDemoData) {
     const FormCase& c = GetParam();
-    const Outcome run = Fee_Batch(
-        Args({"--form", c.form, "--remark-code", "01", "--due-date", "1130331"},
-             c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
+    const Outcome run =
+        Fee_Batch(Args({"--form", c.form, "--remark-code", "01", "--due-date", "1130331"},
+                       c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, Work_Database() + QLatin1Char('\n'));
 
@@ -147,33 +149,33 @@ TEST_P(FeeBatchForms, BuildsTheFormsTableFromTheDemoData) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FeeBatch, FeeBatchForms,
-    testing::Values(FormCase{"three-part", "WK_KP63370_4", false},
-                    FormCase{"three-part-plain", "WK_KP63370_4", false},
-                    FormCase{"envelope-1", "WK_KP63370_2", false},
-                    FormCase{"envelope-2", "WK_KP63370_2", false},
-                    FormCase{"envelope-2-upright", "WK_KP63370_2", false},
-                    FormCase{"a4", "WK_KP63370_3", false},
-                    FormCase{"special-envelope", "WK_KP63370_2", true},
-                    FormCase{"special-receipt", "WK_KP63370_2", true}),
-    [](const auto& info) {
-        std::string name = info.param.form;
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(FeeBatch, FeeBatchForms,
+                         testing::Values(FormCase{"three-part", "WK_KP63370_4", false},
+                                         FormCase{"three-part-plain", "WK_KP63370_4", false},
+                                         FormCase{"envelope-1", "WK_KP63370_2", false},
+                                         FormCase{"envelope-2", "WK_KP63370_2", false},
+                                         FormCase{"envelope-2-upright", "WK_KP63370_2", false},
+                                         FormCase{"a4", "WK_KP63370_3", false},
+                                         FormCase{"special-envelope", "WK_KP63370_2", true},
+                                         FormCase{"special-receipt", "WK_KP63370_2", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.form;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The print run into --pdf: the form's template over the notices of the run.
 TEST_P(FeeBatchForms, PrintsTheNoticesIntoThePdf) {
     const FormCase& c = GetParam();
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString pdf = tree_.Root() + QStringLiteral("/notices.pdf");
-    const Outcome run = Fee_Batch(
-        Args({"--form", c.form, "--remark-code", "01", "--due-date", "1130331", "--title",
-              "O'Neil 班", "--print-date", "1130315", "--pdf", pdf},
-             c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
+    const Outcome run =
+        Fee_Batch(Args({"--form", c.form, "--remark-code", "01", "--due-date", "1130331", "--title",
+                        "O'Neil 班", "--print-date", "1130315", "--pdf", pdf},
+                       c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, pdf + QLatin1Char('\n'));
     EXPECT_EQ(kp::notice::Read_Due_Date(tree_.Exe_Dir()), QStringLiteral("113/03/31"));
@@ -182,9 +184,10 @@ TEST_P(FeeBatchForms, PrintsTheNoticesIntoThePdf) {
     const int records = Count(table);
     const bool receipt = QLatin1String(c.form) == QLatin1String("special-receipt");
     EXPECT_EQ(kp::test::Pdf_Pages(pdf).size(), size_t(receipt ? (records + 1) / 2 : records));
-    const QString first = SqliteReader(Work_Database())
-                              .Column(QStringLiteral("SELECT NAME_CHI FROM %1 ORDER BY SORT_NO").arg(table))
-                              .value(0);
+    const QString first =
+        SqliteReader(Work_Database())
+            .Column(QStringLiteral("SELECT NAME_CHI FROM %1 ORDER BY SORT_NO").arg(table))
+            .value(0);
     const auto words = kp::test::Pdf_Words(pdf);
     EXPECT_FALSE(kp::test::Find_Words(words, first, 0).empty()) << first.toStdString();
     // Every name and class of the notices is in the PDF's text as printed, 大象班 and 長頸鹿班
@@ -226,9 +229,12 @@ std::vector<QStringList> Csv_Rows(const QString& path) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') field += text[++i];
-            else if (c == u'"') quoted = false;
-            else field += c;
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
         } else if (c == u'"') {
             quoted = true;
         } else if (c == u',') {
@@ -255,12 +261,13 @@ QString Thousands(const QString& amount) {
 TEST_P(FeeBatchForms, WritesOnePdfPerStudentAndTheirList) {
     const FormCase& c = GetParam();
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString folder = tree_.Root() + QStringLiteral("/家長通知");
-    const Outcome run = Fee_Batch(
-        Args({"--form", c.form, "--due-date", "1130331", "--pdf-dir", folder},
-             c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
+    const Outcome run =
+        Fee_Batch(Args({"--form", c.form, "--due-date", "1130331", "--pdf-dir", folder},
+                       c.special ? QStringLiteral("禾穗幼稚園") : QStringLiteral("快樂幼稚園")));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, folder + QLatin1Char('\n'));
 
@@ -270,16 +277,18 @@ TEST_P(FeeBatchForms, WritesOnePdfPerStudentAndTheirList) {
     if (table == QLatin1String("WK_KP63370_3")) {
         QStringList parts;
         for (const auto& [slot, f, t] : {std::tuple{0, "", ""}, {1, "X", "x"}, {2, "Y", "y"}}) {
-            parts << QStringLiteral("SELECT SORT_NO, %1 AS slot, STUD_NO%2, NAME_CHI%2, "
-                                    "CLASS_NAME_CHI%2, PAY_AMT_4%3 FROM WK_KP63370_3 "
-                                    "WHERE STUD_NO%2 <> ''")
+            parts << QStringLiteral(
+                         "SELECT SORT_NO, %1 AS slot, STUD_NO%2, NAME_CHI%2, "
+                         "CLASS_NAME_CHI%2, PAY_AMT_4%3 FROM WK_KP63370_3 "
+                         "WHERE STUD_NO%2 <> ''")
                          .arg(slot)
                          .arg(QLatin1String(f), QLatin1String(t));
         }
         sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
     } else {
-        sql = QStringLiteral("SELECT SORT_NO, 0, STUD_NO, NAME_CHI, CLASS_NAME_CHI, %1 FROM %2 "
-                             "ORDER BY SORT_NO")
+        sql = QStringLiteral(
+                  "SELECT SORT_NO, 0, STUD_NO, NAME_CHI, CLASS_NAME_CHI, %1 FROM %2 "
+                  "ORDER BY SORT_NO")
                   .arg(table == QLatin1String("WK_KP63370_2") ? "PAY_AMT_1" : "PAY_AMT_4", table);
     }
     std::vector<QStringList> expected{{"學號", "姓名", "班級", "應繳金額", "檔名"}};
@@ -314,7 +323,8 @@ TEST_P(FeeBatchForms, WritesOnePdfPerStudentAndTheirList) {
 // A run that fails part-way (a file of the run cannot be written) leaves the folder as it was.
 TEST_F(FeeBatchNotices, APerStudentRunThatFailsLeavesTheFolderAsItWas) {
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString first = tree_.Root() + QStringLiteral("/first");
     ASSERT_EQ(Fee_Batch(Args({"--form", "envelope-1", "--pdf-dir", first})).status, 0);
@@ -322,7 +332,8 @@ TEST_F(FeeBatchNotices, APerStudentRunThatFailsLeavesTheFolderAsItWas) {
     ASSERT_GT(names.size(), 3);
 
     const QString folder = tree_.Root() + QStringLiteral("/again");
-    ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + names[2] + QStringLiteral("/in the way")));
+    ASSERT_TRUE(
+        QDir().mkpath(folder + QLatin1Char('/') + names[2] + QStringLiteral("/in the way")));
     ASSERT_TRUE(QFile::copy(first + QStringLiteral("/notices.csv"), folder + "/notices.csv"));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const Outcome run = Fee_Batch(Args({"--form", "envelope-1", "--pdf-dir", folder}));
@@ -335,15 +346,17 @@ TEST_F(FeeBatchNotices, APerStudentRunThatFailsLeavesTheFolderAsItWas) {
 
 TEST_F(FeeBatchNotices, MarginsOfTheOptionMoveTheNotices) {
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString pdf = tree_.Root() + QStringLiteral("/a4.pdf");
     auto first_name = [&](const QStringList& more) {
         const Outcome run = Fee_Batch(Args(QStringList{"--form", "a4", "--pdf", pdf} + more));
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
-        const QString name = SqliteReader(Work_Database())
-                                 .Column(QStringLiteral("SELECT NAME_CHI FROM WK_KP63370_3 ORDER BY SORT_NO"))
-                                 .value(0);
+        const QString name =
+            SqliteReader(Work_Database())
+                .Column(QStringLiteral("SELECT NAME_CHI FROM WK_KP63370_3 ORDER BY SORT_NO"))
+                .value(0);
         const auto found = kp::test::Find_Words(kp::test::Pdf_Words(pdf), name, 0);
         EXPECT_EQ(found.size(), 1u) << name.toStdString();
         return found.empty() ? kp::test::PdfWord{} : found[0];
@@ -361,7 +374,8 @@ TEST_F(FeeBatchNotices, MarginsOfTheOptionMoveTheNotices) {
 // not even their totals.
 TEST_F(FeeBatchNotices, EmptyNoticesOfTheLastA4SheetPrintNothing) {
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString pdf = tree_.Root() + QStringLiteral("/a4.pdf");
     const Outcome run = Fee_Batch(Args({"--form", "a4", "--stud-no", "1", "--pdf", pdf}));
@@ -378,7 +392,8 @@ TEST_F(FeeBatchNotices, EmptyNoticesOfTheLastA4SheetPrintNothing) {
 // stands at the path, not even one of an earlier run.
 TEST_F(FeeBatchNotices, WhenEveryStudentIsLeftOutThereIsNoPdf) {
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString special = QStringLiteral("禾穗幼稚園");
     const Outcome all = Fee_Batch(Args({"--form", "special-receipt"}, special));
@@ -395,7 +410,8 @@ TEST_F(FeeBatchNotices, WhenEveryStudentIsLeftOutThereIsNoPdf) {
     const Outcome run = Fee_Batch(
         Args({"--form", "special-receipt", "--stud-no", first.captured(1), "--pdf", pdf}, special));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("以下學生收費項目過多不予列印："))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("以下學生收費項目過多不予列印：")))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(first.captured(1)));
     EXPECT_FALSE(run.err.contains(QStringLiteral("沒有資料"))) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
@@ -410,17 +426,20 @@ TEST_F(FeeBatchNotices, CriteriaAndOptionsReachTheBuilder) {
     EXPECT_GE(separate, Count("WK_KP63370_4"));
 
     // A student number of the demo campus, typed as its number alone.
-    const Outcome one = Fee_Batch(Args({"--form", "three-part", "--stud-no", "1", "--head", "月費"}));
+    const Outcome one =
+        Fee_Batch(Args({"--form", "three-part", "--stud-no", "1", "--head", "月費"}));
     ASSERT_EQ(one.status, 0) << one.err.toStdString();
     SqliteReader work(Work_Database());
-    EXPECT_EQ(work.Column(QStringLiteral("SELECT DISTINCT STUD_NO || ' ' || HEAD FROM WK_KP63370_4")),
-              QStringList{QStringLiteral("A00001 月費")});
+    EXPECT_EQ(
+        work.Column(QStringLiteral("SELECT DISTINCT STUD_NO || ' ' || HEAD FROM WK_KP63370_4")),
+        QStringList{QStringLiteral("A00001 月費")});
 }
 
 TEST_F(FeeBatchNotices, TheDueDateComesFromDueDateTxtWhenNotGiven) {
     ASSERT_TRUE(tree_.Write_Lines(QStringLiteral("EXEFILE/due_date.txt"), {"113/04/10"}));
     ASSERT_EQ(Fee_Batch(Args({"--form", "a4"})).status, 0);
-    EXPECT_EQ(SqliteReader(Work_Database()).Column(QStringLiteral("SELECT DISTINCT PAY_DATE FROM WK_KP63370_3")),
+    EXPECT_EQ(SqliteReader(Work_Database())
+                  .Column(QStringLiteral("SELECT DISTINCT PAY_DATE FROM WK_KP63370_3")),
               QStringList{QStringLiteral("113/04/10")});
 }
 
@@ -432,10 +451,12 @@ TEST_F(FeeBatchNotices, ProgressShowsOnATerminalOnly) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KP_DRIVE_C"), tree_.Root() + QStringLiteral("/C"));
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const QString pdf = tree_.Root() + QStringLiteral("/notices.pdf");
-    static const QRegularExpression count(QStringLiteral(R"(\r(?:資料查詢中|報表產生中)\.\.\. (\d+)/(\d+))"));
+    static const QRegularExpression count(
+        QStringLiteral(R"(\r(?:資料查詢中|報表產生中)\.\.\. (\d+)/(\d+))"));
     const struct {
         QStringList more;
         QRegularExpression after;  // what follows the last count
@@ -455,7 +476,8 @@ TEST_F(FeeBatchNotices, ProgressShowsOnATerminalOnly) {
         EXPECT_EQ(last.captured(1), last.captured(2)) << "the line ends at the last count";
         EXPECT_GT(last.captured(2).toInt(), 0);
         EXPECT_TRUE(after.match(terminal.mid(last.capturedEnd())).hasMatch())
-            << "blanks and the newline after it: " << terminal.mid(last.capturedEnd()).toStdString();
+            << "blanks and the newline after it: "
+            << terminal.mid(last.capturedEnd()).toStdString();
 
         const Outcome piped = Fee_Batch(Args(more));
         ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
@@ -531,27 +553,44 @@ TEST_F(FeeBatchNotices, TheExitStatusIsTheTablesForTheFailuresCode) {
         const char* message;
     } cases[] = {
         {"bad arguments", {"--form", "a5"}, {}, kp::ErrorCode::BadInput, 2, "unknown --form"},
-        {"nothing to print", {"--form", "a4", "--stud-no", "NOBODY"}, {},
-         kp::ErrorCode::NothingToDo, 3, "請先選取要列印的學生！"},
-        {"a failed connection", {"--form", "a4"},
+        {"nothing to print",
+         {"--form", "a4", "--stud-no", "NOBODY"},
+         {},
+         kp::ErrorCode::NothingToDo,
+         3,
+         "請先選取要列印的學生！"},
+        {"a failed connection",
+         {"--form", "a4"},
          [&] { ASSERT_TRUE(QFile::remove(tree_.Exe_Dir() + QStringLiteral("connect.TXT"))); },
-         kp::ErrorCode::ConnectionFailed, 4, "連線失敗！"},
-        {"a refusal", {"--form", "a4", "--user", "GUEST"}, {}, kp::ErrorCode::Refused, 5,
+         kp::ErrorCode::ConnectionFailed,
+         4,
+         "連線失敗！"},
+        {"a refusal",
+         {"--form", "a4", "--user", "GUEST"},
+         {},
+         kp::ErrorCode::Refused,
+         5,
          "您沒有使用本程式的權限！"},
-        {"a failed query", {"--form", "a4"},
+        {"a failed query",
+         {"--form", "a4"},
          [&] {
-             ASSERT_TRUE(tree_.Write_Connect(QStringLiteral("DRIVER=SQLite3;Database=") +
-                                             broken_server));
+             ASSERT_TRUE(
+                 tree_.Write_Connect(QStringLiteral("DRIVER=SQLite3;Database=") + broken_server));
          },
-         kp::ErrorCode::QueryFailed, 1, "查詢資料時發生錯誤"},
-        {"an unusable work database", {"--form", "a4"},
+         kp::ErrorCode::QueryFailed,
+         1,
+         "查詢資料時發生錯誤"},
+        {"an unusable work database",
+         {"--form", "a4"},
          [&] {
              QFile junk(Work_Database());
              QDir().mkpath(QFileInfo(junk).absolutePath());
              ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
              junk.write(QByteArray(4096, 'x'));
          },
-         kp::ErrorCode::FileFailed, 1, "起始暫存檔時發生錯誤"},
+         kp::ErrorCode::FileFailed,
+         1,
+         "起始暫存檔時發生錯誤"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(tree_.Write_Connect(QStringLiteral("DRIVER=SQLite3;Database=") + Server()));
@@ -594,7 +633,8 @@ TEST_P(FeeBatchStatus, EndsWithItsStatusAndSaysWhy) {
     }
     // The forms' templates, for the checks of the page against the paper.
     for (const QString& name : QDir(QStringLiteral(KP_REPORT_DIR)).entryList({"*.Rpt"})) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KP_REPORT_DIR "/") + name, tree_.Report_Dir() + name));
     }
     const Outcome run = Fee_Batch(args);
     EXPECT_EQ(run.status, c.status) << run.err.toStdString();
@@ -609,41 +649,70 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StatusCase{"no_subcommand", {"-"}, 2, "usage: fee-batch"},
         StatusCase{"unknown_subcommand", {"-", "export"}, 2, "usage: fee-batch"},
-        StatusCase{"month_missing", {"-", "notices", "--user", "ADMIN", "--branch", "A",
-                                     "--school", "x", "--form", "a4"},
-                   2, "--month is required"},
+        StatusCase{
+            "month_missing",
+            {"-", "notices", "--user", "ADMIN", "--branch", "A", "--school", "x", "--form", "a4"},
+            2,
+            "--month is required"},
         StatusCase{"unknown_form", {"--form", "a5"}, 2, "unknown --form: a5"},
-        StatusCase{"unknown_option", {"--form", "a4", "--colour", "red"}, 2, "usage: fee-batch notices"},
-        StatusCase{"special_elsewhere", {"--form", "special-receipt"}, 2, "only for the campus 禾穗幼稚園"},
+        StatusCase{
+            "unknown_option", {"--form", "a4", "--colour", "red"}, 2, "usage: fee-batch notices"},
+        StatusCase{"special_elsewhere",
+                   {"--form", "special-receipt"},
+                   2,
+                   "only for the campus 禾穗幼稚園"},
         StatusCase{"bad_month", {"--form", "a4", "--month", "113/13"}, 2, "--month must be"},
-        StatusCase{"month_with_a_hyphen", {"--form", "a4", "--month", "115-12"}, 2, "--month must be"},
-        StatusCase{"bad_due_date", {"--form", "a4", "--due-date", "1130230"}, 2, "繳費期限格式錯誤(YYMMDD)"},
+        StatusCase{
+            "month_with_a_hyphen", {"--form", "a4", "--month", "115-12"}, 2, "--month must be"},
+        StatusCase{"bad_due_date",
+                   {"--form", "a4", "--due-date", "1130230"},
+                   2,
+                   "繳費期限格式錯誤(YYMMDD)"},
         StatusCase{"bad_fee_way", {"--form", "a4", "--fee-way", "weekly"}, 2, "--fee-way must be"},
-        StatusCase{"margins_refused", {"--form", "a4", "--pdf", "out.pdf", "--margins", "27.01,0,0,0"},
-                   2, "上邊界過大"},
-        StatusCase{"margins_left_negative", {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,-1,1,1"},
-                   2, "左邊界過小"},
+        StatusCase{"margins_refused",
+                   {"--form", "a4", "--pdf", "out.pdf", "--margins", "27.01,0,0,0"},
+                   2,
+                   "上邊界過大"},
+        StatusCase{"margins_left_negative",
+                   {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,-1,1,1"},
+                   2,
+                   "左邊界過小"},
         StatusCase{"margins_beyond_a_number",
                    {"--form", "a4", "--pdf", "out.pdf", "--margins",
                     "1" + QString(320, QLatin1Char('0')) + ",0,0,0"},
-                   2, "上邊界過大"},
+                   2,
+                   "上邊界過大"},
         StatusCase{"margins_leave_the_paper",
                    {"--form", "three-part-plain", "--pdf", "out.pdf", "--margins", "1.5,2,2,1.5"},
-                   2, "版面超出紙張：右側超出 0.94 公分，下側超出 0.40 公分"},
+                   2,
+                   "版面超出紙張：右側超出 0.94 公分，下側超出 0.40 公分"},
         StatusCase{"margins_leave_the_paper_on_the_right",
                    {"--form", "three-part", "--pdf", "out.pdf", "--margins", "1.5,2,2,1.5"},
-                   2, "版面超出紙張：右側超出 0.24 公分；"},
-        StatusCase{"margins_malformed", {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,2"},
-                   2, "--margins 要寫成"},
-        StatusCase{"margins_without_pdf", {"--form", "a4", "--margins", "1,1,1,1"}, 2,
+                   2,
+                   "版面超出紙張：右側超出 0.24 公分；"},
+        StatusCase{"margins_malformed",
+                   {"--form", "a4", "--pdf", "out.pdf", "--margins", "1,2"},
+                   2,
+                   "--margins 要寫成"},
+        StatusCase{"margins_without_pdf",
+                   {"--form", "a4", "--margins", "1,1,1,1"},
+                   2,
                    "--margins needs --pdf"},
-        StatusCase{"nothing_to_print", {"--form", "a4", "--stud-no", "NOBODY"}, 3, "請先選取要列印的學生！"},
-        StatusCase{"nothing_to_print_outside_bmp", {"--form", "a4", "--name", "𠀋😀"}, 3,
+        StatusCase{"nothing_to_print",
+                   {"--form", "a4", "--stud-no", "NOBODY"},
+                   3,
+                   "請先選取要列印的學生！"},
+        StatusCase{"nothing_to_print_outside_bmp",
+                   {"--form", "a4", "--name", "𠀋😀"},
+                   3,
                    "請先選取要列印的學生！"},
         StatusCase{"connection_failed", {"--form", "a4"}, 4, "連線失敗！"},
         StatusCase{"refused", {"--form", "a4", "--user", "GUEST"}, 5, "您沒有使用本程式的權限！"},
-        StatusCase{"refused_outside_bmp", {"--form", "a4", "--user", "😀"}, 5, "您沒有使用本程式的權限！"},
-        StatusCase{"work_database_unusable", {"--form", "a4"}, 1,
+        StatusCase{
+            "refused_outside_bmp", {"--form", "a4", "--user", "😀"}, 5, "您沒有使用本程式的權限！"},
+        StatusCase{"work_database_unusable",
+                   {"--form", "a4"},
+                   1,
                    "起始暫存檔時發生錯誤： file is not a database"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -29,7 +29,8 @@ class FeeBatchReceivables : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tree_.ok());
-        auto db = TestDatabase::Create(GetParam(), kp::test::Startup_Rows() + kp::test::Receivable_Rows());
+        auto db = TestDatabase::Create(GetParam(),
+                                       kp::test::Startup_Rows() + kp::test::Receivable_Rows());
         if (!db) GTEST_SKIP() << db.error().message.toStdString();
         db_ = std::move(db).value();
         auto service = kp::test::Connect_Tree(tree_, *db_);
@@ -53,8 +54,9 @@ protected:
     }
 
     QStringList Criteria(const QString& month = QStringLiteral("113/03")) const {
-        return {QStringLiteral("--user"),   kp::test::kTestUser, QStringLiteral("--branch"),
-                QStringLiteral("A"),        QStringLiteral("--month"), month,
+        return {QStringLiteral("--user"),   kp::test::kTestUser,
+                QStringLiteral("--branch"), QStringLiteral("A"),
+                QStringLiteral("--month"),  month,
                 QStringLiteral("--out"),    out_.path()};
     }
 
@@ -66,11 +68,13 @@ protected:
 };
 
 TEST_P(FeeBatchReceivables, SavesTheWorkbookAndPrintsItsPath) {
-    const BatchRun run = Start(Criteria() + QStringList{QStringLiteral("--classes"), QStringLiteral("C01"),
-                                                   QStringLiteral("--user-name"), QStringLiteral("王 大明"),
-                                                   QStringLiteral("--school"), QStringLiteral("測試 幼稚園")});
+    const BatchRun run =
+        Start(Criteria() + QStringList{QStringLiteral("--classes"), QStringLiteral("C01"),
+                                       QStringLiteral("--user-name"), QStringLiteral("王 大明"),
+                                       QStringLiteral("--school"), QStringLiteral("測試 幼稚園")});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << "the connection closes without a word: " << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty())
+        << "the connection closes without a word: " << run.err.toStdString();
     const QString path = QDir(out_.path()).filePath(QStringLiteral("KP64480.xls"));
     EXPECT_EQ(run.out.trimmed(), QDir::toNativeSeparators(path));
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("KP64480.xls")});
@@ -109,7 +113,8 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
         {"no campus", Criteria().mid(0, 2) + Criteria().mid(4), 2, "--branch is required"},
         {"an unknown option", Criteria() + QStringList{QStringLiteral("--open")}, 2, "'open'"},
         {"an output folder that cannot be made",
-         Criteria().mid(0, 6) + QStringList{QStringLiteral("--out"), out_.filePath(QStringLiteral("blocker/x"))},
+         Criteria().mid(0, 6) +
+             QStringList{QStringLiteral("--out"), out_.filePath(QStringLiteral("blocker/x"))},
          1, "blocker"},
         {"no connect.TXT", Criteria() + QStringList{QStringLiteral("--app-dir"), out_.path()}, 4,
          "連線失敗！"},
@@ -117,7 +122,8 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
     for (const auto& c : cases) {
         const BatchRun run = Start(c.options);
         EXPECT_EQ(run.exit_code, c.exit_code) << c.why << "\n" << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.why << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.why << "\n"
+                                                                    << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << c.why;
     }
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{QStringLiteral("blocker")});
@@ -128,12 +134,14 @@ TEST_P(FeeBatchReceivables, ExitStatusTellsHowTheRunEnded) {
 TEST_P(FeeBatchReceivables, ProgressShowsOnATerminalOnly) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KP_DRIVE_C"), drive_c_.path());
-    const QStringList command{QStringLiteral("receivables"), QStringLiteral("--app-dir"), tree_.Exe_Dir()};
+    const QStringList command{QStringLiteral("receivables"), QStringLiteral("--app-dir"),
+                              tree_.Exe_Dir()};
     const kp::test::TerminalRun saved =
         kp::test::Run_With_Terminal_Stderr(QStringLiteral(KP_FEE_BATCH), command + Criteria(), env);
     const QString terminal = QString::fromUtf8(saved.terminal);
     ASSERT_EQ(saved.exit_code, 0) << terminal.toStdString();
-    EXPECT_EQ(saved.out.trimmed(), QDir::toNativeSeparators(QDir(out_.path()).filePath(QStringLiteral("KP64480.xls"))));
+    EXPECT_EQ(saved.out.trimmed(),
+              QDir::toNativeSeparators(QDir(out_.path()).filePath(QStringLiteral("KP64480.xls"))));
     EXPECT_TRUE(terminal.contains(QStringLiteral("\r資料查詢中...\r產生 Excel 檔案...   \n")))
         << terminal.toStdString();
 

@@ -38,9 +38,9 @@ private slots:
         QCOMPARE(rtf.count('{'), rtf.count('}'));
         QCOMPARE(rtf.count("\\row"), 2);
         const QString text = kp::test::Rtf_Text(rtf);
-        for (const QString& piece : {QStringLiteral("標題"), QStringLiteral("段落一"),
-                                     QStringLiteral("項目"), QStringLiteral("cmdQuery"),
-                                     QStringLiteral("結尾")})
+        for (const QString& piece :
+             {QStringLiteral("標題"), QStringLiteral("段落一"), QStringLiteral("項目"),
+              QStringLiteral("cmdQuery"), QStringLiteral("結尾")})
             QVERIFY2(text.contains(piece), qPrintable(piece));
         QVERIFY(text.indexOf(QStringLiteral("查詢")) < text.indexOf(QStringLiteral("結尾")));
     }
