@@ -1,5 +1,7 @@
 #include "http_exchange.h"
 
+#include "service/http_text.h"
+
 #include <array>
 
 namespace kp::service {
@@ -7,26 +9,11 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool Same_Word(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // Whether a Connection header's comma-separated options name option.
 bool Names_Option(std::string_view options, std::string_view option) {
     while (!options.empty()) {
         const std::size_t comma = options.find(',');
-        if (Same_Word(Trim(options.substr(0, comma)), option)) return true;
+        if (Same_Http_Token(Trim_Http_Blanks(options.substr(0, comma)), option)) return true;
         if (comma == std::string_view::npos) break;
         options.remove_prefix(comma + 1);
     }
@@ -92,7 +79,8 @@ std::optional<HttpRequest> Read_Http_Request(std::string_view framed) {
         const std::string_view header = head.substr(at, end - at);
         at = end + kLineEnd.size();
         const std::size_t colon = header.find(':');
-        if (colon == std::string_view::npos || !Same_Word(header.substr(0, colon), "connection"))
+        if (colon == std::string_view::npos ||
+            !Same_Http_Token(header.substr(0, colon), "connection"))
             continue;
         const std::string_view options = header.substr(colon + 1);
         close = close || Names_Option(options, "close");

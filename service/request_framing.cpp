@@ -1,5 +1,7 @@
 #include "request_framing.h"
 
+#include "service/http_text.h"
+
 #include <optional>
 
 namespace kp::service {
@@ -8,21 +10,6 @@ namespace {
 using platform::WireError;
 
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
-
-bool Same_Name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // Digits only, and no more of them than a size can hold.
 std::optional<std::size_t> Parse_Length(std::string_view text) {
@@ -68,20 +55,20 @@ Framing Frame_Request(std::string_view received, std::size_t max_body) {
         if (colon == std::string_view::npos)
             return Refuse(WireError::Malformed, QStringLiteral("要求的標頭格式不對"));
         const std::string_view name = line.substr(0, colon);
-        const std::string_view value = Trim(line.substr(colon + 1));
-        if (Same_Name(name, "content-length")) {
+        const std::string_view value = Trim_Http_Blanks(line.substr(colon + 1));
+        if (Same_Http_Token(name, "content-length")) {
             const auto length = Parse_Length(value);
             if (!length || content_length)
                 return Refuse(WireError::Malformed, QStringLiteral("要求的 Content-Length 不對"));
             content_length = length;
-        } else if (Same_Name(name, "transfer-encoding")) {
+        } else if (Same_Http_Token(name, "transfer-encoding")) {
             return Refuse(WireError::Malformed,
                           QStringLiteral("只接受標明長度的要求（不接受 Transfer-Encoding）"));
-        } else if (Same_Name(name, "content-encoding")) {
-            if (!Same_Name(value, "identity"))
+        } else if (Same_Http_Token(name, "content-encoding")) {
+            if (!Same_Http_Token(value, "identity"))
                 return Refuse(WireError::Malformed, QStringLiteral("不接受壓縮過的要求"));
-        } else if (Same_Name(name, "expect")) {
-            expects_continue = Same_Name(value, "100-continue");
+        } else if (Same_Http_Token(name, "expect")) {
+            expects_continue = Same_Http_Token(value, "100-continue");
         }
     }
 
