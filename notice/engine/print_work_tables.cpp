@@ -9,13 +9,13 @@ namespace kp::notice {
 
 QString Work_Database_Path() { return Drive_C() + QStringLiteral("dururuvad/Data.Mdb"); }
 
-bool Recreate_Work_Tables(const QString& path) {
-    bool made = true;
+Status Recreate_Work_Tables(const QString& path) {
+    Status made;
     for (auto make : {workdb::Make_Print_Work_Table, workdb::Make_Print_Work_Table_x,
                       workdb::Make_Print_Work_Table_Y}) {
-        if (const Status status = make(path); !status) {
+        if (Status status = make(path); !status) {
             Show_Message(status.error().message, kProgramTitle, MessageIcon::None);
-            made = false;
+            made = std::move(status);
         }
     }
     return made;

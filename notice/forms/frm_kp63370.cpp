@@ -110,7 +110,9 @@ void FrmKP63370::Form_Load(const QDate& today) {
     cboFEE_YM_ST_Click();
     Load_Remark_Codes();
     Save_Form_Layout();
-    Recreate_Work_Tables(Work_Database_Path());
+    // A table that cannot be made has been named; the form opens all the same, as the print
+    // run fails with its own message.
+    static_cast<void>(Recreate_Work_Tables(Work_Database_Path()));
     Arrange_Print_Options();
 
     if (context.School_Name == kSpecialCampus) {

@@ -140,8 +140,7 @@ Status Run_Notices(const QStringList& arguments) {
     inputs.work_database =
         r.work_database.isEmpty() ? notice::Work_Database_Path() : r.work_database;
     // Its message was shown.
-    if (!notice::Recreate_Work_Tables(inputs.work_database))
-        return Error{ErrorCode::FileFailed, QStringLiteral("起始暫存檔時發生錯誤")};
+    if (Status made = notice::Recreate_Work_Tables(inputs.work_database); !made) return made;
 
     inputs.Branch = r.branch;
     inputs.School_Name = r.school_name;
