@@ -1,9 +1,10 @@
 #pragma once
 // A query of few rows that runs while the gateway's own queries go on, so that a slow one
-// costs no time of its own. In direct mode it has a connection of its own, opened, read and
-// closed in a thread of its own, as a Qt SQL connection serves only the thread that opened
-// it; its rows never touch the shared result set. In remote mode, whose one HTTP client
-// serves one request at a time, it runs through the gateway when its rows are asked for.
+// costs no time of its own. In direct mode it has a connection of its own to Connect_String,
+// opened, read and closed in a thread of its own, as a Qt SQL connection serves only the
+// thread that opened it; its rows never touch the shared result set. In remote mode, whose
+// one HTTP client serves one request at a time, it runs through the gateway when its rows are
+// asked for.
 
 #include "platform/core/expected.h"
 #include "platform/db/result_set.h"
