@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     kp::Context().Connect_Mode = kp::ConnectMode::Direct;
+    kp::Context().Connect_String = args[1];  // as start-up sets it: the kind query opens it too
     kp::Context().Db_Connection = std::move(connection).value();
     const kp::query::ReceivableCriteria criteria{args[2], args[3], {}, {}};
     if (args.size() == 6) {

@@ -2,6 +2,7 @@
 
 #include "query/engine/receivable_sql.h"
 #include "shared/data/gateway.h"
+#include "shared/data/side_query.h"
 
 namespace kp::query {
 namespace {
@@ -17,12 +18,9 @@ Status Read_Rows(QString sql, Take take) {
     });
 }
 
-// The first `fields` fields of a streamed row, held (missing ones Null).
-platform::Row Held(platform::RowView row, std::size_t fields) {
-    platform::Row held(fields);
-    for (std::size_t f = 0; f < fields && f < row.size(); ++f)
-        if (!row[f].null) held[f] = row[f].text.toString();
-    return held;
+// A field of a held row, Null when the row is shorter.
+platform::FieldValue Field(const platform::Row& row, std::size_t position) {
+    return position < row.size() ? row[position] : platform::FieldValue{};
 }
 
 }  // namespace
@@ -36,8 +34,11 @@ Status Check_Receivable_Criteria(const ReceivableCriteria& criteria) {
 }
 
 Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) {
+    // The kind query reads every fee item of the month, as the amount query does: it runs
+    // beside the other two, and the amounts wait for the kinds in columns by code.
+    SideQuery kind_query(Fee_Kind_Query_Sql(criteria));
     ReceivableTable table;
-    Status read = Read_Rows(Student_Query_Sql(criteria), [&](platform::RowView row) {
+    const Status students_read = Read_Rows(Student_Query_Sql(criteria), [&](platform::RowView row) {
         StudentRow student = Student_Row(row);
         // The rows come by class: a text equal to the row before's shares its storage.
         if (!table.students.empty())
@@ -46,20 +47,19 @@ Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) 
                     student.texts[c] = table.students.back().texts[c];
         table.students.push_back(std::move(student));
     });
-    if (!read) return read.error();
+    if (!students_read) return students_read.error();
     if (table.students.empty()) return table;
 
-    read = Read_Rows(Fee_Kind_Query_Sql(criteria), [&](platform::RowView row) {
-        const platform::Row kind = Held(row, 2);
-        table.kinds.push_back(FeeKind{Nz_Trim(kind[0]), Nz_Trim(kind[1])});
-    });
-    if (!read) return read.error();
+    CodeAmounts amounts(table.students);
+    const Status amounts_read = Read_Rows(
+        Amount_Query_Sql(criteria), [&](platform::RowView row) { amounts.Place(Amount_Row(row)); });
+    const Expected<std::vector<platform::Row>> kinds = kind_query.Rows();
+    if (!kinds) return kinds.error();
+    for (const platform::Row& kind : *kinds)
+        table.kinds.push_back(FeeKind{Nz_Trim(Field(kind, 0)), Nz_Trim(Field(kind, 1))});
     if (table.kinds.empty()) return table;
-
-    AmountPlacer placer(table);
-    read = Read_Rows(Amount_Query_Sql(criteria),
-                     [&](platform::RowView row) { placer.Place(Amount_Row(row)); });
-    if (!read) return read.error();
+    if (!amounts_read) return amounts_read.error();
+    std::move(amounts).Put_Under_Kinds(table);
     return table;
 }
 

@@ -16,10 +16,11 @@ Status Check_Receivable_Criteria(const ReceivableCriteria& criteria);
 
 inline const QString kNoData = QStringLiteral("無資料！");
 
-// The working tables of the criteria. The student rows come first; when there are none, or
-// no fee kind, the table is returned with the lists that were read and no amount query runs
-// (the caller says "無資料！"). Fails with the gateway's words when a query fails; the shared
-// result set is released either way.
+// The working tables of the criteria. When there is no student row the table is returned
+// with no list else, and when there is no fee kind with the student rows alone (the caller
+// says "無資料！"). The kind query runs beside the others (SideQuery). Fails with the
+// gateway's words when a query fails, those of the first in the order student, kind and
+// amount query; the shared result set is released either way.
 Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria);
 
 }  // namespace kp::query

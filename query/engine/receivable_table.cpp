@@ -46,24 +46,26 @@ QString StudentRow::Text(int column) const {
     return column < kReceivable ? texts[column] : Format_Amount(Amount(column));
 }
 
-void AmountMatrix::Assign(std::size_t students, std::size_t kinds) {
-    kinds_ = kinds;
-    wholes_.assign(students * kinds, 0);
-    kept_apart_.clear();
-}
-
-void AmountMatrix::Set(std::size_t student, std::size_t kind, double amount) {
-    const std::size_t cell = student * kinds_ + kind;
+void AmountColumn::Set(std::size_t student, double amount) {
     const bool whole = amount == std::trunc(amount) && amount > kKeptApart &&
                        amount <= std::numeric_limits<std::int32_t>::max() &&
                        !(amount == 0 && std::signbit(amount));
-    if (wholes_[cell] == kKeptApart) kept_apart_.erase(cell);
+    if (wholes_[student] == kKeptApart) kept_apart_.erase(student);
     if (whole) {
-        wholes_[cell] = static_cast<std::int32_t>(amount);
+        wholes_[student] = static_cast<std::int32_t>(amount);
         return;
     }
-    wholes_[cell] = kKeptApart;
-    kept_apart_[cell] = amount;
+    wholes_[student] = kKeptApart;
+    kept_apart_[student] = amount;
+}
+
+void AmountMatrix::Assign(std::size_t students, std::size_t kinds) {
+    Assign(students, std::vector<AmountColumn>(kinds, AmountColumn(students)));
+}
+
+void AmountMatrix::Assign(std::size_t students, std::vector<AmountColumn> columns) {
+    students_ = students;
+    columns_ = std::move(columns);
 }
 
 QString AmountMatrix::Text(std::size_t student, std::size_t kind) const {
@@ -91,24 +93,14 @@ AmountRow Amount_Row(const platform::Row& fields) { return Amount_Row_Of(fields)
 
 AmountRow Amount_Row(platform::RowView fields) { return Amount_Row_Of(fields); }
 
-AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table) {
-    const std::size_t n = table.students.size();
-    table.amounts.Assign(n, table.kinds.size());
-    for (std::size_t m = table.kinds.size(); m-- > 0;) kind_index_.insert(table.kinds[m].code, m);
-    first_of_code_.resize(table.kinds.size());
-    for (std::size_t m = 0; m < table.kinds.size(); ++m)
-        first_of_code_[m] = kind_index_.value(table.kinds[m].code) == m;
-}
-
-const QHash<QString, std::size_t>& AmountPlacer::Last_Rows() {
+const QHash<QString, std::size_t>& StudentFinder::Last_Rows() {
     if (last_row_.isEmpty())
-        for (std::size_t i = 0; i < table_.students.size(); ++i)
-            last_row_.insert(
-                Key(table_.students[i].texts[kClassNo], table_.students[i].texts[kStudNo]), i);
+        for (std::size_t i = 0; i < students_.size(); ++i)
+            last_row_.insert(Key(students_[i].texts[kClassNo], students_[i].texts[kStudNo]), i);
     return last_row_;
 }
 
-QString AmountPlacer::Key(QStringView class_no, QStringView stud_no) {
+QString StudentFinder::Key(QStringView class_no, QStringView stud_no) {
     QString key;
     key.reserve(class_no.size() + 1 + stud_no.size());
     key.append(class_no).append(QChar(0)).append(stud_no);
@@ -128,9 +120,36 @@ bool Same(QStringView a, QStringView b) {
 
 }  // namespace
 
-bool AmountPlacer::Is_Student(std::size_t n, const AmountRow& row) const {
-    return Same(table_.students[n].texts[kStudNo], row.stud_no) &&
-           Same(table_.students[n].texts[kClassNo], row.class_no);
+bool StudentFinder::Is_Student(std::size_t n, const AmountRow& row) const {
+    return Same(students_[n].texts[kStudNo], row.stud_no) &&
+           Same(students_[n].texts[kClassNo], row.class_no);
+}
+
+std::optional<std::size_t> StudentFinder::Find(const AmountRow& row) {
+    // Most rows belong to the student row of the row before, most others to the one after it;
+    // only the rest need the hash.
+    const std::size_t students = students_.size();
+    std::size_t found = start_;
+    if (found >= students || !Is_Student(found, row)) {
+        if (found + 1 < students && Is_Student(found + 1, row)) {
+            ++found;
+        } else {
+            const auto& last_rows = Last_Rows();
+            const auto last = last_rows.constFind(Key(row.class_no, row.stud_no));
+            if (last == last_rows.cend() || *last < start_) return std::nullopt;
+            while (!Is_Student(found, row)) ++found;
+        }
+    }
+    start_ = found;
+    return found;
+}
+
+AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table), students_(table.students) {
+    table.amounts.Assign(table.students.size(), table.kinds.size());
+    for (std::size_t m = table.kinds.size(); m-- > 0;) kind_index_.insert(table.kinds[m].code, m);
+    first_of_code_.resize(table.kinds.size());
+    for (std::size_t m = 0; m < table.kinds.size(); ++m)
+        first_of_code_[m] = kind_index_.value(table.kinds[m].code) == m;
 }
 
 std::optional<std::size_t> AmountPlacer::Kind_Of(QStringView code) {
@@ -145,22 +164,52 @@ std::optional<std::size_t> AmountPlacer::Kind_Of(QStringView code) {
 }
 
 void AmountPlacer::Place(const AmountRow& row) {
-    // Most rows belong to the student row of the row before, most others to the one after it;
-    // only the rest need the hash.
-    const std::size_t students = table_.students.size();
-    std::size_t found = start_;
-    if (found >= students || !Is_Student(found, row)) {
-        if (found + 1 < students && Is_Student(found + 1, row)) {
-            ++found;
+    if (const auto found = students_.Find(row))
+        if (const auto kind = Kind_Of(row.fee_kind)) table_.amounts.Set(*found, *kind, row.amount);
+}
+
+CodeAmounts::CodeAmounts(const std::deque<StudentRow>& students)
+    : students_count_(students.size()), students_(students) {}
+
+std::size_t CodeAmounts::Column_Of(QStringView code) {
+    // After a student's last kind comes the next student's first.
+    std::size_t m = next_column_ < codes_.size() ? next_column_ : 0;
+    if (m >= codes_.size() || !Same(codes_[m], code)) {
+        QString key = code.toString();
+        const auto known = column_of_code_.constFind(key);
+        if (known != column_of_code_.cend()) {
+            m = *known;
         } else {
-            const auto& last_rows = Last_Rows();
-            const auto last = last_rows.constFind(Key(row.class_no, row.stud_no));
-            if (last == last_rows.cend() || *last < start_) return;
-            while (!Is_Student(found, row)) ++found;
+            m = codes_.size();
+            column_of_code_.insert(key, m);
+            codes_.push_back(std::move(key));
+            columns_.emplace_back(students_count_);
         }
     }
-    start_ = found;
-    if (const auto kind = Kind_Of(row.fee_kind)) table_.amounts.Set(found, *kind, row.amount);
+    next_column_ = m + 1;
+    return m;
+}
+
+void CodeAmounts::Place(const AmountRow& row) {
+    if (const auto found = students_.Find(row))
+        columns_[Column_Of(row.fee_kind)].Set(*found, row.amount);
+}
+
+void CodeAmounts::Put_Under_Kinds(ReceivableTable& table) && {
+    Q_ASSERT(table.students.size() == students_count_);
+    std::vector<bool> taken(columns_.size(), false);
+    std::vector<AmountColumn> columns;
+    columns.reserve(table.kinds.size());
+    for (const FeeKind& kind : table.kinds) {
+        const auto code = column_of_code_.constFind(kind.code);
+        if (code == column_of_code_.cend() || taken[*code]) {
+            columns.emplace_back(students_count_);
+            continue;
+        }
+        taken[*code] = true;
+        columns.push_back(std::move(columns_[*code]));
+    }
+    table.amounts.Assign(students_count_, std::move(columns));
 }
 
 }  // namespace kp::query

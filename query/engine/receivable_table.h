@@ -60,23 +60,17 @@ struct AmountRow {
     double amount = 0;
 };
 
-// The amount of every student row and fee kind, rounded to a whole number; 0 is an empty
-// cell (an amount of zero shows as empty text too). Every amount comes back as it was set, so
-// its "#,###" text is exact, also one beyond 64 bits or beyond a double ("#NUM!"). Amounts
-// of 32 bits take four bytes a cell; the rare others are kept apart.
-class AmountMatrix {
+// The amounts of one column, a cell per student row, rounded to a whole number; 0 is an empty
+// cell. Every amount comes back as it was set. Amounts of 32 bits take four bytes a cell; the
+// rare others are kept apart.
+class AmountColumn {
 public:
-    // students × kinds cells, all empty.
-    void Assign(std::size_t students, std::size_t kinds);
-    std::size_t Students() const { return kinds_ == 0 ? 0 : wholes_.size() / kinds_; }
-    std::size_t Kinds() const { return kinds_; }
-    double At(std::size_t student, std::size_t kind) const {
-        const std::size_t cell = student * kinds_ + kind;
-        return wholes_[cell] != kKeptApart ? wholes_[cell] : kept_apart_.at(cell);
+    explicit AmountColumn(std::size_t students = 0) : wholes_(students, 0) {}
+    double At(std::size_t student) const {
+        const std::int32_t whole = wholes_[student];
+        return whole != kKeptApart ? whole : kept_apart_.at(student);
     }
-    void Set(std::size_t student, std::size_t kind, double amount);
-    // The cell's "#,###" text, empty for an empty cell.
-    QString Text(std::size_t student, std::size_t kind) const;
+    void Set(std::size_t student, double amount);
 
 private:
     // The mark of a cell whose amount 32 bits do not hold as it is: a fraction, one beyond the
@@ -84,7 +78,29 @@ private:
     static constexpr std::int32_t kKeptApart = std::numeric_limits<std::int32_t>::min();
     std::vector<std::int32_t> wholes_;
     std::unordered_map<std::size_t, double> kept_apart_;
-    std::size_t kinds_ = 0;
+};
+
+// The amount of every student row and fee kind, a column of each kind; 0 is an empty cell (an
+// amount of zero shows as empty text too). Every amount comes back as it was set, so its
+// "#,###" text is exact, also one beyond 64 bits or beyond a double ("#NUM!").
+class AmountMatrix {
+public:
+    // students × kinds cells, all empty.
+    void Assign(std::size_t students, std::size_t kinds);
+    // students × columns.size() cells, a column of each kind in their order.
+    void Assign(std::size_t students, std::vector<AmountColumn> columns);
+    std::size_t Students() const { return columns_.empty() ? 0 : students_; }
+    std::size_t Kinds() const { return columns_.size(); }
+    double At(std::size_t student, std::size_t kind) const { return columns_[kind].At(student); }
+    void Set(std::size_t student, std::size_t kind, double amount) {
+        columns_[kind].Set(student, amount);
+    }
+    // The cell's "#,###" text, empty for an empty cell.
+    QString Text(std::size_t student, std::size_t kind) const;
+
+private:
+    std::vector<AmountColumn> columns_;
+    std::size_t students_ = 0;
 };
 
 struct ReceivableTable {
@@ -104,11 +120,34 @@ StudentRow Student_Row(platform::RowView fields);
 AmountRow Amount_Row(const platform::Row& fields);
 AmountRow Amount_Row(platform::RowView fields);
 
-// Places the amount rows into table.amounts in one forward pass, as they are read. Both the
+// Finds the student row of each amount row in one forward pass, as they are read. Both the
 // student rows and the amount rows are ordered by class and student, so each amount row's
-// student row is searched from the last one found onwards. A row whose class and student have
-// no student row from there on is dropped and the search start stays; a kind not in the list
-// is dropped; a later row for the same cell replaces the earlier one.
+// student row is searched from the last one found onwards.
+class StudentFinder {
+public:
+    // The rows must outlive the finder and stay as they are meanwhile.
+    explicit StudentFinder(const std::deque<StudentRow>& students) : students_(students) {}
+    // The student row of the row's class and student from the search start on, which moves to
+    // it; nullopt, the start staying, when there is none from there on.
+    std::optional<std::size_t> Find(const AmountRow& row);
+
+private:
+    static QString Key(QStringView class_no, QStringView stud_no);
+    bool Is_Student(std::size_t n, const AmountRow& row) const;
+
+    const std::deque<StudentRow>& students_;
+    // The last student row of every class and student: a row with none at or after the search
+    // start is dropped at once, instead of after a scan to the end of the list, which would
+    // make many dropped rows cost students × rows. Made when a row first needs it: nearly
+    // every row belongs to the student row of the row before or the one after it.
+    const QHash<QString, std::size_t>& Last_Rows();
+    QHash<QString, std::size_t> last_row_;
+    std::size_t start_ = 0;
+};
+
+// Places the amount rows into table.amounts as they are read (StudentFinder). A row whose
+// class and student have no student row from the search start on is dropped; a kind not in
+// the list is dropped; a later row for the same cell replaces the earlier one.
 class AmountPlacer {
 public:
     // Sizes table.amounts to students × kinds, every cell empty. The table must outlive the
@@ -117,23 +156,40 @@ public:
     void Place(const AmountRow& row);
 
 private:
-    static QString Key(QStringView class_no, QStringView stud_no);
-    bool Is_Student(std::size_t n, const AmountRow& row) const;
     std::optional<std::size_t> Kind_Of(QStringView code);
 
     ReceivableTable& table_;
+    StudentFinder students_;
     // The first kind of every code. The rows of a student come by kind, as the list does, so
     // the kind after the last one found is tried before the hash is asked.
     QHash<QString, std::size_t> kind_index_;
     std::vector<bool> first_of_code_;
     std::size_t next_kind_ = 0;
-    // The last student row of every class and student: a row with none at or after the search
-    // start is dropped at once, instead of after a scan to the end of the list, which would
-    // make many dropped rows cost students × rows. Made when a row first needs it: nearly
-    // every row belongs to the student row of the row before or the one after it.
-    const QHash<QString, std::size_t>& Last_Rows();
-    QHash<QString, std::size_t> last_row_;
-    std::size_t start_ = 0;
+};
+
+// The amount rows placed before the fee kinds are known, so that the amount query need not
+// wait for the kind query: each code's amounts go to a column of their own, found as
+// AmountPlacer finds them, and Put_Under_Kinds then gives the table what AmountPlacer makes of
+// the same rows.
+class CodeAmounts {
+public:
+    // The rows must outlive this and stay as they are meanwhile.
+    explicit CodeAmounts(const std::deque<StudentRow>& students);
+    void Place(const AmountRow& row);
+    // Sizes table.amounts to its students × kinds, the first kind of a code taking that code's
+    // column and every other cell empty; the rows of codes without a kind are dropped. The
+    // table's student rows are those this was made with.
+    void Put_Under_Kinds(ReceivableTable& table) &&;
+
+private:
+    std::size_t Column_Of(QStringView code);
+
+    std::size_t students_count_;
+    StudentFinder students_;
+    std::vector<QString> codes_;  // of the columns, in the order they came
+    std::vector<AmountColumn> columns_;
+    QHash<QString, std::size_t> column_of_code_;
+    std::size_t next_column_ = 0;  // tried first: the rows of a student come by kind
 };
 
 }  // namespace kp::query

@@ -7,6 +7,7 @@
 #include "query/engine/receivable_export.h"
 #include "receivable_fixture.h"
 #include "shared/base/messages.h"
+#include "shared/data/gateway.h"
 #include "xls_reader.h"
 
 #include <QDir>
@@ -269,6 +270,39 @@ TEST_P(ReceivableExport, StopsWithTheFormsMessages) {
         EXPECT_EQ(statuses_, c.queried ? queried : QStringList());
     }
     EXPECT_TRUE(Files().isEmpty()) << "no file is written";
+}
+
+// The kind query runs beside the others, in a thread of its own in direct mode: whichever of
+// the three fails, alone or with a later one, the export stops with the words of the first
+// to fail in the order student, kind and amount query, and leaves no file.
+TEST_P(ReceivableExport, AFailingQueryStopsTheExportWithTheFirstFailuresWords) {
+    const struct {
+        QStringList breaks;
+        const char* named;  // in the database's words
+    } cases[] = {
+        {{QStringLiteral("DROP TABLE KPM01")}, "KPM01"},
+        {{QStringLiteral("DROP TABLE KPC05")}, "KPC05"},
+        {{QStringLiteral("ALTER TABLE KPT08 DROP COLUMN ADJ_AMT")}, "ADJ_AMT"},
+        {{QStringLiteral("DROP TABLE KPC05"), QStringLiteral("DROP TABLE KPM01")}, "KPM01"},
+        {{QStringLiteral("ALTER TABLE KPT08 DROP COLUMN ADJ_AMT"),
+          QStringLiteral("DROP TABLE KPC05")},
+         "KPC05"},
+    };
+    for (const auto& c : cases) {
+        program_.reset();
+        if (!Start(test::Receivable_Rows())) return;
+        for (const QString& sql : c.breaks) ASSERT_TRUE(program_->Database().Execute(sql).ok());
+        messages_.clear();
+        EXPECT_EQ(Failure(Run()), ErrorCode::QueryFailed) << c.named;
+        ASSERT_EQ(messages_.messages().size(), 1u);
+        const Message& m = messages_.messages()[0];
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("資料查詢失敗：")));
+        EXPECT_TRUE(m.text.contains(QLatin1String(c.named), Qt::CaseInsensitive))
+            << c.named << ": " << m.text.toStdString();
+        EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(Files().isEmpty()) << c.named;
+        EXPECT_EQ(Query_Result().RecordCount(), 0) << "the shared result set is released";
+    }
 }
 
 TEST_P(ReceivableExport, RefusesMoreColumnsThanASheetHasBeforeWritingAnything) {

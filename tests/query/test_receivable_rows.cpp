@@ -1,5 +1,6 @@
 // The parts of the receivable query that need no database: the checks, column letters,
-// student rows, the forward pass of the amount matrix and the lines of the text file.
+// student rows, the forward pass of the amount matrix (also before the kinds are known) and the
+// lines of the text file.
 
 #include "amount_texts.h"
 #include "query/engine/excel_columns.h"
@@ -92,6 +93,47 @@ TEST(AmountPlacer, PlacesInOneForwardPass) {
     EXPECT_EQ(kp::test::Amount_Texts(table.amounts),
               (kp::test::AmountTexts{
                   {U("100"), U("250")}, {U(""), U("")}, {U(""), U("")}, {U("300"), U("")}}));
+}
+
+// Placed before the kinds are known, the rows give the matrix that AmountPlacer makes of them
+// once they are: codes coming in another order than the kinds', a code without a kind, two
+// kinds of one code (the first takes its amounts), a kind without rows, amounts kept apart.
+TEST(CodeAmounts, GiveWhatThePlacerGivesOnceTheKindsAreKnown) {
+    ReceivableTable table;
+    for (const char* key : {"C01/1", "C01/2", "C02/1", "C02/3"}) {
+        const QStringList parts = U(key).split(QLatin1Char('/'));
+        table.students.push_back({{parts[0], {}, parts[1], {}}});
+    }
+    const std::vector<AmountRow> rows{
+        {u"C01", u"1", u"02", 200},   {u"C01", u"1", u"01", 100},  {u"C01", u"1", u"09", 999},
+        {u"C01", u"1", u"02", 250},   {u"C01", u"5", u"01", 999},  {u"C01", u"2", u"03", 0.5},
+        {u"C01", u"2", u"01", -3e10}, {u"C02", u"3", u"01", 300},  {u"C02", u"1", u"01", 999},
+        {u"C02", u"3", u"02", 1e300}, {u"C02", u"3", u"03", 1500},
+    };
+    const std::vector<std::vector<FeeKind>> kind_lists{
+        {{U("01"), U("學費")}, {U("02"), U("雜費")}, {U("03"), U("午餐費")}},
+        {{U("03"), U("午餐費")}, {U("01"), U("學費")}},
+        {{U("01"), U("學費")}, {U("04"), U("交通費")}, {U("01"), U("學費")}, {U("02"), U("")}},
+        {{U("09"), U("其他")}},
+    };
+    for (const std::vector<FeeKind>& kinds : kind_lists) {
+        ReceivableTable placed{table.students, kinds, {}};
+        AmountPlacer placer(placed);
+        ReceivableTable by_code{table.students, kinds, {}};
+        CodeAmounts amounts(by_code.students);
+        for (const AmountRow& row : rows) {
+            placer.Place(row);
+            amounts.Place(row);
+        }
+        std::move(amounts).Put_Under_Kinds(by_code);
+        EXPECT_EQ(kp::test::Amount_Texts(by_code.amounts), kp::test::Amount_Texts(placed.amounts))
+            << kinds.size() << " kinds";
+        for (std::size_t n = 0; n < table.students.size(); ++n)
+            for (std::size_t m = 0; m < kinds.size(); ++m)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(by_code.amounts.At(n, m)),
+                          std::bit_cast<std::uint64_t>(placed.amounts.At(n, m)))
+                    << n << ", " << m;
+    }
 }
 
 // Amounts of 32 bits and the others kept apart come back as they were set, also when a cell
