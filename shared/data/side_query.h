@@ -4,7 +4,8 @@
 // opened, read and closed in a thread of its own, as a Qt SQL connection serves only the
 // thread that opened it; its rows never touch the shared result set. In remote mode, whose
 // one HTTP client serves one request at a time, it runs through the gateway when its rows are
-// asked for.
+// asked for. When its own connection cannot be had (a server that allows a login one
+// connection, no thread to spare) it too runs through the gateway when its rows are asked for.
 
 #include "platform/core/expected.h"
 #include "platform/db/result_set.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <future>
+#include <optional>
 #include <vector>
 
 namespace kp {
@@ -30,7 +32,10 @@ public:
     Expected<std::vector<platform::Row>> Rows();
 
 private:
-    std::future<Expected<std::vector<platform::Row>>> rows_;
+    using Rows_Read = Expected<std::vector<platform::Row>>;
+    QString sql_;
+    // Nothing when the query is still to be run through the gateway.
+    std::future<std::optional<Rows_Read>> rows_;
 };
 
 }  // namespace kp

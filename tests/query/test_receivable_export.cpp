@@ -100,6 +100,21 @@ TEST_P(ReceivableExport, WritesTheTextFileThenTheWorkbookAndDeletesTheText) {
                   .toHex(' '));
 }
 
+// The kind query's own connection refused (a login allowed one connection): the kinds are
+// read on the program's connection and the files are the same.
+TEST_P(ReceivableExport, KindsAreReadOnTheProgramsConnectionWhenASecondIsRefused) {
+    if (!Start(test::Receivable_Rows())) return;
+    ASSERT_EQ(Failure(Run()), std::nullopt);
+    const QByteArray text = text_file_;
+    const QString connect = Context().Connect_String;
+    Context().Connect_String = QStringLiteral("DRIVER={KP no such driver}");
+    const Expected<QString> result = Run();
+    Context().Connect_String = connect;
+    ASSERT_EQ(Failure(result), std::nullopt);
+    EXPECT_TRUE(messages_.messages().empty());
+    EXPECT_EQ(text_file_, text);
+}
+
 QJsonObject Cell(const QJsonObject& sheet, int row, int column) {
     return sheet[QStringLiteral("cells")].toArray()[row].toArray()[column].toObject();
 }
