@@ -69,6 +69,8 @@ struct Connection {
     bool continue_sent = false;
     bool wants_write = false;  // TLS needs the socket writable to go on
     std::size_t answered = 0;
+    bool quick = true;  // its last request came while a worker looked for it spinning
+    unsigned slow = 0;  // requests since the last quick one
     std::string remote_ip;
     int remote_port = -1;
 };
@@ -117,8 +119,16 @@ bool Read_Available(Connection& c, std::size_t most) {
 
 // How long a worker waits for a client's next request before handing its connection back to
 // the gate: long enough for a client that sends its queries back to back, too short for an
-// idle one to matter.
+// idle one to matter. Not waited at all while a request waits for a worker, so that clients
+// sending back to back cannot keep the workers from the others.
 constexpr auto kLinger = std::chrono::milliseconds(2);
+// The start of it is spent looking without sleeping: a client near by sends its next query
+// within tens of microseconds, and a worker asleep in poll takes about as long again to wake.
+// That bounds the CPU a worker spends beyond sleeping after one answer. It is spent only while
+// no task waits for a worker and while the client's requests keep coming within it, with a
+// look every kSpinProbe requests to see whether a slow client has become quick.
+constexpr auto kSpinLinger = std::chrono::microseconds(100);
+constexpr unsigned kSpinProbe = 64;
 
 }  // namespace
 
@@ -391,9 +401,7 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
         // through the gate; anything slower goes back to the gate, which gathers it.
         c->gathering = !c->received.empty();
         c->since = Clock::now();
-        if (!c->gathering &&
-            !Wait_Until(c->channel->Fd(), SocketChannel::Io::Wait_Read, Clock::now() + kLinger))
-            break;
+        if (!c->gathering && !Next_Request_Comes(*c)) break;
         if (!Read_Available(*c, kMaxHeaderBytes + limits_.max_body)) return;
         const Framing f = Frame_Request(c->received, limits_.max_body);
         if (f.kind != Framing::Kind::Complete) break;
@@ -404,6 +412,23 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
     if (stopping_) return;
     returned_.push_back(c);
     Wake();
+}
+
+bool ConnectionGate::Next_Request_Comes(Connection& c) const {
+    if (workers_.Has_Waiting()) return false;
+    const int fd = c.channel->Fd();
+    const bool spin = c.quick || ++c.slow % kSpinProbe == 0;
+    c.quick = false;
+    for (const auto spin_until = c.since + kSpinLinger; spin && Clock::now() < spin_until;) {
+        if (workers_.Has_Waiting() || stopping_) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0) {  // bytes, or an end the read will see
+            c.quick = true;
+            c.slow = 0;
+            return true;
+        }
+    }
+    return Wait_Until(fd, SocketChannel::Io::Wait_Read, c.since + kLinger);
 }
 
 void ConnectionGate::Take_Returned() {

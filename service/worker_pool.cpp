@@ -17,6 +17,7 @@ void WorkerPool::Enqueue(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        ++waiting_;
     }
     wake_.notify_one();
 }
@@ -45,6 +46,7 @@ void WorkerPool::Work() {
             if (tasks_.empty()) break;  // stopping, and every accepted connection is served
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            --waiting_;
         }
         task();
     }

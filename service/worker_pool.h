@@ -6,6 +6,7 @@
 #include "service/read_only_database.h"
 #include "service/stop_signal.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void Enqueue(std::function<void()> task);
+    // Whether a task waits for a worker; without taking the lock, so that it may be asked often.
+    bool Has_Waiting() const { return waiting_.load(std::memory_order_relaxed) > 0; }
     // Runs the tasks given so far, then ends the threads.
     void Shut_Down();
 
@@ -38,6 +41,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
+    std::atomic<int> waiting_{0};  // tasks_.size(), for Has_Waiting
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
