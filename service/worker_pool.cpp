@@ -42,7 +42,9 @@ void WorkerPool::Work() {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
+            ++idle_;
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            --idle_;
             if (tasks_.empty()) break;  // stopping, and every accepted connection is served
             task = std::move(tasks_.front());
             tasks_.pop_front();
