@@ -69,8 +69,7 @@ struct Connection {
     bool continue_sent = false;
     bool wants_write = false;  // TLS needs the socket writable to go on
     std::size_t answered = 0;
-    bool quick = true;  // its last request came while a worker looked for it spinning
-    unsigned slow = 0;  // requests since the last quick one
+    unsigned slow = 0;  // requests in a row that came later than a worker's spin
     std::string remote_ip;
     int remote_port = -1;
 };
@@ -125,9 +124,10 @@ constexpr auto kLinger = std::chrono::milliseconds(2);
 // The start of it is spent looking without sleeping: a client near by sends its next query
 // within tens of microseconds, and a worker asleep in poll takes about as long again to wake.
 // That bounds the CPU a worker spends beyond sleeping after one answer. It is spent only while
-// no task waits for a worker and while the client's requests keep coming within it, with a
-// look every kSpinProbe requests to see whether a slow client has become quick.
+// no task waits for a worker and while the client's requests keep coming within it: after
+// kSlowInARow later ones, only every kSpinProbe requests, to see whether it is quick again.
 constexpr auto kSpinLinger = std::chrono::microseconds(100);
+constexpr unsigned kSlowInARow = 4;
 constexpr unsigned kSpinProbe = 64;
 
 }  // namespace
@@ -417,17 +417,16 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
 bool ConnectionGate::Next_Request_Comes(Connection& c) const {
     if (workers_.Has_Waiting()) return false;
     const int fd = c.channel->Fd();
-    const bool spin = c.quick || ++c.slow % kSpinProbe == 0;
-    c.quick = false;
+    const bool spin = c.slow < kSlowInARow || c.slow % kSpinProbe == 0;
     for (const auto spin_until = c.since + kSpinLinger; spin && Clock::now() < spin_until;) {
         if (workers_.Has_Waiting() || stopping_) return false;
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 0) != 0) {  // bytes, or an end the read will see
-            c.quick = true;
             c.slow = 0;
             return true;
         }
     }
+    ++c.slow;
     return Wait_Until(fd, SocketChannel::Io::Wait_Read, c.since + kLinger);
 }
 

@@ -23,9 +23,11 @@ std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* t
 // A service near by answers within tens of microseconds, and waking a thread asleep in poll
 // costs about as much again on a virtual machine: the answer is first looked for without
 // sleeping, for this long at most. That bounds the CPU one request spends beyond sleeping; it
-// is spent only while answers keep coming within it (a far or busy service's answers are
-// waited for asleep, with a look every kSpinProbe requests to see whether it is quick again).
+// is spent only while answers keep coming within it: after kSlowInARow later ones (a far or
+// busy service) they are waited for asleep, with a look every kSpinProbe requests to see
+// whether the service is quick again.
 constexpr auto kSpinWait = std::chrono::microseconds(200);
+constexpr unsigned kSlowInARow = 4;
 constexpr unsigned kSpinProbe = 64;
 
 struct Transfer {
@@ -66,8 +68,7 @@ struct HttpClient::Handle {
     CURLU* address = nullptr;  // url parsed once: libcurl would parse a text on every request
     QString url;               // the address the options below are set for; empty: none yet
     QString where;             // its form for messages
-    bool quick = true;         // the last answer came while it was looked for spinning
-    unsigned slow = 0;         // requests since the last quick answer
+    unsigned slow = 0;         // answers in a row that came later than the spin
     ~Handle() {
         if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
@@ -142,11 +143,11 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
 
-    const bool spin = handle_->quick || ++handle_->slow % kSpinProbe == 0;
+    unsigned& slow = handle_->slow;
+    const bool spin = slow < kSlowInARow || slow % kSpinProbe == 0;
     const Transfer transfer =
         Perform(handle_->multi, easy, spin ? kSpinWait : std::chrono::microseconds(0));
-    handle_->quick = transfer.within_spin;
-    if (handle_->quick) handle_->slow = 0;
+    slow = transfer.within_spin ? 0 : slow + 1;
     const CURLcode code = transfer.code;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
