@@ -45,9 +45,12 @@ bool Wait_Until(int fd, SocketChannel::Io wanted, Clock::time_point deadline) {
     pollfd p{fd, static_cast<short>(wanted == SocketChannel::Io::Wait_Write ? POLLOUT : POLLIN), 0};
     for (;;) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+            std::min<Clock::duration>(deadline - Clock::now(), std::chrono::minutes(1));
+        if (left <= Clock::duration::zero()) return false;
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(seconds.count()),
+                            static_cast<long>((left - seconds) / std::chrono::nanoseconds(1))};
+        const int ready = ::ppoll(&p, 1, &wait, nullptr);
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
     }
@@ -118,9 +121,11 @@ bool Read_Available(Connection& c, std::size_t most) {
 
 // How long a worker waits for a client's next request before handing its connection back to
 // the gate: long enough for a client that sends its queries back to back, too short for an
-// idle one to matter. Not waited at all while a request waits for a worker, so that clients
-// sending back to back cannot keep the workers from the others.
+// idle one to matter. While requests wait for a worker, a shorter wait, asleep, and the request
+// that comes then queues behind them, so that clients sending back to back cannot keep the
+// workers from the others.
 constexpr auto kLinger = std::chrono::milliseconds(2);
+constexpr auto kLingerWhileOthersWait = std::chrono::microseconds(500);
 // The start of it is spent looking without sleeping: a client near by sends its next query
 // within tens of microseconds, and a worker asleep in poll takes about as long again to wake.
 // That bounds the CPU a worker spends beyond sleeping after one answer. It is spent only while
@@ -407,6 +412,12 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
         if (f.kind != Framing::Kind::Complete) break;
         request = c->received.substr(0, f.length);
         c->received.erase(0, f.length);
+        if (workers_.Has_Waiting()) {  // its turn behind the others
+            workers_.Enqueue([this, c, request = std::move(request)]() mutable {
+                Answer_In_Worker(c, std::move(request));
+            });
+            return;
+        }
     }
     std::lock_guard lock(returned_mutex_);
     if (stopping_) return;
@@ -415,11 +426,13 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
 }
 
 bool ConnectionGate::Next_Request_Comes(Connection& c) const {
-    if (workers_.Has_Waiting()) return false;
     const int fd = c.channel->Fd();
+    if (workers_.Has_Waiting())
+        return Wait_Until(fd, SocketChannel::Io::Wait_Read, c.since + kLingerWhileOthersWait);
     const bool spin = c.slow < kSlowInARow || c.slow % kSpinProbe == 0;
     for (const auto spin_until = c.since + kSpinLinger; spin && Clock::now() < spin_until;) {
-        if (workers_.Has_Waiting() || stopping_) return false;
+        if (stopping_) return false;
+        if (workers_.Has_Waiting()) break;
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 0) != 0) {  // bytes, or an end the read will see
             c.slow = 0;
