@@ -324,3 +324,34 @@ TEST_F(HttpFront, StopsWhileAClientSendsBackToBack) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
     client.join();
 }
+
+// Two clients sending query after query to the only worker take turns: neither waits until
+// the other is done.
+TEST_F(HttpFrontOneWorker, ClientsSendingBackToBackTakeTurns) {
+    constexpr int kEach = 200;
+    const QByteArray request = Request("POST / HTTP/1.1");
+    using Clock = std::chrono::steady_clock;
+    struct Run {
+        Clock::time_point first, last;
+        int answered = 0;
+    };
+    Run runs[2];
+    std::atomic<int> ready{0};
+    const auto send_back_to_back = [&](Run& run) {
+        RawConnection c(service_->Port());
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        while (run.answered < kEach && c.Send(request) && Answers(c, 1).size() == 1) {
+            run.last = Clock::now();
+            if (run.answered++ == 0) run.first = run.last;
+        }
+    };
+    std::thread one(send_back_to_back, std::ref(runs[0]));
+    std::thread other(send_back_to_back, std::ref(runs[1]));
+    one.join();
+    other.join();
+    ASSERT_EQ(runs[0].answered, kEach);
+    ASSERT_EQ(runs[1].answered, kEach);
+    EXPECT_LT(runs[0].first, runs[1].last);
+    EXPECT_LT(runs[1].first, runs[0].last);
+}
