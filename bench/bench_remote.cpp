@@ -6,6 +6,10 @@
 //   bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES
 //       CLIENTS threads, each with its own connection, run QUERIES signed lookups each;
 //       prints "queries_per_second p50_ms p99_ms errors".
+//   bench_remote ping
+//       The floor under any remote lookup: one byte to and fro between two threads over a
+//       loopback TCP connection, each asleep in a blocking read; prints the median of five
+//       rounds of 1,000 round trips, "round_trip_us".
 #include "platform/db/odbc_connection.h"
 #include "platform/remote/remote_settings.h"
 #include "platform/remote/remote_source.h"
@@ -16,6 +20,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -137,6 +146,56 @@ int Load(const QString& url, const QString& app_dir, int clients, int queries) {
     return 0;
 }
 
+// A connected pair of loopback TCP sockets without Nagle's delay; false when the system
+// refuses one.
+bool Loopback_Pair(int& one, int& other) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* any = reinterpret_cast<sockaddr*>(&address);
+    bool made = listener >= 0 && ::bind(listener, any, length) == 0 && ::listen(listener, 1) == 0 &&
+                ::getsockname(listener, any, &length) == 0;
+    one = made ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    made = one >= 0 && ::connect(one, any, length) == 0;
+    other = made ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+    if (listener >= 0) ::close(listener);
+    const int on = 1;
+    for (const int fd : {one, other})
+        if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return other >= 0;
+}
+
+int Ping() {
+    constexpr int kRounds = 5;
+    int near_end = -1, far_end = -1;
+    if (!Loopback_Pair(near_end, far_end)) return Fail(QStringLiteral("no loopback socket"));
+    std::thread echo([far_end] {
+        char byte = 0;
+        while (::read(far_end, &byte, 1) == 1 && ::write(far_end, &byte, 1) == 1) {
+        }
+    });
+    std::vector<double> round_us;
+    bool broken = false;
+    for (int round = 0; round < kRounds && !broken; ++round) {
+        QElapsedTimer timer;
+        for (int i = 0; i < 100 + kLookups && !broken; ++i) {
+            if (i == 100) timer.start();
+            char byte = 'x';
+            broken = ::write(near_end, &byte, 1) != 1 || ::read(near_end, &byte, 1) != 1;
+        }
+        round_us.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0 / kLookups);
+    }
+    ::shutdown(near_end, SHUT_RDWR);
+    echo.join();
+    ::close(near_end);
+    ::close(far_end);
+    if (broken) return Fail(QStringLiteral("loopback round trip failed"));
+    std::printf("%.1f\n", Median(round_us));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,8 +204,10 @@ int main(int argc, char** argv) {
     if (a.size() == 5 && a[1] == QLatin1String("compare")) return Compare(a[2], a[3], a[4]);
     if (a.size() == 6 && a[1] == QLatin1String("load"))
         return Load(a[2], a[3], a[4].toInt(), a[5].toInt());
+    if (a.size() == 2 && a[1] == QLatin1String("ping")) return Ping();
     std::fprintf(stderr,
                  "usage: bench_remote compare CONNECT_STRING SERVICE_URL APP_DIR\n"
-                 "       bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES\n");
+                 "       bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES\n"
+                 "       bench_remote ping\n");
     return 2;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The remote mode on loopback: 1,000 lookups through fee-data-service against the same lookups
-# over the direct ODBC connection, as a ratio (medians of five rounds taken in turn); then 20
-# clients at once, 500 signed queries each, and 100 clients at once: queries per second, median
-# and 99th-percentile latency, and errors (must be 0).
+# The remote mode on loopback: a bare TCP round trip between two threads as the floor under it;
+# 1,000 lookups through fee-data-service against the same lookups over the direct ODBC
+# connection, as a ratio (medians of five rounds taken in turn); then 20 clients at once, 500
+# signed queries each, and 100 clients at once: queries per second, median and 99th-percentile
+# latency, and errors (must be 0).
 set -euo pipefail
 build=${KP_BUILD_DIR:?run through scripts/bench}
 work=$(mktemp -d)
@@ -35,8 +36,10 @@ for _ in $(seq 1 100); do
 done
 [ -n "$url" ] || { cat "$work/service.log" >&2; exit 1; }
 
+ping=$("$build/bench/bench_remote" ping)
 read -r direct remote < <("$build/bench/bench_remote" compare "$connect" "$url" "$work/EXEFILE/")
-awk -v d="$direct" -v r="$remote" 'BEGIN {
+awk -v p="$ping" -v d="$direct" -v r="$remote" 'BEGIN {
+  printf "%-36s %10.1f µs\n", "bare loopback round trip (anchor)", p
   printf "%-36s %10.1f µs\n", "direct lookup (median of 5 x 1,000)", d
   printf "%-36s %10.1f µs\n", "remote lookup on loopback (same)", r
   printf "%-36s %10.1f\n", "ratio remote / direct", r / d }'

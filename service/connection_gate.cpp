@@ -45,9 +45,12 @@ bool Wait_Until(int fd, SocketChannel::Io wanted, Clock::time_point deadline) {
     pollfd p{fd, static_cast<short>(wanted == SocketChannel::Io::Wait_Write ? POLLOUT : POLLIN), 0};
     for (;;) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+            std::min<Clock::duration>(deadline - Clock::now(), std::chrono::minutes(1));
+        if (left <= Clock::duration::zero()) return false;
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(seconds.count()),
+                            static_cast<long>((left - seconds) / std::chrono::nanoseconds(1))};
+        const int ready = ::ppoll(&p, 1, &wait, nullptr);
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
     }
@@ -69,6 +72,7 @@ struct Connection {
     bool continue_sent = false;
     bool wants_write = false;  // TLS needs the socket writable to go on
     std::size_t answered = 0;
+    unsigned slow = 0;  // requests in a row that came later than a worker's spin
     std::string remote_ip;
     int remote_port = -1;
 };
@@ -117,8 +121,19 @@ bool Read_Available(Connection& c, std::size_t most) {
 
 // How long a worker waits for a client's next request before handing its connection back to
 // the gate: long enough for a client that sends its queries back to back, too short for an
-// idle one to matter.
+// idle one to matter. While requests wait for a worker, a shorter wait, asleep, and the request
+// that comes then queues behind them, so that clients sending back to back cannot keep the
+// workers from the others.
 constexpr auto kLinger = std::chrono::milliseconds(2);
+constexpr auto kLingerWhileOthersWait = std::chrono::microseconds(500);
+// The start of it is spent looking without sleeping: a client near by sends its next query
+// within tens of microseconds, and a worker asleep in poll takes about as long again to wake.
+// That bounds the CPU a worker spends beyond sleeping after one answer. It is spent only while
+// no task waits for a worker and while the client's requests keep coming within it: after
+// kSlowInARow later ones, only every kSpinProbe requests, to see whether it is quick again.
+constexpr auto kSpinLinger = std::chrono::microseconds(100);
+constexpr unsigned kSlowInARow = 4;
+constexpr unsigned kSpinProbe = 64;
 
 }  // namespace
 
@@ -391,19 +406,41 @@ void ConnectionGate::Answer_In_Worker(const std::shared_ptr<Connection>& c, std:
         // through the gate; anything slower goes back to the gate, which gathers it.
         c->gathering = !c->received.empty();
         c->since = Clock::now();
-        if (!c->gathering &&
-            !Wait_Until(c->channel->Fd(), SocketChannel::Io::Wait_Read, Clock::now() + kLinger))
-            break;
+        if (!c->gathering && !Next_Request_Comes(*c)) break;
         if (!Read_Available(*c, kMaxHeaderBytes + limits_.max_body)) return;
         const Framing f = Frame_Request(c->received, limits_.max_body);
         if (f.kind != Framing::Kind::Complete) break;
         request = c->received.substr(0, f.length);
         c->received.erase(0, f.length);
+        if (workers_.Has_Waiting()) {  // its turn behind the others
+            workers_.Enqueue([this, c, request = std::move(request)]() mutable {
+                Answer_In_Worker(c, std::move(request));
+            });
+            return;
+        }
     }
     std::lock_guard lock(returned_mutex_);
     if (stopping_) return;
     returned_.push_back(c);
     Wake();
+}
+
+bool ConnectionGate::Next_Request_Comes(Connection& c) const {
+    const int fd = c.channel->Fd();
+    if (workers_.Has_Waiting())
+        return Wait_Until(fd, SocketChannel::Io::Wait_Read, c.since + kLingerWhileOthersWait);
+    const bool spin = c.slow < kSlowInARow || c.slow % kSpinProbe == 0;
+    for (const auto spin_until = c.since + kSpinLinger; spin && Clock::now() < spin_until;) {
+        if (stopping_) return false;
+        if (workers_.Has_Waiting()) break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0) {  // bytes, or an end the read will see
+            c.slow = 0;
+            return true;
+        }
+    }
+    ++c.slow;
+    return Wait_Until(fd, SocketChannel::Io::Wait_Read, c.since + kLinger);
 }
 
 void ConnectionGate::Take_Returned() {

@@ -3,7 +3,9 @@
 // accepts, completes TLS handshakes and gathers each request whole (framed by
 // request_framing.h) before a worker sees it, so that idle, slow or trickling clients cost a
 // buffer, never a worker. A worker reads the gathered request (http_exchange.h), answers it,
-// writes one log line and hands a kept-alive connection back.
+// writes one log line and hands a kept-alive connection back, unless the client's next
+// request comes whole within a short linger: then it answers that one too, or, while other
+// requests wait for a worker, queues it behind them.
 //
 // Bounds: a whole request (handshake, header and body) must arrive within request_timeout of
 // its first byte; a connection idle for idle_timeout is closed; at max_connections the
@@ -73,6 +75,9 @@ private:
     void Answer_In_Worker(const std::shared_ptr<Connection>& c, std::string request);
     // Answers one whole request on c; false when the connection is to be closed after it.
     bool Answer_One(Connection& c, std::string_view request);
+    // Whether the client of c, just answered, sends again within a short linger (shorter
+    // while another task waits for a worker).
+    bool Next_Request_Comes(Connection& c) const;
     void Take_Returned();
     void Wake();
 

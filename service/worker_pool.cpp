@@ -17,6 +17,7 @@ void WorkerPool::Enqueue(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        ++waiting_;
     }
     wake_.notify_one();
 }
@@ -41,10 +42,13 @@ void WorkerPool::Work() {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
+            ++idle_;
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            --idle_;
             if (tasks_.empty()) break;  // stopping, and every accepted connection is served
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            --waiting_;
         }
         task();
     }

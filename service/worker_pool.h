@@ -6,6 +6,7 @@
 #include "service/read_only_database.h"
 #include "service/stop_signal.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,11 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void Enqueue(std::function<void()> task);
+    // Whether a task waits that no idle worker is there to take; without taking the lock, so
+    // that it may be asked often.
+    bool Has_Waiting() const {
+        return waiting_.load(std::memory_order_relaxed) > idle_.load(std::memory_order_relaxed);
+    }
     // Runs the tasks given so far, then ends the threads.
     void Shut_Down();
 
@@ -38,6 +44,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
+    std::atomic<int> waiting_{0};  // tasks_.size(), for Has_Waiting
+    std::atomic<int> idle_{0};     // workers waiting for a task
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace kp::platform {
@@ -19,16 +20,58 @@ std::size_t Append_Body(char* data, std::size_t size, std::size_t count, void* t
     return size * count;
 }
 
+// A service near by answers within tens of microseconds, and waking a thread asleep in poll
+// costs about as much again on a virtual machine: the answer is first looked for without
+// sleeping, for this long at most. That bounds the CPU one request spends beyond sleeping; it
+// is spent only while answers keep coming within it: after kSlowInARow later ones (a far or
+// busy service) they are waited for asleep, with a look every kSpinProbe requests to see
+// whether the service is quick again.
+constexpr auto kSpinWait = std::chrono::microseconds(200);
+constexpr unsigned kSlowInARow = 4;
+constexpr unsigned kSpinProbe = 64;
+
+struct Transfer {
+    CURLcode code = CURLE_OK;
+    bool within_spin = false;  // it ended while the answer was looked for without sleeping
+};
+
+// Runs the transfer on easy through multi to its end, spinning up to spin first. libcurl keeps
+// to the request's timeout and keeps the connection in multi's cache for the next transfer.
+Transfer Perform(CURLM* multi, CURL* easy, std::chrono::microseconds spin) {
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return {CURLE_OUT_OF_MEMORY};
+    const auto spin_until = std::chrono::steady_clock::now() + spin;
+    bool spinning = spin.count() > 0;
+    int running = 1;
+    CURLMcode step = curl_multi_perform(multi, &running);
+    while (step == CURLM_OK && running > 0) {
+        spinning = spinning && std::chrono::steady_clock::now() < spin_until;
+        if (!spinning)
+            step = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);  // libcurl's timeout cuts it
+        if (step == CURLM_OK) step = curl_multi_perform(multi, &running);
+    }
+    Transfer done{step == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_RECV_ERROR, spinning};
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            done.code = message->data.result;
+    }
+    curl_multi_remove_handle(multi, easy);
+    return done;
+}
+
 }  // namespace
 
 struct HttpClient::Handle {
+    CURLM* multi = nullptr;  // holds the open connection between requests
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     CURLU* address = nullptr;  // url parsed once: libcurl would parse a text on every request
     QString url;               // the address the options below are set for; empty: none yet
     QString where;             // its form for messages
+    unsigned slow = 0;         // answers in a row that came later than the spin
     ~Handle() {
         if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
         if (address) curl_url_cleanup(address);
         if (headers) curl_slist_free_all(headers);
     }
@@ -37,6 +80,7 @@ struct HttpClient::Handle {
 HttpClient::HttpClient(HttpOptions options)
     : handle_(std::make_unique<Handle>()), options_(std::move(options)) {
     Init_Curl_Once();
+    handle_->multi = curl_multi_init();
     handle_->easy = curl_easy_init();
     handle_->headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
     handle_->headers = curl_slist_append(handle_->headers, "Expect:");
@@ -52,7 +96,7 @@ QString Display_Address(const QString& url) {
 
 Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& body) {
     CURL* easy = handle_->easy;
-    if (!easy)
+    if (!easy || !handle_->multi)
         return Error{ErrorCode::ConnectionFailed,
                      QStringLiteral("無法建立連線：") + Display_Address(url)};
 
@@ -99,7 +143,12 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
 
-    const CURLcode code = curl_easy_perform(easy);
+    unsigned& slow = handle_->slow;
+    const bool spin = slow < kSlowInARow || slow % kSpinProbe == 0;
+    const Transfer transfer =
+        Perform(handle_->multi, easy, spin ? kSpinWait : std::chrono::microseconds(0));
+    slow = transfer.within_spin ? 0 : slow + 1;
+    const CURLcode code = transfer.code;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);

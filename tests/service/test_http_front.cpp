@@ -1,7 +1,8 @@
 // The service's HTTP: what it reads of a request (the method, whether the client keeps the
 // connection, the body) and the head it answers with, then the built program on loopback
 // answering what clients other than ours may send: other methods, HTTP/1.0, closing clients,
-// requests sent back to back in one piece.
+// requests sent back to back in one piece or in any pieces, and the connection a worker goes
+// on with after an answer.
 
 #include "platform/remote/remote_settings.h"
 #include "platform/remote/signature.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 using namespace kp;
 using kp::service::HttpRequest;
@@ -78,9 +82,11 @@ TEST(HttpAnswerHead, SaysStatusLengthAndWhatBecomesOfTheConnection) {
               "Content-Length: 7\r\nConnection: close\r\n\r\n");
 }
 
-// The service on a database with one FNC01 row.
+// The service on a database with one FNC01 row, with the settings of Settings().
 class HttpFront : public testing::Test {
 protected:
+    virtual QStringList Settings() const { return {}; }
+
     void SetUp() override {
         auto db = test::TestDatabase::Create(
             test::Backend::Sqlite,
@@ -88,7 +94,7 @@ protected:
         ASSERT_TRUE(db.ok()) << db.error().message.toStdString();
         db_ = std::move(db).value();
         auto service = test::DataServiceProcess::Start(
-            {db_->Connect_String(), {test::kTestSignKey, test::kTestAccessKey}, {}});
+            {db_->Connect_String(), {test::kTestSignKey, test::kTestAccessKey}, Settings()});
         ASSERT_TRUE(service.ok()) << service.error().message.toStdString();
         service_ = std::move(service).value();
     }
@@ -129,11 +135,71 @@ protected:
         return answers;
     }
 
+    static void Expect_Counted(const QByteArray& answer) {
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.constData();
+        EXPECT_TRUE(answer.endsWith("\"rows\":[[\"1\"]]}")) << answer.constData();
+    }
+
     std::unique_ptr<test::TestDatabase> db_;
     std::unique_ptr<test::DataServiceProcess> service_;
 };
 
+// One worker, and connections idle for a second closed: whatever holds the worker keeps every
+// other client waiting, and a kept connection ends soon.
+class HttpFrontOneWorker : public HttpFront {
+protected:
+    QStringList Settings() const override {
+        return {QStringLiteral("workers = 1"), QStringLiteral("idle_timeout = 1")};
+    }
+};
+
+// When the next request on a kept connection comes: the worker that answered the first may
+// still hold the connection, or it has gone back to the gate, or the request is split between.
+struct NextRequestCase {
+    const char* name;
+    std::chrono::milliseconds after_first;  // sent this long after the first request
+    bool after_answer;                      // ... and only once the first is answered
+    qsizetype sent_early;                   // bytes of it sent right behind the first; if
+                                            // negative, all of it but that many
+};
+
+void PrintTo(const NextRequestCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpFrontNextRequest : public HttpFront,
+                             public testing::WithParamInterface<NextRequestCase> {};
+
 }  // namespace
+
+TEST_P(HttpFrontNextRequest, IsAnsweredInTurn) {
+    const NextRequestCase& when = GetParam();
+    const QByteArray second = Request("POST /second HTTP/1.1");
+    const qsizetype early = when.sent_early < 0 ? second.size() + when.sent_early : when.sent_early;
+    RawConnection c(service_->Port());
+    ASSERT_TRUE(c.Send(Request("POST / HTTP/1.1") + second.left(early)));
+    QList<QByteArray> answers;
+    if (when.after_answer) answers = Answers(c, 1);
+    std::this_thread::sleep_for(when.after_first);
+    ASSERT_TRUE(c.Send(second.mid(early)));
+    answers += Answers(c, 2 - int(answers.size()));
+    ASSERT_EQ(answers.size(), 2);
+    for (const QByteArray& answer : answers) Expect_Counted(answer);
+    EXPECT_FALSE(c.Closed_By_Service(std::chrono::milliseconds(100)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpFrontNextRequest,
+                         testing::Values(NextRequestCase{"RightBehindTheFirst",
+                                                         std::chrono::milliseconds(0), false, 0},
+                                         NextRequestCase{"AsSoonAsTheFirstIsAnswered",
+                                                         std::chrono::milliseconds(0), true, 0},
+                                         NextRequestCase{"WhenTheConnectionIsBackAtTheGate",
+                                                         std::chrono::milliseconds(50), true, 0},
+                                         NextRequestCase{"HeadRightBehindTheFirstBodyLater",
+                                                         std::chrono::milliseconds(50), false, 40},
+                                         NextRequestCase{"AllButItsLastByteRightBehindTheFirst",
+                                                         std::chrono::milliseconds(50), false, -1}),
+                         [](const testing::TestParamInfo<NextRequestCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(HttpFront, RequestsSentTogetherAreAnsweredInTurnOnTheSameConnection) {
     RawConnection c(service_->Port());
@@ -195,4 +261,97 @@ TEST_F(HttpFront, ClientsThatCloseAreAnsweredThenClosed) {
         EXPECT_TRUE(answer.contains("\r\nConnection: close\r\n")) << answer.constData();
         EXPECT_TRUE(answer.endsWith("\"rows\":[[\"1\"]]}")) << answer.constData();
     }
+}
+
+// The only worker has just answered this client when its next request starts to come in
+// pieces: another client is answered meanwhile, and the request once whole is answered right.
+TEST_F(HttpFrontOneWorker, ARequestComingInPiecesHoldsNoWorker) {
+    const QByteArray next = Request("POST / HTTP/1.1");
+    RawConnection slow(service_->Port());
+    ASSERT_TRUE(slow.Send(next));
+    const auto first = Answers(slow, 1);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_TRUE(slow.Send(next.left(5)));
+
+    RawConnection other(service_->Port());
+    ASSERT_TRUE(other.Send(Request("POST / HTTP/1.1")));
+    const auto others = Answers(other, 1);
+    ASSERT_EQ(others.size(), 1);
+    Expect_Counted(others[0]);
+
+    for (qsizetype at = 5; at < next.size(); at += 40) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(slow.Send(next.mid(at, 40)));
+    }
+    const auto answers = Answers(slow, 1);
+    ASSERT_EQ(answers.size(), 1);
+    Expect_Counted(answers[0]);
+}
+
+// A client that goes quiet after an answer is closed at the idle timeout, whoever held its
+// connection last, and holds the only worker from no one in the meantime.
+TEST_F(HttpFrontOneWorker, AQuietConnectionIsClosedAtTheIdleTimeout) {
+    RawConnection quiet(service_->Port());
+    ASSERT_TRUE(quiet.Send(Request("POST / HTTP/1.1")));
+    const auto first = Answers(quiet, 1);
+    ASSERT_EQ(first.size(), 1);
+    const auto answered = std::chrono::steady_clock::now();
+
+    RawConnection other(service_->Port());
+    ASSERT_TRUE(other.Send(Request("POST / HTTP/1.1")));
+    const auto others = Answers(other, 1);
+    ASSERT_EQ(others.size(), 1);
+    Expect_Counted(others[0]);
+
+    ASSERT_TRUE(quiet.Closed_By_Service(std::chrono::seconds(10)));
+    EXPECT_GE(std::chrono::steady_clock::now() - answered, std::chrono::milliseconds(900));
+}
+
+// SIGTERM while a client sends query after query, so that a worker holds its connection
+// nearly all the time: the service stops within a few seconds, and cleanly.
+TEST_F(HttpFront, StopsWhileAClientSendsBackToBack) {
+    std::atomic<int> answered{0};
+    std::atomic<bool> ended{false};
+    std::thread client([&] {
+        RawConnection c(service_->Port());
+        while (c.Send(Request("POST / HTTP/1.1")) && Answers(c, 1).size() == 1) ++answered;
+        ended = true;
+    });
+    while (answered < 50 && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(answered, 50);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(service_->Stop(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    client.join();
+}
+
+// Two clients sending query after query to the only worker take turns: neither waits until
+// the other is done.
+TEST_F(HttpFrontOneWorker, ClientsSendingBackToBackTakeTurns) {
+    constexpr int kEach = 200;
+    const QByteArray request = Request("POST / HTTP/1.1");
+    using Clock = std::chrono::steady_clock;
+    struct Run {
+        Clock::time_point first, last;
+        int answered = 0;
+    };
+    Run runs[2];
+    std::atomic<int> ready{0};
+    const auto send_back_to_back = [&](Run& run) {
+        RawConnection c(service_->Port());
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        while (run.answered < kEach && c.Send(request) && Answers(c, 1).size() == 1) {
+            run.last = Clock::now();
+            if (run.answered++ == 0) run.first = run.last;
+        }
+    };
+    std::thread one(send_back_to_back, std::ref(runs[0]));
+    std::thread other(send_back_to_back, std::ref(runs[1]));
+    one.join();
+    other.join();
+    ASSERT_EQ(runs[0].answered, kEach);
+    ASSERT_EQ(runs[1].answered, kEach);
+    EXPECT_LT(runs[0].first, runs[1].last);
+    EXPECT_LT(runs[1].first, runs[0].last);
 }
