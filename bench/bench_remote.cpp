@@ -5,7 +5,8 @@
 //       APP_DIR/../Report/Enc.rpt; prints the medians "direct_us remote_us".
 //   bench_remote load SERVICE_URL APP_DIR CLIENTS QUERIES
 //       CLIENTS threads, each with its own connection, run QUERIES signed lookups each;
-//       prints "queries_per_second p50_ms p99_ms errors".
+//       prints "queries_per_second p50_ms p99_ms max_ms errors" (the longest wait shows a
+//       client kept waiting, which the percentiles of many quick ones hide).
 //   bench_remote ping
 //       The floor under any remote lookup: one byte to and fro between two threads over a
 //       loopback TCP connection, each asleep in a blocking read; prints the median of five
@@ -141,8 +142,8 @@ int Load(const QString& url, const QString& app_dir, int clients, int queries) {
     const auto at = [&](double p) {
         return all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))];
     };
-    std::printf("%.0f %.2f %.2f %d\n", static_cast<double>(all.size()) / seconds, at(0.50),
-                at(0.99), errors.load());
+    std::printf("%.0f %.2f %.2f %.2f %d\n", static_cast<double>(all.size()) / seconds, at(0.50),
+                at(0.99), all.back(), errors.load());
     return 0;
 }
 

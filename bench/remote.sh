@@ -2,8 +2,8 @@
 # The remote mode on loopback: a bare TCP round trip between two threads as the floor under it;
 # 1,000 lookups through fee-data-service against the same lookups over the direct ODBC
 # connection, as a ratio (medians of five rounds taken in turn); then 20 clients at once, 500
-# signed queries each, and 100 clients at once: queries per second, median and 99th-percentile
-# latency, and errors (must be 0).
+# signed queries each, and 100 clients at once: queries per second, median, 99th-percentile and
+# longest latency, and errors (must be 0).
 set -euo pipefail
 build=${KP_BUILD_DIR:?run through scripts/bench}
 work=$(mktemp -d)
@@ -46,10 +46,11 @@ awk -v p="$ping" -v d="$direct" -v r="$remote" 'BEGIN {
 
 failed=0
 for clients in 20 100; do
-  read -r qps p50 p99 errors < <("$build/bench/bench_remote" load "$url" "$work/EXEFILE/" "$clients" 500)
+  read -r qps p50 p99 max errors < <("$build/bench/bench_remote" load "$url" "$work/EXEFILE/" "$clients" 500)
   printf "%-36s %10s\n" "$clients clients x 500 queries: q/s" "$qps"
   printf "%-36s %10s ms\n" "latency p50" "$p50"
   printf "%-36s %10s ms\n" "latency p99" "$p99"
+  printf "%-36s %10s ms\n" "latency max" "$max"
   printf "%-36s %10s\n" "errors" "$errors"
   [ "$errors" -eq 0 ] || failed=1
 done
