@@ -19,7 +19,7 @@ enum class FieldEncoding { Utf16, Utf8 };
 
 // The room a reading of rows works in: the bound buffers and their indicators, the texts of
 // fields decoded or read again whole, and the row handed on. Kept with a statement handle and
-// used by one reading at a time, so that a statement of a few rows allocates nothing.
+// used by one reading at a time, so that a statement does not allocate its room again.
 struct FetchBuffers {
     std::vector<char> bound;        // of every column, its bound bytes one after another
     std::vector<long> indicators;   // SQLLEN, of every bound column
