@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <type_traits>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -13,6 +14,7 @@ namespace kp::platform {
 namespace {
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
+static_assert(std::is_same_v<SQLLEN, long>, "FetchBuffers keeps indicators as SQLLEN");
 
 // Wide enough for the codes, names and amounts of this system's tables, so a second read is
 // rare; small enough that the buffers of a wide row stay in the cache.
@@ -119,23 +121,27 @@ Status Read_Whole_Field(SQLHSTMT statement, SQLUSMALLINT column, QString& text, 
 }
 
 Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool rereads_bound,
-                  FieldEncoding encoding, const RowSink& take) {
+                  FieldEncoding encoding, FetchBuffers& room, const RowSink& take) {
     const auto statement = static_cast<SQLHSTMT>(handle);
     const bool utf8 = encoding == FieldEncoding::Utf8;
     const SQLLEN bound_bytes = utf8 ? kBoundBytes : kBoundChars * SQLLEN(sizeof(SQLWCHAR));
     const std::size_t columns = numeric_columns.size();
-    std::vector<char> buffers(rereads_bound ? columns * std::size_t(bound_bytes) : 0);
-    std::vector<SQLLEN> indicators(columns);
-    std::vector<QString> texts(columns);                       // fields decoded or read again whole
-    std::vector<char16_t> widened(utf8 ? buffers.size() : 0);  // ASCII fields, as UTF-16
-    std::vector<FieldView> fields(columns);
+    // Grown to the widest result so far and never shrunk: the room of the next statement.
+    const std::size_t bound_size = rereads_bound ? columns * std::size_t(bound_bytes) : 0;
+    if (room.bound.size() < bound_size) room.bound.resize(bound_size);
+    if (room.indicators.size() < columns) room.indicators.resize(columns);
+    if (room.texts.size() < columns) room.texts.resize(columns);
+    if (utf8 && room.widened.size() < bound_size) room.widened.resize(bound_size);
+    room.fields.assign(columns, FieldView{});
+    char* const buffers = room.bound.data();
+    SQLLEN* const indicators = room.indicators.data();
 
     BoundColumns bound(statement);
     if (rereads_bound) {
         for (std::size_t c = 0; c < columns; ++c)
             if (!SQL_SUCCEEDED(SQLBindCol(
                     statement, SQLUSMALLINT(c + 1), utf8 ? SQL_C_CHAR : SQL_C_WCHAR,
-                    &buffers[c * std::size_t(bound_bytes)], bound_bytes, &indicators[c])))
+                    buffers + c * std::size_t(bound_bytes), bound_bytes, &indicators[c])))
                 return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
     }
     for (;;) {
@@ -144,32 +150,33 @@ Status Fetch_Rows(void* handle, const std::vector<bool>& numeric_columns, bool r
         if (!SQL_SUCCEEDED(fetched))
             return Error{ErrorCode::QueryFailed, Statement_Words(statement)};
         for (std::size_t c = 0; c < columns; ++c) {
-            FieldView& field = fields[c];
+            FieldView& field = room.fields[c];
             const SQLLEN indicator = rereads_bound ? indicators[c] : SQL_NO_TOTAL;
             if (indicator == SQL_NULL_DATA) {
                 field = FieldView{{}, true};
                 continue;
             }
-            const char* buffer = rereads_bound ? &buffers[c * std::size_t(bound_bytes)] : nullptr;
+            const char* buffer = rereads_bound ? buffers + c * std::size_t(bound_bytes) : nullptr;
+            QString& text = room.texts[c];
             if (indicator != SQL_NO_TOTAL && indicator < bound_bytes) {
                 field =
                     FieldView{utf8 ? Decoded(buffer, qsizetype(indicator),
-                                             &widened[c * std::size_t(bound_bytes)], texts[c])
+                                             &room.widened[c * std::size_t(bound_bytes)], text)
                                    : QStringView(reinterpret_cast<const char16_t*>(buffer),
                                                  qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)))),
                               false};
             } else {
                 bool null = false;
                 const SQLUSMALLINT column = SQLUSMALLINT(c + 1);
-                if (Status read = utf8 ? Read_Whole_Field_Utf8(statement, column, texts[c], null)
-                                       : Read_Whole_Field(statement, column, texts[c], null);
+                if (Status read = utf8 ? Read_Whole_Field_Utf8(statement, column, text, null)
+                                       : Read_Whole_Field(statement, column, text, null);
                     !read)
                     return read;
-                field = FieldView{null ? QStringView() : QStringView(texts[c]), null};
+                field = FieldView{null ? QStringView() : QStringView(text), null};
             }
             if (!field.null && numeric_columns[c]) field.text = Number_Text(field.text);
         }
-        if (Status taken = take(fields); !taken) return taken;
+        if (Status taken = take(RowView(room.fields.data(), columns)); !taken) return taken;
     }
     return {};
 }

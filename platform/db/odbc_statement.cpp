@@ -100,7 +100,7 @@ Status OdbcStatement::Run(const QString& sql, TextEntry entry, const RowSink& ta
     if (Status run = Execute_Whole(handle_, sql, entry); !run) return run;
     if (Status described = Describe(numeric_, columns); !described) return described;
     if (numeric_.empty()) return {};
-    return Fetch_Rows(handle_, numeric_, rereads_bound_, encoding_, take);
+    return Fetch_Rows(handle_, numeric_, rereads_bound_, encoding_, room_, take);
 }
 
 }  // namespace kp::platform

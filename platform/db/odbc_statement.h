@@ -43,6 +43,7 @@ private:
     bool rereads_bound_;
     FieldEncoding encoding_;
     std::vector<bool> numeric_;  // of the current result; kept to spare an allocation a run
+    FetchBuffers room_;          // where its rows are read, kept for the same reason
 };
 
 }  // namespace kp::platform
