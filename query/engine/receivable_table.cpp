@@ -31,7 +31,9 @@ AmountRow Amount_Row_Of(const Fields& fields) {
 
 }  // namespace
 
-double StudentRow::Amount(int column) const {
+namespace {
+
+double Column_Amount(double receivable, double received, int column) {
     switch (column) {
         case kReceivable:
             return receivable;
@@ -42,8 +44,59 @@ double StudentRow::Amount(int column) const {
     }
 }
 
+}  // namespace
+
+double StudentRow::Amount(int column) const { return Column_Amount(receivable, received, column); }
+
 QString StudentRow::Text(int column) const {
     return column < kReceivable ? texts[column] : Format_Amount(Amount(column));
+}
+
+void StudentList::Add(const StudentRow& row) {
+    // The rows come by class: a class's texts are held once for the run of its rows.
+    const QString& class_no = row.texts[kClassNo];
+    const QString& class_name = row.texts[kClassName];
+    if (classes_.empty() || classes_.back().class_no != class_no ||
+        classes_.back().class_name != class_name)
+        classes_.push_back({class_no, class_name});
+    Entry entry{row.receivable, row.received};
+    entry.class_index = static_cast<std::uint32_t>(classes_.size() - 1);
+    for (const int c : {kStudNo, kStudName})
+        characters_.insert(characters_.end(), row.texts[c].cbegin(), row.texts[c].cend());
+    entry.name_end = static_cast<qsizetype>(characters_.size());
+    entry.stud_no_end = entry.name_end - row.texts[kStudName].size();
+    rows_.push_back(entry);
+}
+
+StudentRow StudentList::Row(std::size_t n) const {
+    StudentRow row;
+    const ClassTexts& texts = classes_[rows_[n].class_index];
+    row.texts = {texts.class_no, texts.class_name, Text(n, kStudNo).toString(),
+                 Text(n, kStudName).toString()};
+    row.receivable = rows_[n].receivable;
+    row.received = rows_[n].received;
+    return row;
+}
+
+QStringView StudentList::Text(std::size_t n, int column) const {
+    const Entry& entry = rows_[n];
+    switch (column) {
+        case kClassNo:
+            return classes_[entry.class_index].class_no;
+        case kClassName:
+            return classes_[entry.class_index].class_name;
+        case kStudNo: {
+            const qsizetype start = n == 0 ? 0 : rows_[n - 1].name_end;
+            return QStringView(characters_.data() + start, entry.stud_no_end - start);
+        }
+        default:
+            return QStringView(characters_.data() + entry.stud_no_end,
+                               entry.name_end - entry.stud_no_end);
+    }
+}
+
+double StudentList::Amount(std::size_t n, int column) const {
+    return Column_Amount(rows_[n].receivable, rows_[n].received, column);
 }
 
 void AmountColumn::Set(std::size_t student, double amount) {
@@ -95,8 +148,8 @@ AmountRow Amount_Row(platform::RowView fields) { return Amount_Row_Of(fields); }
 
 const QHash<QString, std::size_t>& StudentFinder::Last_Rows() {
     if (last_row_.isEmpty())
-        for (std::size_t i = 0; i < students_.size(); ++i)
-            last_row_.insert(Key(students_[i].texts[kClassNo], students_[i].texts[kStudNo]), i);
+        for (std::size_t i = 0; i < students_.Count(); ++i)
+            last_row_.insert(Key(students_.Text(i, kClassNo), students_.Text(i, kStudNo)), i);
     return last_row_;
 }
 
@@ -121,14 +174,14 @@ bool Same(QStringView a, QStringView b) {
 }  // namespace
 
 bool StudentFinder::Is_Student(std::size_t n, const AmountRow& row) const {
-    return Same(students_[n].texts[kStudNo], row.stud_no) &&
-           Same(students_[n].texts[kClassNo], row.class_no);
+    return Same(students_.Text(n, kStudNo), row.stud_no) &&
+           Same(students_.Text(n, kClassNo), row.class_no);
 }
 
 std::optional<std::size_t> StudentFinder::Find(const AmountRow& row) {
     // Most rows belong to the student row of the row before, most others to the one after it;
     // only the rest need the hash.
-    const std::size_t students = students_.size();
+    const std::size_t students = students_.Count();
     std::size_t found = start_;
     if (found >= students || !Is_Student(found, row)) {
         if (found + 1 < students && Is_Student(found + 1, row)) {
@@ -145,7 +198,7 @@ std::optional<std::size_t> StudentFinder::Find(const AmountRow& row) {
 }
 
 AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table), students_(table.students) {
-    table.amounts.Assign(table.students.size(), table.kinds.size());
+    table.amounts.Assign(table.students.Count(), table.kinds.size());
     for (std::size_t m = table.kinds.size(); m-- > 0;) kind_index_.insert(table.kinds[m].code, m);
     first_of_code_.resize(table.kinds.size());
     for (std::size_t m = 0; m < table.kinds.size(); ++m)
@@ -168,8 +221,8 @@ void AmountPlacer::Place(const AmountRow& row) {
         if (const auto kind = Kind_Of(row.fee_kind)) table_.amounts.Set(*found, *kind, row.amount);
 }
 
-CodeAmounts::CodeAmounts(const std::deque<StudentRow>& students)
-    : students_count_(students.size()), students_(students) {}
+CodeAmounts::CodeAmounts(const StudentList& students)
+    : students_count_(students.Count()), students_(students) {}
 
 std::size_t CodeAmounts::Column_Of(QStringView code) {
     // After a student's last kind comes the next student's first.
@@ -196,7 +249,7 @@ void CodeAmounts::Place(const AmountRow& row) {
 }
 
 void CodeAmounts::Put_Under_Kinds(ReceivableTable& table) && {
-    Q_ASSERT(table.students.size() == students_count_);
+    Q_ASSERT(table.students.Count() == students_count_);
     std::vector<bool> taken(columns_.size(), false);
     std::vector<AmountColumn> columns;
     columns.reserve(table.kinds.size());
