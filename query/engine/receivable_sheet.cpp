@@ -42,23 +42,8 @@ class StudentRows final : public workbook::RowMaker {
 public:
     explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
         codepage::Cp950Codec codec;
-        StudentList shown;
-        StudentRow class_given;  // the class texts of the row before, as the table gave them
-        StudentRow class_shown;
-        for (std::size_t n = 0; n < table_.students.Count(); ++n) {
-            StudentRow row = table_.students.Row(n);
-            for (const int c : {kClassNo, kClassName}) {
-                if (n == 0 || row.texts[c] != class_given.texts[c]) {
-                    class_given.texts[c] = row.texts[c];
-                    class_shown.texts[c] = codec.Round_Trip(One_Field(row.texts[c]));
-                }
-                row.texts[c] = class_shown.texts[c];
-            }
-            for (const int c : {kStudNo, kStudName})
-                row.texts[c] = codec.Round_Trip(One_Field(std::move(row.texts[c])));
-            shown.Add(row);
-        }
-        table_.students = std::move(shown);
+        table_.students.Replace_Texts(
+            [&codec](QString text) { return codec.Round_Trip(One_Field(std::move(text))); });
     }
 
     std::size_t Row_Count() const override { return table_.students.Count(); }

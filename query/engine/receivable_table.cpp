@@ -2,6 +2,7 @@
 
 #include "shared/base/amounts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kp::query {
@@ -64,7 +65,7 @@ void StudentList::Add(const StudentRow& row) {
     for (const int c : {kStudNo, kStudName})
         characters_.insert(characters_.end(), row.texts[c].cbegin(), row.texts[c].cend());
     entry.name_end = static_cast<qsizetype>(characters_.size());
-    entry.stud_no_end = entry.name_end - row.texts[kStudName].size();
+    entry.stud_no_size = static_cast<std::uint32_t>(row.texts[kStudNo].size());
     rows_.push_back(entry);
 }
 
@@ -85,18 +86,52 @@ QStringView StudentList::Text(std::size_t n, int column) const {
             return classes_[entry.class_index].class_no;
         case kClassName:
             return classes_[entry.class_index].class_name;
-        case kStudNo: {
-            const qsizetype start = n == 0 ? 0 : rows_[n - 1].name_end;
-            return QStringView(characters_.data() + start, entry.stud_no_end - start);
-        }
         default:
-            return QStringView(characters_.data() + entry.stud_no_end,
-                               entry.name_end - entry.stud_no_end);
+            break;
     }
+    const qsizetype start = n == 0 ? 0 : rows_[n - 1].name_end;
+    const QStringView texts(characters_.data() + start, entry.name_end - start);
+    return column == kStudNo ? texts.first(entry.stud_no_size) : texts.sliced(entry.stud_no_size);
 }
 
 double StudentList::Amount(std::size_t n, int column) const {
     return Column_Amount(rows_[n].receivable, rows_[n].received, column);
+}
+
+void StudentList::Replace_Texts(const std::function<QString(QString)>& by) {
+    for (ClassTexts& texts : classes_) {
+        texts.class_no = by(std::move(texts.class_no));
+        texts.class_name = by(std::move(texts.class_name));
+    }
+    // Each row's new texts are written where the row's old ones began. A text made longer
+    // widens the store at the row's end first, so that the rows after it are not overwritten.
+    qsizetype start = 0;  // of the row's old texts
+    qsizetype write = 0;
+    qsizetype moved = 0;  // how far the rows not yet read lie from their recorded places
+    for (Entry& entry : rows_) {
+        const qsizetype stud_no_end = start + entry.stud_no_size;
+        qsizetype end = entry.name_end + moved;
+        const auto old_text = [&](qsizetype from, qsizetype to) {
+            return QString(characters_.data() + from, to - from);
+        };
+        const QString stud_no = by(old_text(start, stud_no_end));
+        const QString name = by(old_text(stud_no_end, end));
+        const qsizetype wider = write + stud_no.size() + name.size() - end;
+        if (wider > 0) {
+            characters_.insert(characters_.begin() + end, wider, QChar());
+            moved += wider;
+            end += wider;
+        }
+        write = std::copy(stud_no.cbegin(), stud_no.cend(), characters_.begin() + write) -
+                characters_.begin();
+        entry.stud_no_size = static_cast<std::uint32_t>(stud_no.size());
+        write = std::copy(name.cbegin(), name.cend(), characters_.begin() + write) -
+                characters_.begin();
+        entry.name_end = write;
+        start = end;
+    }
+    characters_.resize(write);
+    characters_.shrink_to_fit();
 }
 
 void AmountColumn::Set(std::size_t student, double amount) {

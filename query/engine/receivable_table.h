@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -59,6 +60,10 @@ public:
     QStringView Text(std::size_t n, int column) const;
     // As StudentRow::Amount.
     double Amount(std::size_t n, int column) const;
+    // Replaces each of the four texts of every row by what by makes of it; the texts of a
+    // class are made once for its run of rows. The store is rewritten in place, so that a
+    // large campus's texts are not held twice.
+    void Replace_Texts(const std::function<QString(QString)>& by);
 
 private:
     struct ClassTexts {
@@ -68,10 +73,10 @@ private:
     struct Entry {
         double receivable = 0;
         double received = 0;
-        // The student number runs from the row before's name_end (0 for the first row) to
-        // stud_no_end, the name from there to name_end.
-        qsizetype stud_no_end = 0;
+        // The student number runs from the row before's name_end (0 for the first row), the
+        // name after it to name_end. A field of either database is at most 1 GB long.
         qsizetype name_end = 0;
+        std::uint32_t stud_no_size = 0;
         std::uint32_t class_index = 0;
     };
 

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
+
+#include "tests/shared/base/print_qstring.h"
 
 using namespace kp::query;
 
@@ -71,11 +75,10 @@ TEST(StudentRow, OutstandingIsReceivedMinusReceivable) {
     }
 }
 
-// Rows held compactly come back as they were added: a class whose name changes between two
-// students of the same class number, a class coming back after another, empty texts and
-// line breaks in them.
-TEST(StudentList, GivesBackEveryRowAsAdded) {
-    const std::vector<StudentRow> rows{
+// Student rows for a compact list: a class whose name changes between two students of the
+// same class number, a class coming back after another, empty texts and line breaks in them.
+std::vector<StudentRow> Varied_Students() {
+    return {
         {{U("C01"), U("大班"), U("0001"), U("王小明")}, 1500, 0},
         {{U("C01"), U("大班甲"), U("0002"), U("李小華")}, 100, 100},
         {{U("C01"), U("大班"), U("0003"), U("")}, 0, 0},
@@ -84,15 +87,50 @@ TEST(StudentList, GivesBackEveryRowAsAdded) {
         {{U(""), U(""), U(""), U("")}, 0, 0},
         {{U("C03"), U("小班"), U("00123456789"), QString(300, QChar(u'歐'))}, 2, 1},
     };
+}
+
+StudentList List_Of(const std::vector<StudentRow>& rows) {
     StudentList list;
     for (const StudentRow& row : rows) list.Add(row);
+    return list;
+}
+
+TEST(StudentList, GivesBackEveryRowAsAdded) {
+    const std::vector<StudentRow> rows = Varied_Students();
+    const StudentList list = List_Of(rows);
     ASSERT_EQ(list.Count(), rows.size());
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        EXPECT_EQ(list.Row(n), rows[n]) << n;
+        EXPECT_EQ(kp::test::Shown(list.Row(n)), kp::test::Shown(rows[n])) << n;
         for (int c = kClassNo; c < kReceivable; ++c)
             EXPECT_EQ(list.Text(n, c).toString(), rows[n].texts[c]) << n << ", " << c;
         for (int c = kReceivable; c < kStudentColumns; ++c)
             EXPECT_EQ(list.Amount(n, c), rows[n].Amount(c)) << n << ", " << c;
+    }
+}
+
+// Texts replaced in place come back as made, whether they get shorter, longer or empty, each
+// row its own way.
+TEST(StudentList, ReplacesTextsInPlace) {
+    const std::vector<StudentRow> rows = Varied_Students();
+    const struct {
+        const char* way;
+        std::function<QString(QString)> by;
+    } cases[] = {
+        {"as they are", [](QString text) { return text; }},
+        {"shorter", [](QString text) { return text.chopped(std::min<qsizetype>(1, text.size())); }},
+        {"longer", [](QString text) { return text + U("甲乙") + text; }},
+        {"empty", [](QString) { return QString(); }},
+        {"by length", [](QString text) { return text.size() % 2 ? text + U("丙") : text.left(1); }},
+    };
+    for (const auto& c : cases) {
+        StudentList list = List_Of(rows);
+        list.Replace_Texts(c.by);
+        ASSERT_EQ(list.Count(), rows.size()) << c.way;
+        for (std::size_t n = 0; n < rows.size(); ++n) {
+            StudentRow made = rows[n];
+            for (QString& text : made.texts) text = c.by(text);
+            EXPECT_EQ(kp::test::Shown(list.Row(n)), kp::test::Shown(made)) << c.way << ": " << n;
+        }
     }
 }
 
