@@ -56,7 +56,7 @@ public:
     std::size_t Count() const { return rows_.size(); }
     // Row n as a row of its own.
     StudentRow Row(std::size_t n) const;
-    // Column kClassNo to kStudName of row n; valid until the next Add.
+    // Column kClassNo to kStudName of row n; valid until the list changes.
     QStringView Text(std::size_t n, int column) const;
     // As StudentRow::Amount.
     double Amount(std::size_t n, int column) const;
