@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
         return 1;
     }
-    std::printf("%zu students, %zu fee kinds\n", table->students.size(), table->kinds.size());
+    std::printf("%zu students, %zu fee kinds\n", table->students.Count(), table->kinds.size());
     return 0;
 }

@@ -49,7 +49,8 @@ using CellRow = std::vector<Cell>;  // may be shorter than the widest row
 
 // Rows that a sheet makes one at a time as they are read instead of holding them, so that a
 // large sheet's cells are never all in memory: each reader makes a row, uses it and makes the
-// next in its place.
+// next in its place. A made cell's text may be the maker's own characters, not a copy: it is
+// valid while the maker is.
 class RowMaker {
 public:
     virtual ~RowMaker() = default;

@@ -49,7 +49,7 @@ Expected<QString> Export(const ReceivableCriteria& criteria, const ExportSetting
     if (!table)
         return Stop(ErrorCode::QueryFailed,
                     QStringLiteral("資料查詢失敗：") + table.error().message);
-    if (table->students.empty() || table->kinds.empty())
+    if (table->students.Count() == 0 || table->kinds.empty())
         return Stop(ErrorCode::NothingToDo, kNoData);
     if (const Status fits = Check_Workbook_Limits(*table, settings.format); !fits)
         return Stop(fits.error());
@@ -91,7 +91,7 @@ Status Check_Workbook_Limits(const ReceivableTable& table, WorkbookFormat format
     const bool xlsx = format == WorkbookFormat::Xlsx;
     const int max_rows = xlsx ? workbook::xlsx::kMaxRows : workbook::biff::kMaxRows;
     const int max_columns = xlsx ? workbook::xlsx::kMaxColumns : workbook::biff::kMaxColumns;
-    const std::size_t rows = table.students.size() + 2;
+    const std::size_t rows = table.students.Count() + 2;
     const std::size_t columns = kStudentColumns + table.kinds.size();
     if (rows <= static_cast<std::size_t>(max_rows) &&
         columns <= static_cast<std::size_t>(max_columns))

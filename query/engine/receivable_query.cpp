@@ -39,16 +39,10 @@ Expected<ReceivableTable> Query_Receivables(const ReceivableCriteria& criteria) 
     SideQuery kind_query(Fee_Kind_Query_Sql(criteria));
     ReceivableTable table;
     const Status students_read = Read_Rows(Student_Query_Sql(criteria), [&](platform::RowView row) {
-        StudentRow student = Student_Row(row);
-        // The rows come by class: a text equal to the row before's shares its storage.
-        if (!table.students.empty())
-            for (int c = kClassNo; c < kReceivable; ++c)
-                if (student.texts[c] == table.students.back().texts[c])
-                    student.texts[c] = table.students.back().texts[c];
-        table.students.push_back(std::move(student));
+        table.students.Add(Student_Row(row));
     });
     if (!students_read) return students_read.error();
-    if (table.students.empty()) return table;
+    if (table.students.Count() == 0) return table;
 
     CodeAmounts amounts(table.students);
     const Status amounts_read = Read_Rows(

@@ -6,7 +6,6 @@
 #include "shared/base/amounts.h"
 #include "shared/base/text_files.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -37,37 +36,33 @@ Cell Amount_Cell(double amount) {
 
 // The student rows of the sheet, made from the table as a writer comes to them, so that the
 // cells of a large campus are never all held. The table's student texts are turned once into
-// what the file gives back of them, a text equal to the row before's sharing its storage.
+// what the file gives back of them; the made cells' texts are the table's own characters, not
+// copies of them.
 class StudentRows final : public workbook::RowMaker {
 public:
     explicit StudentRows(ReceivableTable table) : table_(std::move(table)) {
         codepage::Cp950Codec codec;
-        std::array<QString, kReceivable> given_before;  // the row before's as the table gave them
-        for (std::size_t n = 0; n < table_.students.size(); ++n) {
-            auto& texts = table_.students[n].texts;
-            for (int c = kClassNo; c < kReceivable; ++c) {
-                QString given = std::exchange(texts[c], {});
-                texts[c] = n > 0 && given == given_before[c] ? table_.students[n - 1].texts[c]
-                                                             : codec.Round_Trip(One_Field(given));
-                given_before[c] = std::move(given);
-            }
-        }
+        table_.students.Replace_Texts(
+            [&codec](QString text) { return codec.Round_Trip(One_Field(std::move(text))); });
     }
 
-    std::size_t Row_Count() const override { return table_.students.size(); }
+    std::size_t Row_Count() const override { return table_.students.Count(); }
 
     // The cells of student row n, as the import of its line gives them. An amount column's
     // "#,###" text is imported as the amount rounded, as the matrix's amounts are.
     void Make_Row(std::size_t n, workbook::CellRow& cells) const override {
-        const StudentRow& student = table_.students[n];
+        const StudentList& students = table_.students;
         const std::size_t kinds = n < table_.amounts.Students() ? table_.amounts.Kinds() : 0;
         cells.resize(kStudentColumns + kinds);  // each cell replaced whole
-        for (int c = kClassNo; c < kReceivable; ++c)
-            cells[c] = student.texts[c].isEmpty()
+        for (int c = kClassNo; c < kReceivable; ++c) {
+            const QStringView text = students.Text(n, c);
+            cells[c] = text.isEmpty()
                            ? Cell{}
-                           : Cell{CellType::Text, student.texts[c], 0, NumberFormat::Text};
+                           : Cell{CellType::Text, QString::fromRawData(text.data(), text.size()), 0,
+                                  NumberFormat::Text};
+        }
         for (int c = kReceivable; c < kStudentColumns; ++c)
-            cells[c] = Amount_Cell(Round_Half_Even(student.Amount(c)));
+            cells[c] = Amount_Cell(Round_Half_Even(students.Amount(n, c)));
         for (std::size_t m = 0; m < kinds; ++m)
             cells[kStudentColumns + m] = Amount_Cell(table_.amounts.At(n, m));
         // The line's trailing tab leaves an empty field that is no cell.

@@ -2,6 +2,7 @@
 
 #include "shared/base/amounts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kp::query {
@@ -31,7 +32,9 @@ AmountRow Amount_Row_Of(const Fields& fields) {
 
 }  // namespace
 
-double StudentRow::Amount(int column) const {
+namespace {
+
+double Column_Amount(double receivable, double received, int column) {
     switch (column) {
         case kReceivable:
             return receivable;
@@ -42,8 +45,93 @@ double StudentRow::Amount(int column) const {
     }
 }
 
+}  // namespace
+
+double StudentRow::Amount(int column) const { return Column_Amount(receivable, received, column); }
+
 QString StudentRow::Text(int column) const {
     return column < kReceivable ? texts[column] : Format_Amount(Amount(column));
+}
+
+void StudentList::Add(const StudentRow& row) {
+    // The rows come by class: a class's texts are held once for the run of its rows.
+    const QString& class_no = row.texts[kClassNo];
+    const QString& class_name = row.texts[kClassName];
+    if (classes_.empty() || classes_.back().class_no != class_no ||
+        classes_.back().class_name != class_name)
+        classes_.push_back({class_no, class_name});
+    Entry entry{row.receivable, row.received};
+    entry.class_index = static_cast<std::uint32_t>(classes_.size() - 1);
+    for (const int c : {kStudNo, kStudName})
+        characters_.insert(characters_.end(), row.texts[c].cbegin(), row.texts[c].cend());
+    entry.name_end = static_cast<qsizetype>(characters_.size());
+    entry.stud_no_size = static_cast<std::uint32_t>(row.texts[kStudNo].size());
+    rows_.push_back(entry);
+}
+
+StudentRow StudentList::Row(std::size_t n) const {
+    StudentRow row;
+    const ClassTexts& texts = classes_[rows_[n].class_index];
+    row.texts = {texts.class_no, texts.class_name, Text(n, kStudNo).toString(),
+                 Text(n, kStudName).toString()};
+    row.receivable = rows_[n].receivable;
+    row.received = rows_[n].received;
+    return row;
+}
+
+QStringView StudentList::Text(std::size_t n, int column) const {
+    const Entry& entry = rows_[n];
+    switch (column) {
+        case kClassNo:
+            return classes_[entry.class_index].class_no;
+        case kClassName:
+            return classes_[entry.class_index].class_name;
+        default:
+            break;
+    }
+    const qsizetype start = n == 0 ? 0 : rows_[n - 1].name_end;
+    const QStringView texts(characters_.data() + start, entry.name_end - start);
+    return column == kStudNo ? texts.first(entry.stud_no_size) : texts.sliced(entry.stud_no_size);
+}
+
+double StudentList::Amount(std::size_t n, int column) const {
+    return Column_Amount(rows_[n].receivable, rows_[n].received, column);
+}
+
+void StudentList::Replace_Texts(const std::function<QString(QString)>& by) {
+    for (ClassTexts& texts : classes_) {
+        texts.class_no = by(std::move(texts.class_no));
+        texts.class_name = by(std::move(texts.class_name));
+    }
+    // Each row's new texts are written where the row's old ones began. A text made longer
+    // widens the store at the row's end first, so that the rows after it are not overwritten.
+    qsizetype start = 0;  // of the row's old texts
+    qsizetype write = 0;
+    qsizetype moved = 0;  // how far the rows not yet read lie from their recorded places
+    for (Entry& entry : rows_) {
+        const qsizetype stud_no_end = start + entry.stud_no_size;
+        qsizetype end = entry.name_end + moved;
+        const auto old_text = [&](qsizetype from, qsizetype to) {
+            return QString(characters_.data() + from, to - from);
+        };
+        const QString stud_no = by(old_text(start, stud_no_end));
+        const QString name = by(old_text(stud_no_end, end));
+        const qsizetype wider = write + stud_no.size() + name.size() - end;
+        if (wider > 0) {
+            characters_.insert(characters_.begin() + end, wider, QChar());
+            moved += wider;
+            end += wider;
+        }
+        write = std::copy(stud_no.cbegin(), stud_no.cend(), characters_.begin() + write) -
+                characters_.begin();
+        entry.stud_no_size = static_cast<std::uint32_t>(stud_no.size());
+        write = std::copy(name.cbegin(), name.cend(), characters_.begin() + write) -
+                characters_.begin();
+        entry.name_end = write;
+        start = end;
+    }
+    characters_.resize(write);
+    characters_.shrink_to_fit();
 }
 
 void AmountColumn::Set(std::size_t student, double amount) {
@@ -95,8 +183,8 @@ AmountRow Amount_Row(platform::RowView fields) { return Amount_Row_Of(fields); }
 
 const QHash<QString, std::size_t>& StudentFinder::Last_Rows() {
     if (last_row_.isEmpty())
-        for (std::size_t i = 0; i < students_.size(); ++i)
-            last_row_.insert(Key(students_[i].texts[kClassNo], students_[i].texts[kStudNo]), i);
+        for (std::size_t i = 0; i < students_.Count(); ++i)
+            last_row_.insert(Key(students_.Text(i, kClassNo), students_.Text(i, kStudNo)), i);
     return last_row_;
 }
 
@@ -121,14 +209,14 @@ bool Same(QStringView a, QStringView b) {
 }  // namespace
 
 bool StudentFinder::Is_Student(std::size_t n, const AmountRow& row) const {
-    return Same(students_[n].texts[kStudNo], row.stud_no) &&
-           Same(students_[n].texts[kClassNo], row.class_no);
+    return Same(students_.Text(n, kStudNo), row.stud_no) &&
+           Same(students_.Text(n, kClassNo), row.class_no);
 }
 
 std::optional<std::size_t> StudentFinder::Find(const AmountRow& row) {
     // Most rows belong to the student row of the row before, most others to the one after it;
     // only the rest need the hash.
-    const std::size_t students = students_.size();
+    const std::size_t students = students_.Count();
     std::size_t found = start_;
     if (found >= students || !Is_Student(found, row)) {
         if (found + 1 < students && Is_Student(found + 1, row)) {
@@ -145,7 +233,7 @@ std::optional<std::size_t> StudentFinder::Find(const AmountRow& row) {
 }
 
 AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table), students_(table.students) {
-    table.amounts.Assign(table.students.size(), table.kinds.size());
+    table.amounts.Assign(table.students.Count(), table.kinds.size());
     for (std::size_t m = table.kinds.size(); m-- > 0;) kind_index_.insert(table.kinds[m].code, m);
     first_of_code_.resize(table.kinds.size());
     for (std::size_t m = 0; m < table.kinds.size(); ++m)
@@ -168,8 +256,8 @@ void AmountPlacer::Place(const AmountRow& row) {
         if (const auto kind = Kind_Of(row.fee_kind)) table_.amounts.Set(*found, *kind, row.amount);
 }
 
-CodeAmounts::CodeAmounts(const std::deque<StudentRow>& students)
-    : students_count_(students.size()), students_(students) {}
+CodeAmounts::CodeAmounts(const StudentList& students)
+    : students_count_(students.Count()), students_(students) {}
 
 std::size_t CodeAmounts::Column_Of(QStringView code) {
     // After a student's last kind comes the next student's first.
@@ -196,7 +284,7 @@ void CodeAmounts::Place(const AmountRow& row) {
 }
 
 void CodeAmounts::Put_Under_Kinds(ReceivableTable& table) && {
-    Q_ASSERT(table.students.size() == students_count_);
+    Q_ASSERT(table.students.Count() == students_count_);
     std::vector<bool> taken(columns_.size(), false);
     std::vector<AmountColumn> columns;
     columns.reserve(table.kinds.size());

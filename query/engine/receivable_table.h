@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -43,6 +44,45 @@ struct StudentRow {
     // What a column shows: a text, or an amount as "#,###" text (zero as empty text).
     QString Text(int column) const;
     bool operator==(const StudentRow&) const = default;
+};
+
+// The student rows of a table, held compactly for a large campus: the class number and name
+// once for every run of rows with the same two, the student numbers and names side by side in
+// one store of characters, and the two sums.
+class StudentList {
+public:
+    // Adds a row at the end.
+    void Add(const StudentRow& row);
+    std::size_t Count() const { return rows_.size(); }
+    // Row n as a row of its own.
+    StudentRow Row(std::size_t n) const;
+    // Column kClassNo to kStudName of row n; valid until the list changes.
+    QStringView Text(std::size_t n, int column) const;
+    // As StudentRow::Amount.
+    double Amount(std::size_t n, int column) const;
+    // Replaces each of the four texts of every row by what by makes of it; the texts of a
+    // class are made once for its run of rows. The store is rewritten in place, so that a
+    // large campus's texts are not held twice.
+    void Replace_Texts(const std::function<QString(QString)>& by);
+
+private:
+    struct ClassTexts {
+        QString class_no;
+        QString class_name;
+    };
+    struct Entry {
+        double receivable = 0;
+        double received = 0;
+        // The student number runs from the row before's name_end (0 for the first row), the
+        // name after it to name_end. A field of either database is at most 1 GB long.
+        qsizetype name_end = 0;
+        std::uint32_t stud_no_size = 0;
+        std::uint32_t class_index = 0;
+    };
+
+    std::vector<ClassTexts> classes_;
+    std::deque<Entry> rows_;  // grows without moving the rows before
+    std::vector<QChar> characters_;
 };
 
 struct FeeKind {
@@ -104,7 +144,7 @@ private:
 };
 
 struct ReceivableTable {
-    std::deque<StudentRow> students;  // grows without moving the rows read before
+    StudentList students;
     std::vector<FeeKind> kinds;
     AmountMatrix amounts;  // [student row][fee kind]
 };
@@ -126,7 +166,7 @@ AmountRow Amount_Row(platform::RowView fields);
 class StudentFinder {
 public:
     // The rows must outlive the finder and stay as they are meanwhile.
-    explicit StudentFinder(const std::deque<StudentRow>& students) : students_(students) {}
+    explicit StudentFinder(const StudentList& students) : students_(students) {}
     // The student row of the row's class and student from the search start on, which moves to
     // it; nullopt, the start staying, when there is none from there on.
     std::optional<std::size_t> Find(const AmountRow& row);
@@ -135,7 +175,7 @@ private:
     static QString Key(QStringView class_no, QStringView stud_no);
     bool Is_Student(std::size_t n, const AmountRow& row) const;
 
-    const std::deque<StudentRow>& students_;
+    const StudentList& students_;
     // The last student row of every class and student: a row with none at or after the search
     // start is dropped at once, instead of after a scan to the end of the list, which would
     // make many dropped rows cost students × rows. Made when a row first needs it: nearly
@@ -174,7 +214,7 @@ private:
 class CodeAmounts {
 public:
     // The rows must outlive this and stay as they are meanwhile.
-    explicit CodeAmounts(const std::deque<StudentRow>& students);
+    explicit CodeAmounts(const StudentList& students);
     void Place(const AmountRow& row);
     // Sizes table.amounts to its students × kinds, the first kind of a code taking that code's
     // column and every other cell empty; the rows of codes without a kind are dropped. The

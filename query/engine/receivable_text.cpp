@@ -25,7 +25,7 @@ QString One_Field(QString text) {
 }
 
 qsizetype Receivable_Text_Line_Count(const ReceivableTable& table) {
-    return static_cast<qsizetype>(table.students.size()) + 2;
+    return static_cast<qsizetype>(table.students.Count()) + 2;
 }
 
 QString Receivable_Text_Line(const ReceivableTable& table, const QString& month_text, qsizetype i) {
@@ -42,8 +42,10 @@ QString Receivable_Text_Line(const ReceivableTable& table, const QString& month_
     const auto n = static_cast<std::size_t>(i - 2);
     QString line;
     line.reserve(128 + 12 * qsizetype(table.amounts.Kinds()));
-    for (int c = kClassNo; c < kStudentColumns; ++c)
-        line.append(One_Field(table.students[n].Text(c))).append(tab);
+    for (int c = kClassNo; c < kReceivable; ++c)
+        line.append(One_Field(table.students.Text(n, c).toString())).append(tab);
+    for (int c = kReceivable; c < kStudentColumns; ++c)
+        line.append(Format_Amount(table.students.Amount(n, c))).append(tab);
     if (n < table.amounts.Students())
         for (std::size_t m = 0; m < table.amounts.Kinds(); ++m)
             line.append(table.amounts.Text(n, m)).append(tab);
@@ -64,12 +66,13 @@ namespace {
 // field on its own, as a field never joins its neighbours across the tab between them.
 void Append_Student_Line(QByteArray& bytes, const ReceivableTable& table, std::size_t n,
                          codepage::Cp950Codec& codec) {
-    const StudentRow& student = table.students[n];
-    for (const QString& text : student.texts) {
+    const StudentList& students = table.students;
+    for (int c = kClassNo; c < kReceivable; ++c) {
+        const QStringView text = students.Text(n, c);
         if (Is_One_Field(text))
             codec.Append(bytes, text);
         else
-            codec.Append(bytes, One_Field(text));
+            codec.Append(bytes, One_Field(text.toString()));
         bytes += '\t';
     }
     // The amounts, ASCII without breaks: room for the longest, cut to what they take.
@@ -79,7 +82,7 @@ void Append_Student_Line(QByteArray& bytes, const ReceivableTable& table, std::s
                                                 (kAmountTextMax + 1)));
     char* out = bytes.data() + start;
     for (int c = kReceivable; c < kStudentColumns; ++c) {
-        out = Put_Amount_Text(out, student.Amount(c));
+        out = Put_Amount_Text(out, students.Amount(n, c));
         *out++ = '\t';
     }
     for (std::size_t m = 0; m < kinds; ++m) {

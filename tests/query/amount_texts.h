@@ -1,13 +1,13 @@
 #pragma once
 // The student rows and the amount matrix of a receivable table as the text file shows their
-// cells, for comparing with tables of texts.
+// cells, for comparing with tables of texts; a student list made of rows.
 
 #include "query/engine/receivable_table.h"
 
 #include <QString>
 
 #include <array>
-#include <deque>
+#include <initializer_list>
 #include <vector>
 
 namespace kp::test {
@@ -30,10 +30,16 @@ inline ShownRow Shown(const query::StudentRow& row) {
     return shown;
 }
 
-inline std::vector<ShownRow> Shown(const std::deque<query::StudentRow>& rows) {
+inline std::vector<ShownRow> Shown(const query::StudentList& rows) {
     std::vector<ShownRow> shown;
-    for (const query::StudentRow& row : rows) shown.push_back(Shown(row));
+    for (std::size_t n = 0; n < rows.Count(); ++n) shown.push_back(Shown(rows.Row(n)));
     return shown;
+}
+
+inline query::StudentList Student_List(std::initializer_list<query::StudentRow> rows) {
+    query::StudentList list;
+    for (const query::StudentRow& row : rows) list.Add(row);
+    return list;
 }
 
 }  // namespace kp::test

@@ -84,7 +84,7 @@ TEST(ExportFormat, KP64480IniChoosesTheFormat) {
 
 ReceivableTable Table_Of(std::size_t students, std::size_t kinds) {
     ReceivableTable table;
-    table.students.resize(students);
+    for (std::size_t n = 0; n < students; ++n) table.students.Add({});
     table.kinds.resize(kinds);
     return table;
 }
@@ -142,10 +142,10 @@ TEST(ExportFormat, XlsxNamesSkipWorkbooksHeldOpen) {
 // 300 fee kinds: the title merged and the headings centred over all 307 columns, to KU.
 TEST(ExportFormat, TitleSpansEveryColumnBeyondTheXlsSheet) {
     ReceivableTable table;
-    table.students = {{{QStringLiteral("C01"), QStringLiteral("大班"), QStringLiteral("0001"),
-                        QStringLiteral("王小明")},
-                       1500,
-                       0}};
+    table.students.Add({{QStringLiteral("C01"), QStringLiteral("大班"), QStringLiteral("0001"),
+                         QStringLiteral("王小明")},
+                        1500,
+                        0});
     for (int k = 1; k <= 300; ++k)
         table.kinds.push_back({QStringLiteral("F%1").arg(k), QStringLiteral("費用%1").arg(k)});
     table.amounts.Assign(1, 300);

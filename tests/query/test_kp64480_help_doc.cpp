@@ -82,7 +82,7 @@ private slots:
         expected << lines[0] << lines[1].split(u'\t');
 
         ReceivableTable too_many;
-        too_many.students.resize(65535);
+        for (int n = 0; n < 65535; ++n) too_many.students.Add({});
         too_many.kinds.resize(1);
         const QString limit = Check_Workbook_Limits(too_many).error().message;
         expected << limit.section(QStringLiteral("，"), 1).section(u'\n', 0, 0);

@@ -80,21 +80,21 @@ TEST_P(ReceivableQuery, NarrowsByClassesAndFeeKinds) {
     if (!Start(test::Receivable_Rows())) return;
     // Classes without fee kinds: every kind of those classes gets a column.
     ReceivableTable t = Query(QStringLiteral("C02"));
-    ASSERT_EQ(t.students.size(), 2u);
-    EXPECT_EQ(t.students[0].texts[kStudNo], QStringLiteral("0003"));
+    ASSERT_EQ(t.students.Count(), 2u);
+    EXPECT_EQ(t.students.Row(0).texts[kStudNo], QStringLiteral("0003"));
     EXPECT_EQ(t.kinds, (std::vector<FeeKind>{{QStringLiteral("01"), QStringLiteral("學費")}}));
     EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000"}, {""}}));
 
     // Fee kinds keep only the students with an item of one of them.
     t = Query({}, QStringLiteral("02,03"));
-    ASSERT_EQ(t.students.size(), 2u);
-    EXPECT_EQ(t.students[0].texts[kStudNo], QStringLiteral("0001"));
-    EXPECT_EQ(t.students[1].texts[kStudNo], QStringLiteral("0004"));
+    ASSERT_EQ(t.students.Count(), 2u);
+    EXPECT_EQ(t.students.Row(0).texts[kStudNo], QStringLiteral("0001"));
+    EXPECT_EQ(t.students.Row(1).texts[kStudNo], QStringLiteral("0004"));
     EXPECT_EQ(t.kinds.size(), 2u);
     EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"1,000", ""}, {"", "800"}}));
 
     t = Query(QStringLiteral("C01,C02"), QStringLiteral("01"));
-    EXPECT_EQ(t.students.size(), 3u);
+    EXPECT_EQ(t.students.Count(), 3u);
     EXPECT_EQ(test::Amount_Texts(t.amounts), (Amounts{{"2,000"}, {"1,500"}, {"2,000"}}));
 }
 
@@ -102,13 +102,13 @@ TEST_P(ReceivableQuery, FindsNothingForOtherMonthsAndForeignCriteria) {
     if (!Start(test::Receivable_Rows())) return;
     for (const QString& month : {QStringLiteral("113/04"), QStringLiteral("abc"),
                                  QStringLiteral("113/3"), QStringLiteral("1")})
-        EXPECT_TRUE(Query({}, {}, month).students.empty()) << month.toStdString();
-    EXPECT_EQ(Query({}, {}, QStringLiteral("113/02")).students.size(), 1u);
+        EXPECT_EQ(Query({}, {}, month).students.Count(), 0u) << month.toStdString();
+    EXPECT_EQ(Query({}, {}, QStringLiteral("113/02")).students.Count(), 1u);
     // A criterion is a value, never SQL: quotes in it match nothing and break nothing.
-    EXPECT_TRUE(Query(QStringLiteral("C01') OR ('1'='1")).students.empty());
-    EXPECT_TRUE(Query({}, QStringLiteral("01' OR '1'='1")).students.empty());
+    EXPECT_EQ(Query(QStringLiteral("C01') OR ('1'='1")).students.Count(), 0u);
+    EXPECT_EQ(Query({}, QStringLiteral("01' OR '1'='1")).students.Count(), 0u);
     // A kind that no student of the classes has in the month finds no student.
-    EXPECT_TRUE(Query(QStringLiteral("C02"), QStringLiteral("02")).students.empty());
+    EXPECT_EQ(Query(QStringLiteral("C02"), QStringLiteral("02")).students.Count(), 0u);
 }
 
 // The amount rows are streamed into the matrix; walking the held result of the same query

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
+
+#include "tests/shared/base/print_qstring.h"
 
 using namespace kp::query;
 
@@ -71,11 +75,70 @@ TEST(StudentRow, OutstandingIsReceivedMinusReceivable) {
     }
 }
 
+// Student rows for a compact list: a class whose name changes between two students of the
+// same class number, a class coming back after another, empty texts and line breaks in them.
+std::vector<StudentRow> Varied_Students() {
+    return {
+        {{U("C01"), U("大班"), U("0001"), U("王小明")}, 1500, 0},
+        {{U("C01"), U("大班甲"), U("0002"), U("李小華")}, 100, 100},
+        {{U("C01"), U("大班"), U("0003"), U("")}, 0, 0},
+        {{U("C02"), U("大班"), U(""), U("陳")}, 0.5, -3},
+        {{U("C01"), U("大班"), U("0004"), U("林\r\n美")}, 1e20, 0},
+        {{U(""), U(""), U(""), U("")}, 0, 0},
+        {{U("C03"), U("小班"), U("00123456789"), QString(300, QChar(u'歐'))}, 2, 1},
+    };
+}
+
+StudentList List_Of(const std::vector<StudentRow>& rows) {
+    StudentList list;
+    for (const StudentRow& row : rows) list.Add(row);
+    return list;
+}
+
+TEST(StudentList, GivesBackEveryRowAsAdded) {
+    const std::vector<StudentRow> rows = Varied_Students();
+    const StudentList list = List_Of(rows);
+    ASSERT_EQ(list.Count(), rows.size());
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        EXPECT_EQ(kp::test::Shown(list.Row(n)), kp::test::Shown(rows[n])) << n;
+        for (int c = kClassNo; c < kReceivable; ++c)
+            EXPECT_EQ(list.Text(n, c).toString(), rows[n].texts[c]) << n << ", " << c;
+        for (int c = kReceivable; c < kStudentColumns; ++c)
+            EXPECT_EQ(list.Amount(n, c), rows[n].Amount(c)) << n << ", " << c;
+    }
+}
+
+// Texts replaced in place come back as made, whether they get shorter, longer or empty, each
+// row its own way.
+TEST(StudentList, ReplacesTextsInPlace) {
+    const std::vector<StudentRow> rows = Varied_Students();
+    const struct {
+        const char* way;
+        std::function<QString(QString)> by;
+    } cases[] = {
+        {"as they are", [](QString text) { return text; }},
+        {"shorter", [](QString text) { return text.chopped(std::min<qsizetype>(1, text.size())); }},
+        {"longer", [](QString text) { return text + U("甲乙") + text; }},
+        {"empty", [](QString) { return QString(); }},
+        {"by length", [](QString text) { return text.size() % 2 ? text + U("丙") : text.left(1); }},
+    };
+    for (const auto& c : cases) {
+        StudentList list = List_Of(rows);
+        list.Replace_Texts(c.by);
+        ASSERT_EQ(list.Count(), rows.size()) << c.way;
+        for (std::size_t n = 0; n < rows.size(); ++n) {
+            StudentRow made = rows[n];
+            for (QString& text : made.texts) text = c.by(text);
+            EXPECT_EQ(kp::test::Shown(list.Row(n)), kp::test::Shown(made)) << c.way << ": " << n;
+        }
+    }
+}
+
 TEST(AmountPlacer, PlacesInOneForwardPass) {
     ReceivableTable table;
     for (const char* key : {"C01/1", "C01/2", "C02/1", "C02/3"}) {
         const QStringList parts = U(key).split(QLatin1Char('/'));
-        table.students.push_back({{parts[0], {}, parts[1], {}}});
+        table.students.Add({{parts[0], {}, parts[1], {}}});
     }
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("雜費")}};
     AmountPlacer placer(table);
@@ -102,7 +165,7 @@ TEST(CodeAmounts, GiveWhatThePlacerGivesOnceTheKindsAreKnown) {
     ReceivableTable table;
     for (const char* key : {"C01/1", "C01/2", "C02/1", "C02/3"}) {
         const QStringList parts = U(key).split(QLatin1Char('/'));
-        table.students.push_back({{parts[0], {}, parts[1], {}}});
+        table.students.Add({{parts[0], {}, parts[1], {}}});
     }
     const std::vector<AmountRow> rows{
         {u"C01", u"1", u"02", 200},   {u"C01", u"1", u"01", 100},  {u"C01", u"1", u"09", 999},
@@ -128,7 +191,7 @@ TEST(CodeAmounts, GiveWhatThePlacerGivesOnceTheKindsAreKnown) {
         std::move(amounts).Put_Under_Kinds(by_code);
         EXPECT_EQ(kp::test::Amount_Texts(by_code.amounts), kp::test::Amount_Texts(placed.amounts))
             << kinds.size() << " kinds";
-        for (std::size_t n = 0; n < table.students.size(); ++n)
+        for (std::size_t n = 0; n < table.students.Count(); ++n)
             for (std::size_t m = 0; m < kinds.size(); ++m)
                 EXPECT_EQ(std::bit_cast<std::uint64_t>(by_code.amounts.At(n, m)),
                           std::bit_cast<std::uint64_t>(placed.amounts.At(n, m)))
@@ -170,7 +233,7 @@ TEST(AmountMatrix, GivesBackEveryAmountAsSet) {
 
 TEST(ReceivableTextLines, EndDataLinesWithATab) {
     ReceivableTable table;
-    table.students = {{{U("C01"), U("大班"), U("0001"), U("王小明")}, 1500, 0}};
+    table.students.Add({{U("C01"), U("大班"), U("0001"), U("王小明")}, 1500, 0});
     table.kinds = {{U("01"), U("學費")}, {U("02"), U("")}};
     table.amounts.Assign(1, 2);
     table.amounts.Set(0, 0, 1500);
@@ -184,8 +247,9 @@ TEST(ReceivableTextLines, EndDataLinesWithATab) {
 // showed his amounts on a line of their own, under the wrong headings.
 TEST(ReceivableTextLines, KeepEachStudentOnOneLineOfItsColumns) {
     ReceivableTable table;
-    table.students = {{{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華")}, 6500, 6500},
-                      {{U("C01"), U("大班"), U("0002"), U("王\n小明\r")}, 100, 0}};
+    table.students =
+        kp::test::Student_List({{{U("C01"), U("大班\t甲"), U("0001"), U("林\r\n小華")}, 6500, 6500},
+                                {{U("C01"), U("大班"), U("0002"), U("王\n小明\r")}, 100, 0}});
     table.kinds = {{U("01"), U("學\r\n費")}};
     table.amounts.Assign(2, 1);
     table.amounts.Set(0, 0, 6500);
