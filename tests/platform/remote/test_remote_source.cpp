@@ -74,9 +74,9 @@ public:
     ProxyVariables& operator=(const ProxyVariables&) = delete;
 
 private:
-    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+    static constexpr const char* kNames[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
                                              "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
-                                             "no_proxy",   "NO_PROXY"};
+                                             "no_proxy",    "NO_PROXY"};
     std::vector<std::tuple<const char*, QByteArray, bool>> saved_;
 };
 
@@ -108,8 +108,8 @@ TEST_P(ProxyFromEnvironment, IsUsedAsLibcurlChoosesIt) {
 
     std::vector<std::pair<const char*, QByteArray>> values;
     for (const auto& [name, value] : c.variables)
-        values.emplace_back(name, value == std::string_view("PROXY") ? proxy_address
-                                                                     : QByteArray(value));
+        values.emplace_back(name,
+                            value == std::string_view("PROXY") ? proxy_address : QByteArray(value));
     const ProxyVariables set(values);
     RemoteSource source(
         Client(std::chrono::milliseconds(700)),
