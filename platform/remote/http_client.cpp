@@ -1,5 +1,7 @@
 #include "http_client.h"
 
+#include "platform/remote/proxy_environment.h"
+
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -120,6 +122,13 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
                 QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(Display_Address(url), words)};
         }
         curl_easy_setopt(easy, CURLOPT_CURLU, handle_->address);
+        // libcurl would read the proxy variables on every request; they are read once here.
+        char* scheme = nullptr;
+        curl_url_get(handle_->address, CURLUPART_SCHEME, &scheme, 0);
+        const ProxyEnvironment proxy = Proxy_Environment(scheme ? scheme : "");
+        curl_free(scheme);
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.proxy.constData());  // "": none
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -21,6 +21,35 @@ std::int64_t Fold(std::int64_t code, SignFold fold) {
     return code + 65536;
 }
 
+using SignatureDigits = std::array<char16_t, kSignatureDigits>;
+
+// The signature's digits, written where the signed text needs them, without a text of their own.
+SignatureDigits Signature_Digits(QStringView sql, const SignKey& key, const SignRule& rule) {
+    // Position i is weighted by weights[i % 8] * key[i % 20]: the products repeat every 40.
+    constexpr std::size_t kPeriod = 40;
+    std::array<std::int64_t, kPeriod> product{};
+    for (std::size_t i = 0; i < kPeriod; ++i)
+        product[i] = rule.weights[i % 8] * key[i % kSignKeyLength];
+    // A term is at most 2^16 (code) * 2^31 (weight) * 2^15 (key) = 2^62, so the sum of any
+    // text a QString can hold stays far inside 128 bits: it is kept exactly, with no division
+    // per character.
+    Wide sum = 0;
+    for (qsizetype i = 1; i <= sql.size(); ++i) {
+        const char16_t u = sql[i - 1].unicode();
+        std::int64_t code = u < 0x80 ? u : Ansi_Code(QChar(u));
+        if (code < 0) code = Fold(code, rule.fold);
+        sum += static_cast<Wide>(code) * product[static_cast<std::size_t>(i) % kPeriod];
+    }
+    // The digits are those of the absolute value, as a negative sum written with a leading "-"
+    // and cut to its last 10 characters shows.
+    constexpr std::int64_t kModulus = 10'000'000'000;
+    auto value = static_cast<std::int64_t>((sum < 0 ? -sum : sum) % kModulus);
+    SignatureDigits digits{};
+    for (int i = kSignatureDigits - 1; i >= 0; --i, value /= 10)
+        digits[static_cast<std::size_t>(i)] = static_cast<char16_t>(u'0' + value % 10);
+    return digits;
+}
+
 }  // namespace
 
 std::int16_t Ansi_Code(QChar c) {
@@ -71,30 +100,17 @@ Status Check_Sign_Secrets(const SignKey& key, const SignRule& rule) {
 }
 
 QString Signature(const QString& sql, const SignKey& key, const SignRule& rule) {
-    // Position i is weighted by weights[i % 8] * key[i % 20]: the products repeat every 40.
-    constexpr std::size_t kPeriod = 40;
-    std::array<std::int64_t, kPeriod> product{};
-    for (std::size_t i = 0; i < kPeriod; ++i)
-        product[i] = rule.weights[i % 8] * key[i % kSignKeyLength];
-    // A term is at most 2^16 (code) * 2^31 (weight) * 2^15 (key) = 2^62, so the sum of any
-    // text a QString can hold stays far inside 128 bits: it is kept exactly, with no division
-    // per character.
-    Wide sum = 0;
-    for (qsizetype i = 1; i <= sql.size(); ++i) {
-        const char16_t u = sql[i - 1].unicode();
-        std::int64_t code = u < 0x80 ? u : Ansi_Code(QChar(u));
-        if (code < 0) code = Fold(code, rule.fold);
-        sum += static_cast<Wide>(code) * product[static_cast<std::size_t>(i) % kPeriod];
-    }
-    // The digits are those of the absolute value, as a negative sum written with a leading "-"
-    // and cut to its last 10 characters shows.
-    constexpr std::int64_t kModulus = 10'000'000'000;
-    const auto digits = static_cast<std::int64_t>((sum < 0 ? -sum : sum) % kModulus);
-    return QString::number(digits).rightJustified(kSignatureDigits, QLatin1Char('0'));
+    const SignatureDigits digits = Signature_Digits(sql, key, rule);
+    return QString(reinterpret_cast<const QChar*>(digits.data()), kSignatureDigits);
 }
 
 QString Sign_Text(const QString& sql, const SignKey& key, const SignRule& rule) {
-    return Signature(sql, key, rule) + sql;
+    const SignatureDigits digits = Signature_Digits(sql, key, rule);
+    QString signed_text;
+    signed_text.reserve(kSignatureDigits + sql.size());
+    signed_text.append(reinterpret_cast<const QChar*>(digits.data()), kSignatureDigits);
+    signed_text.append(sql);
+    return signed_text;
 }
 
 std::optional<QString> Verify_Signed_Text(const QString& signed_text, const SignKey& key,
@@ -104,13 +120,14 @@ std::optional<QString> Verify_Signed_Text(const QString& signed_text, const Sign
         const char16_t u = signed_text[i].unicode();
         if (u < '0' || u > '9') return std::nullopt;
     }
-    QString sql = signed_text.mid(kSignatureDigits);
-    const QString expected = Signature(sql, key, rule);
+    const QStringView sql = QStringView(signed_text).mid(kSignatureDigits);
+    const SignatureDigits expected = Signature_Digits(sql, key, rule);
     char16_t difference = 0;
     for (int i = 0; i < kSignatureDigits; ++i)
-        difference |= static_cast<char16_t>(expected[i].unicode() ^ signed_text[i].unicode());
+        difference |=
+            static_cast<char16_t>(expected[static_cast<std::size_t>(i)] ^ signed_text[i].unicode());
     if (difference != 0) return std::nullopt;
-    return sql;
+    return sql.toString();
 }
 
 }  // namespace kp::platform

@@ -3,45 +3,95 @@
 #include "platform/remote/json_reader.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace kp::platform {
 namespace {
 
 bool Needs_Escape(unsigned char u) { return u == '"' || u == '\\' || u < 0x20; }
 
-// The bytes Append_Json_String writes for text.
-qsizetype Json_String_Size(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    qsizetype size = 2 + utf8.size();
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
+// Whether text is ASCII only, the usual SQL text, key and column name: its UTF-8 is then its
+// UTF-16 units narrowed, written without a converted copy.
+bool Is_Ascii(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// The bytes the units from p to end take in a JSON string, escapes and all.
+template <typename Unit>
+qsizetype Escaped_Size(const Unit* p, const Unit* const end) {
+    qsizetype size = end - p;
+    for (; p != end; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
         if (Needs_Escape(u)) size += u < 0x20 ? 5 : 1;
     }
     return size;
 }
 
-// text as a JSON string, its UTF-8 copied in runs between the characters that need escaping.
-void Append_Json_String(QByteArray& out, const QString& text) {
-    static const char hex[] = "0123456789abcdef";
+// The bytes Append_Json_String writes for text.
+qsizetype Json_String_Size(const QString& text) {
+    if (Is_Ascii(text)) {
+        const char16_t* const units = QStringView(text).utf16();
+        return 2 + Escaped_Size(units, units + text.size());
+    }
     const QByteArray utf8 = text.toUtf8();
-    const char* run = utf8.constData();
-    const char* const end = run + utf8.size();
-    out += '"';
-    for (const char* p = run; p != end; ++p) {
+    return 2 + Escaped_Size(utf8.constData(), utf8.constData() + utf8.size());
+}
+
+void Append_Escaped(QByteArray& out, unsigned char u) {
+    static const char hex[] = "0123456789abcdef";
+    if (u < 0x20) {
+        const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+        out.append(escaped, sizeof escaped);
+    } else {
+        const char escaped[] = {'\\', static_cast<char>(u)};
+        out.append(escaped, sizeof escaped);
+    }
+}
+
+void Append_Run(QByteArray& out, const char* run, qsizetype count) { out.append(run, count); }
+
+// ASCII UTF-16 units: their UTF-8 is each unit narrowed.
+void Append_Run(QByteArray& out, const char16_t* run, qsizetype count) {
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    std::transform(run, run + count, out.data() + start,
+                   [](char16_t u) { return static_cast<char>(u); });
+}
+
+// The units from run to end, copied in runs between those that need escaping.
+template <typename Unit>
+void Append_Escaping(QByteArray& out, const Unit* run, const Unit* const end) {
+    for (const Unit* p = run; p != end; ++p) {
         const auto u = static_cast<unsigned char>(*p);
         if (!Needs_Escape(u)) continue;
-        out.append(run, p - run);
+        Append_Run(out, run, p - run);
         run = p + 1;
-        if (u < 0x20) {
-            const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
-            out.append(escaped, sizeof escaped);
-        } else {
-            const char escaped[] = {'\\', static_cast<char>(u)};
-            out.append(escaped, sizeof escaped);
-        }
+        Append_Escaped(out, u);
     }
-    out.append(run, end - run);
+    Append_Run(out, run, end - run);
+}
+
+// text as a JSON string in UTF-8.
+void Append_Json_String(QByteArray& out, const QString& text) {
     out += '"';
+    if (Is_Ascii(text)) {
+        const char16_t* const units = QStringView(text).utf16();
+        Append_Escaping(out, units, units + text.size());
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        Append_Escaping(out, utf8.constData(), utf8.constData() + utf8.size());
+    }
+    out += '"';
+}
+
+// The start every message has: the opening brace and the protocol's version.
+void Open_Message(QByteArray& out) {
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, kProtocolVersion);
+    out += "{\"version\":";
+    out.append(digits, written.ptr - digits);
 }
 
 using Kind = JsonReader::Kind;
@@ -113,7 +163,11 @@ ErrorCode Client_Error_Code(const QString& code) {
 }
 
 QByteArray Encode_Request(const QueryRequest& request) {
-    QByteArray out = "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"sql\":";
+    QByteArray out;
+    // Room for an ASCII request without escapes, the usual one, in one allocation.
+    out.reserve(48 + request.signed_sql.size() + request.access_key.size());
+    Open_Message(out);
+    out += ",\"sql\":";
     Append_Json_String(out, request.signed_sql);
     if (!request.access_key.isEmpty()) {
         out += ",\"access_key\":";
@@ -145,7 +199,17 @@ Expected<QueryRequest, Refusal> Decode_Request(const QByteArray& body) {
 }
 
 QByteArray Encode_Result(const ResultSet& result) {
-    QByteArray out = "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"columns\":[";
+    // Room for an ASCII answer without escapes, in one allocation; more text grows it.
+    qsizetype room = 48;
+    for (const QString& column : result.Columns()) room += 3 + column.size();
+    for (const Row& row : result.Rows()) {
+        room += 3;
+        for (const FieldValue& field : row) room += field ? 3 + field->size() : 5;
+    }
+    QByteArray out;
+    out.reserve(room);
+    Open_Message(out);
+    out += ",\"columns\":[";
     for (qsizetype i = 0; i < result.Columns().size(); ++i) {
         if (i > 0) out += ',';
         Append_Json_String(out, result.Columns()[i]);
@@ -239,8 +303,9 @@ Expected<ResultSet> Decode_Result(const QByteArray& body) {
 }
 
 QByteArray Encode_Error(WireError error, const QString& message) {
-    QByteArray out =
-        "{\"version\":" + QByteArray::number(kProtocolVersion) + ",\"error\":{\"code\":";
+    QByteArray out;
+    Open_Message(out);
+    out += ",\"error\":{\"code\":";
     Append_Json_String(out, Error_Code(error));
     out += ",\"message\":";
     Append_Json_String(out, message);
