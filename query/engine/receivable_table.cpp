@@ -232,30 +232,6 @@ std::optional<std::size_t> StudentFinder::Find(const AmountRow& row) {
     return found;
 }
 
-AmountPlacer::AmountPlacer(ReceivableTable& table) : table_(table), students_(table.students) {
-    table.amounts.Assign(table.students.Count(), table.kinds.size());
-    for (std::size_t m = table.kinds.size(); m-- > 0;) kind_index_.insert(table.kinds[m].code, m);
-    first_of_code_.resize(table.kinds.size());
-    for (std::size_t m = 0; m < table.kinds.size(); ++m)
-        first_of_code_[m] = kind_index_.value(table.kinds[m].code) == m;
-}
-
-std::optional<std::size_t> AmountPlacer::Kind_Of(QStringView code) {
-    std::size_t m = next_kind_;
-    if (m >= table_.kinds.size() || !first_of_code_[m] || !Same(table_.kinds[m].code, code)) {
-        const auto kind = kind_index_.constFind(code.toString());
-        if (kind == kind_index_.cend()) return std::nullopt;
-        m = *kind;
-    }
-    next_kind_ = m + 1;
-    return m;
-}
-
-void AmountPlacer::Place(const AmountRow& row) {
-    if (const auto found = students_.Find(row))
-        if (const auto kind = Kind_Of(row.fee_kind)) table_.amounts.Set(*found, *kind, row.amount);
-}
-
 CodeAmounts::CodeAmounts(const StudentList& students)
     : students_count_(students.Count()), students_(students) {}
 

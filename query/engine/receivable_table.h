@@ -185,32 +185,11 @@ private:
     std::size_t start_ = 0;
 };
 
-// Places the amount rows into table.amounts as they are read (StudentFinder). A row whose
-// class and student have no student row from the search start on is dropped; a kind not in
-// the list is dropped; a later row for the same cell replaces the earlier one.
-class AmountPlacer {
-public:
-    // Sizes table.amounts to students × kinds, every cell empty. The table must outlive the
-    // placer and keep its student rows and kinds meanwhile.
-    explicit AmountPlacer(ReceivableTable& table);
-    void Place(const AmountRow& row);
-
-private:
-    std::optional<std::size_t> Kind_Of(QStringView code);
-
-    ReceivableTable& table_;
-    StudentFinder students_;
-    // The first kind of every code. The rows of a student come by kind, as the list does, so
-    // the kind after the last one found is tried before the hash is asked.
-    QHash<QString, std::size_t> kind_index_;
-    std::vector<bool> first_of_code_;
-    std::size_t next_kind_ = 0;
-};
-
 // The amount rows placed before the fee kinds are known, so that the amount query need not
 // wait for the kind query: each code's amounts go to a column of their own, found as
-// AmountPlacer finds them, and Put_Under_Kinds then gives the table what AmountPlacer makes of
-// the same rows.
+// StudentFinder finds them, and Put_Under_Kinds then places them under the kinds: a code
+// without a kind drops its rows, a later row for a cell replaces the earlier one, and of two kinds
+// with one code the first takes its amounts.
 class CodeAmounts {
 public:
     // The rows must outlive this and stay as they are meanwhile.

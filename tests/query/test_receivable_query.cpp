@@ -1,6 +1,7 @@
 // The receivable query on fixture databases over ODBC (SQLite and PostgreSQL), directly and
 // through the data service: student rows, fee kinds and the amount matrix for the criteria.
 
+#include "amount_placer.h"
 #include "amount_texts.h"
 #include "query/engine/receivable_query.h"
 #include "query/engine/receivable_sql.h"
@@ -13,6 +14,7 @@
 
 using namespace kp;
 using namespace kp::query;
+using kp::test::AmountPlacer;
 using kp::test::Backend;
 using kp::test::TestProgram;
 

@@ -2,6 +2,7 @@
 // student rows, the forward pass of the amount matrix (also before the kinds are known) and the
 // lines of the text file.
 
+#include "amount_placer.h"
 #include "amount_texts.h"
 #include "query/engine/excel_columns.h"
 #include "query/engine/receivable_query.h"
@@ -19,6 +20,7 @@
 #include "tests/shared/base/print_qstring.h"
 
 using namespace kp::query;
+using kp::test::AmountPlacer;
 
 namespace {
 
