@@ -1,5 +1,7 @@
 #include "in_process_sqlite.h"
 
+#include "platform/db/sqlite_block_cache.h"
+
 #include <sqlite3.h>
 
 #include <mutex>
@@ -11,6 +13,7 @@ void Configure_In_Process_Sqlite() {
     std::call_once(configured, [] {
         sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        Install_Sqlite_Block_Cache();
     });
 }
 
