@@ -67,8 +67,16 @@ Expected<void, LinkFailure> Http1Connection::Aim(CURLU* address) {
     if (!Fits_In_Head(target) || !Fits_In_Head(authority))
         return LinkFailure{LinkFailure::Kind::Failed, QStringLiteral("位址含有不能送出的字元")};
 
-    head_ = "POST " + target + " HTTP/1.1\r\nHost: " + authority +
-            "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
+    head_ = "POST " + target + " HTTP/1.1\r\nHost: " + authority + "\r\n";
+    // A user in the address is sent as libcurl sends it: Basic, without waiting to be asked.
+    CurlText user, password;
+    if (curl_url_get(address, CURLUPART_USER, &user.text, CURLU_URLDECODE) == CURLUE_OK) {
+        curl_url_get(address, CURLUPART_PASSWORD, &password.text, CURLU_URLDECODE);
+        const QByteArray credentials =
+            QByteArray(user.text) + ':' + QByteArray(password.text ? password.text : "");
+        head_ += "Authorization: Basic " + credentials.toBase64().toStdString() + "\r\n";
+    }
+    head_ += "Content-Type: application/json; charset=utf-8\r\nContent-Length: ";
     address_ = address;
     return {};
 }
