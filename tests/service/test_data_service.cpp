@@ -613,4 +613,12 @@ TEST(DataServiceTls, ServesHttpsToClientsThatTrustItsCertificate) {
 
     const auto untrusted = RemoteSource(New_Client(), (*service)->Address(), QString()).Run(probe);
     EXPECT_FALSE(untrusted.ok());
+
+    // A trusted certificate for another name than the address's is refused all the same.
+    QString by_name = (*service)->Address();
+    by_name.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    const auto other_name = RemoteSource(New_Client(cert), by_name, QString()).Run(probe);
+    ASSERT_FALSE(other_name.ok());
+    EXPECT_TRUE(other_name.error().message.contains(QStringLiteral("subject name")))
+        << other_name.error().message.toStdString();
 }
