@@ -36,8 +36,9 @@ public:
     // POSTs body as JSON to url (http or https; redirects are not followed, the peer of https
     // is verified). Returns the answer whatever its status; fails when no whole answer came in
     // time, naming the address without any user or password in it (on a direct link TooLarge
-    // for an answer over kMaxAnswerBodyBytes of http1_answer.h). A proxy the environment names for the address's scheme is
-    // used (see proxy_environment.h), as read when the client first posts to that address.
+    // for an answer over kMaxAnswerBodyBytes of http1_answer.h). A proxy the environment
+    // names for the address's scheme is used (see proxy_environment.h), as read when the
+    // client first posts to that address.
     Expected<HttpResponse> Post(const QString& url, const QByteArray& body);
 
 private:
