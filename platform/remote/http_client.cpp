@@ -62,6 +62,24 @@ Transfer Perform(CURLM* multi, CURL* easy, std::chrono::microseconds spin) {
     return done;
 }
 
+// The words of a failed exchange on a direct link, as libcurl's failures are worded below.
+Error Link_Error(const LinkFailure& failure, const QString& where) {
+    switch (failure.kind) {
+        case LinkFailure::Kind::TimedOut:
+            return Error{
+                ErrorCode::ConnectionFailed,
+                QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, failure.detail)};
+        case LinkFailure::Kind::TooLarge:
+            return Error{
+                ErrorCode::TooLarge,
+                QStringLiteral("遠端資料服務 %1 的回應過大：%2").arg(where, failure.detail)};
+        case LinkFailure::Kind::Failed:
+            break;
+    }
+    return Error{ErrorCode::ConnectionFailed,
+                 QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, failure.detail)};
+}
+
 }  // namespace
 
 struct HttpClient::Handle {
@@ -169,21 +187,7 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
             body, std::chrono::steady_clock::now() + options_.timeout, spin_for, within_spin);
         slow = within_spin ? 0 : slow + 1;
         if (answer) return std::move(*answer);
-        const LinkFailure& failure = answer.error();
-        switch (failure.kind) {
-            case LinkFailure::Kind::TimedOut:
-                return Error{ErrorCode::ConnectionFailed,
-                             QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2")
-                                 .arg(where, failure.detail)};
-            case LinkFailure::Kind::TooLarge:
-                return Error{
-                    ErrorCode::TooLarge,
-                    QStringLiteral("遠端資料服務 %1 的回應過大：%2").arg(where, failure.detail)};
-            case LinkFailure::Kind::Failed:
-                break;
-        }
-        return Error{ErrorCode::ConnectionFailed,
-                     QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, failure.detail)};
+        return Link_Error(answer.error(), where);
     }
 
     HttpResponse response;
