@@ -101,6 +101,8 @@ Expected<void, LinkFailure> Http1Connection::Open(Clock::time_point deadline) {
     curl_easy_setopt(easy_, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // the environment was read: it names none
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    // TLS must not agree on HTTP/2 (as libcurl offers by default): we speak HTTP/1.1 on it.
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, time_left);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, time_left);
