@@ -32,10 +32,6 @@ long Milliseconds_Until(Clock::time_point deadline) {
     return std::max(1L, static_cast<long>(left.count()));
 }
 
-LinkFailure Timed_Out() {
-    return {LinkFailure::Kind::TimedOut, QStringLiteral("時限內沒有收到完整的回應")};
-}
-
 }  // namespace
 
 Http1Connection::Http1Connection(HttpOptions options)
@@ -79,6 +75,11 @@ Expected<void, LinkFailure> Http1Connection::Aim(CURLU* address) {
     head_ += "Content-Type: application/json; charset=utf-8\r\nContent-Length: ";
     address_ = address;
     return {};
+}
+
+LinkFailure Http1Connection::Timed_Out() const {
+    return {LinkFailure::Kind::TimedOut,
+            QStringLiteral("%1 毫秒內沒有收到完整的回應").arg(options_.timeout.count())};
 }
 
 LinkFailure Http1Connection::Curl_Failure(CURLcode code) const {

@@ -58,6 +58,7 @@ private:
     // Waits until the socket is ready for events or the deadline passes; false at the deadline.
     bool Wait(short events, std::chrono::steady_clock::time_point deadline) const;
     LinkFailure Curl_Failure(CURLcode code) const;
+    LinkFailure Timed_Out() const;
 
     HttpOptions options_;
     CURLU* address_ = nullptr;
