@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "platform/remote/http1_connection.h"
 #include "platform/remote/proxy_environment.h"
 
 #include <QUrl>
@@ -61,6 +62,24 @@ Transfer Perform(CURLM* multi, CURL* easy, std::chrono::microseconds spin) {
     return done;
 }
 
+// The words of a failed exchange on a direct link, as libcurl's failures are worded below.
+Error Link_Error(const LinkFailure& failure, const QString& where) {
+    switch (failure.kind) {
+        case LinkFailure::Kind::TimedOut:
+            return Error{
+                ErrorCode::ConnectionFailed,
+                QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, failure.detail)};
+        case LinkFailure::Kind::TooLarge:
+            return Error{
+                ErrorCode::TooLarge,
+                QStringLiteral("遠端資料服務 %1 的回應過大：%2").arg(where, failure.detail)};
+        case LinkFailure::Kind::Failed:
+            break;
+    }
+    return Error{ErrorCode::ConnectionFailed,
+                 QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, failure.detail)};
+}
+
 }  // namespace
 
 struct HttpClient::Handle {
@@ -71,7 +90,11 @@ struct HttpClient::Handle {
     QString url;               // the address the options below are set for; empty: none yet
     QString where;             // its form for messages
     unsigned slow = 0;         // answers in a row that came later than the spin
+    // Set when the environment names no proxy for the address: the request and its answer are
+    // then written and read by our own code, not by a libcurl transfer.
+    std::unique_ptr<Http1Connection> direct;
     ~Handle() {
+        direct.reset();  // its connection reads address
         if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
         if (address) curl_url_cleanup(address);
@@ -104,6 +127,7 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
 
     // The address and the options that go with it are parsed and set once, not per query.
     if (url != handle_->url) {
+        handle_->direct.reset();
         const QByteArray url_bytes = url.toUtf8();
         const QByteArray ca_bytes = options_.ca_file.toLocal8Bit();
         const long timeout_ms = static_cast<long>(options_.timeout.count());
@@ -127,6 +151,15 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
         curl_url_get(handle_->address, CURLUPART_SCHEME, &scheme, 0);
         const ProxyEnvironment proxy = Proxy_Environment(scheme ? scheme : "");
         curl_free(scheme);
+        if (proxy.proxy.isEmpty()) {
+            handle_->direct = std::make_unique<Http1Connection>(options_);
+            if (auto aimed = handle_->direct->Aim(handle_->address); !aimed) {
+                handle_->direct.reset();
+                return Error{ErrorCode::ConnectionFailed,
+                             QStringLiteral("無法連線到遠端資料服務 %1：%2")
+                                 .arg(Display_Address(url), aimed.error().detail)};
+            }
+        }
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.proxy.constData());  // "": none
         curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -144,6 +177,18 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
         handle_->where = Display_Address(url);
     }
     const QString& where = handle_->where;
+    unsigned& slow = handle_->slow;
+    const bool spin = slow < kSlowInARow || slow % kSpinProbe == 0;
+    const auto spin_for = spin ? kSpinWait : std::chrono::microseconds(0);
+
+    if (handle_->direct) {
+        bool within_spin = false;
+        auto answer = handle_->direct->Post(
+            body, std::chrono::steady_clock::now() + options_.timeout, spin_for, within_spin);
+        slow = within_spin ? 0 : slow + 1;
+        if (answer) return std::move(*answer);
+        return Link_Error(answer.error(), where);
+    }
 
     HttpResponse response;
     char error_text[CURL_ERROR_SIZE] = {};
@@ -152,10 +197,7 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
 
-    unsigned& slow = handle_->slow;
-    const bool spin = slow < kSlowInARow || slow % kSpinProbe == 0;
-    const Transfer transfer =
-        Perform(handle_->multi, easy, spin ? kSpinWait : std::chrono::microseconds(0));
+    const Transfer transfer = Perform(handle_->multi, easy, spin_for);
     slow = transfer.within_spin ? 0 : slow + 1;
     const CURLcode code = transfer.code;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);

@@ -3,6 +3,8 @@
 // status and body of the answer. One client keeps its connection open between requests, so
 // a run of queries does not pay for a new connection (and TLS handshake) each time. Every
 // request is bounded by the timeout, so a dead or silent service gives an error, not a hang.
+// Through a proxy each request is a libcurl transfer; on a direct link libcurl opens and keeps
+// the connection and the exchange is our own (http1_connection.h), for its lower cost.
 
 #include "platform/core/expected.h"
 
@@ -32,10 +34,11 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // POSTs body as JSON to url (http or https; redirects are not followed, the peer of https
-    // is verified). Returns the answer whatever its status; fails when no answer came in time,
-    // naming the address without any user or password in it. A proxy the environment names
-    // for the address's scheme is used (see proxy_environment.h), as read when the client
-    // first posts to that address.
+    // is verified). Returns the answer whatever its status; fails when no whole answer came in
+    // time, naming the address without any user or password in it (on a direct link TooLarge
+    // for an answer over kMaxAnswerBodyBytes of http1_answer.h). A proxy the environment
+    // names for the address's scheme is used (see proxy_environment.h), as read when the
+    // client first posts to that address.
     Expected<HttpResponse> Post(const QString& url, const QByteArray& body);
 
 private:

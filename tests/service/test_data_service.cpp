@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -606,11 +607,27 @@ TEST(DataServiceTls, ServesHttpsToClientsThatTrustItsCertificate) {
     ASSERT_TRUE((*service)->Address().startsWith(QStringLiteral("https://")));
 
     const QString probe = Signed(QStringLiteral("select Count(*) from FNC01"));
-    const auto trusted =
-        RemoteSource(New_Client(cert), (*service)->Address(), QString()).Run(probe);
-    ASSERT_TRUE(trusted.ok()) << trusted.error().message.toStdString();
-    EXPECT_EQ(trusted->Field(0), QStringLiteral("3"));
+    RemoteSource trusting(New_Client(cert), (*service)->Address(), QString());
+    for (int query = 0; query < 3; ++query) {  // the later ones on the kept connection
+        const auto trusted = trusting.Run(probe);
+        ASSERT_TRUE(trusted.ok()) << trusted.error().message.toStdString();
+        EXPECT_EQ(trusted->Field(0), QStringLiteral("3"));
+    }
+    QSet<QString> clients;  // "client=127.0.0.1:<port>": one port, one connection
+    for (const QString& line : (*service)->Output(3).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QStringLiteral(" client="));
+        if (at >= 0) clients << line.mid(at + 1).section(QLatin1Char(' '), 0, 0);
+    }
+    EXPECT_EQ(clients.size(), 1) << QStringList(clients.values()).join(u' ').toStdString();
 
     const auto untrusted = RemoteSource(New_Client(), (*service)->Address(), QString()).Run(probe);
     EXPECT_FALSE(untrusted.ok());
+
+    // A trusted certificate for another name than the address's is refused all the same.
+    QString by_name = (*service)->Address();
+    by_name.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    const auto other_name = RemoteSource(New_Client(cert), by_name, QString()).Run(probe);
+    ASSERT_FALSE(other_name.ok());
+    EXPECT_TRUE(other_name.error().message.contains(QStringLiteral("subject name")))
+        << other_name.error().message.toStdString();
 }

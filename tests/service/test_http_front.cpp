@@ -2,8 +2,9 @@
 // connection, the body) and the head it answers with, then the built program on loopback
 // answering what clients other than ours may send: other methods, HTTP/1.0, closing clients,
 // requests sent back to back in one piece or in any pieces, and the connection a worker goes
-// on with after an answer.
+// on with after an answer; and our client going on after the service closed its connection.
 
+#include "platform/remote/http_client.h"
 #include "platform/remote/remote_settings.h"
 #include "platform/remote/signature.h"
 #include "platform/remote/wire_protocol.h"
@@ -99,13 +100,18 @@ protected:
         service_ = std::move(service).value();
     }
 
-    // A whole request of the real client's body, with the request line and headers given.
-    static QByteArray Request(const QByteArray& line, const QByteArray& headers = {}) {
-        const QByteArray body = platform::Encode_Request(
+    // The body of the real client's request for the count of FNC01.
+    static QByteArray Body() {
+        return platform::Encode_Request(
             {platform::Sign_Text(QStringLiteral("select Count(*) from FNC01"),
                                  platform::Make_Sign_Key(test::kTestSignKey),
                                  platform::Default_Sign_Rule()),
              test::kTestAccessKey});
+    }
+
+    // A whole request of the real client's body, with the request line and headers given.
+    static QByteArray Request(const QByteArray& line, const QByteArray& headers = {}) {
+        const QByteArray body = Body();
         return line + "\r\nHost: 127.0.0.1\r\n" + headers +
                "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     }
@@ -305,6 +311,19 @@ TEST_F(HttpFrontOneWorker, AQuietConnectionIsClosedAtTheIdleTimeout) {
 
     ASSERT_TRUE(quiet.Closed_By_Service(std::chrono::seconds(10)));
     EXPECT_GE(std::chrono::steady_clock::now() - answered, std::chrono::milliseconds(900));
+}
+
+// The real client's kept connection outlives the idle timeout: the service has closed it, and
+// the next query is sent on a new one and answered.
+TEST_F(HttpFrontOneWorker, TheClientGoesOnAfterTheIdleTimeoutClosedItsConnection) {
+    platform::HttpClient client(platform::HttpOptions{std::chrono::seconds(5), QString()});
+    for (int query = 0; query < 2; ++query) {
+        if (query > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const auto answer = client.Post(service_->Address(), Body());
+        ASSERT_TRUE(answer.ok()) << answer.error().message.toStdString();
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_TRUE(answer->body.endsWith("\"rows\":[[\"1\"]]}")) << answer->body.constData();
+    }
 }
 
 // SIGTERM while a client sends query after query, so that a worker holds its connection
