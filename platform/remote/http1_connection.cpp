@@ -1,5 +1,6 @@
 #include "http1_connection.h"
 
+#include "platform/remote/curl_link_options.h"
 #include "platform/remote/http1_answer.h"
 
 #include <poll.h>
@@ -95,21 +96,14 @@ Expected<void, LinkFailure> Http1Connection::Open(Clock::time_point deadline) {
     easy_ = curl_easy_init();
     if (!easy_) return LinkFailure{LinkFailure::Kind::Failed, QStringLiteral("無法建立連線")};
     const long time_left = Milliseconds_Until(deadline);
-    const QByteArray ca_bytes = options_.ca_file.toLocal8Bit();
     error_text_[0] = '\0';
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_text_);
     curl_easy_setopt(easy_, CURLOPT_CURLU, address_);
     curl_easy_setopt(easy_, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // the environment was read: it names none
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     // TLS must not agree on HTTP/2 (as libcurl offers by default): we speak HTTP/1.1 on it.
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, time_left);
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, time_left);
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca_bytes.isEmpty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, ca_bytes.constData());
+    Set_Link_Options(easy_, options_, time_left);
     const CURLcode code = curl_easy_perform(easy_);
     if (code == CURLE_OK) curl_easy_getinfo(easy_, CURLINFO_ACTIVESOCKET, &socket_);
     if (code != CURLE_OK || socket_ == CURL_SOCKET_BAD) {

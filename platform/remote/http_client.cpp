@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "platform/remote/curl_link_options.h"
 #include "platform/remote/http1_connection.h"
 #include "platform/remote/proxy_environment.h"
 
@@ -129,7 +130,6 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
     if (url != handle_->url) {
         handle_->direct.reset();
         const QByteArray url_bytes = url.toUtf8();
-        const QByteArray ca_bytes = options_.ca_file.toLocal8Bit();
         const long timeout_ms = static_cast<long>(options_.timeout.count());
         curl_easy_reset(easy);  // keeps the open connection, forgets the last address's options
         handle_->url.clear();
@@ -162,14 +162,8 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
         }
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.proxy.constData());  // "": none
         curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.constData());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!ca_bytes.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca_bytes.constData());
+        Set_Link_Options(easy, options_, timeout_ms);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle_->headers);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append_Body);
