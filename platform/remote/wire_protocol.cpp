@@ -74,9 +74,8 @@ qsizetype Json_String_Size(const QString& text) {
 constexpr char kHex[] = "0123456789abcdef";
 
 void Append_Unit_Escape(QByteArray& out, char16_t u) {
-    const char escaped[kUnitEscapeSize] = {'\\',          'u',
-                                           kHex[u >> 12], kHex[(u >> 8) & 0xF],
-                                           kHex[(u >> 4) & 0xF], kHex[u & 0xF]};
+    const char escaped[kUnitEscapeSize] = {
+        '\\', 'u', kHex[u >> 12], kHex[(u >> 8) & 0xF], kHex[(u >> 4) & 0xF], kHex[u & 0xF]};
     out.append(escaped, sizeof escaped);
 }
 

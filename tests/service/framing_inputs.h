@@ -33,9 +33,9 @@ inline std::optional<std::size_t> Stated_Length(std::string_view head) {
         if (!service::Same_Http_Token(line.substr(0, colon), "content-length")) continue;
         ++lines;
         const std::string_view value = service::Trim_Http_Blanks(line.substr(colon + 1));
-        const bool digits = !value.empty() && value.size() <= 18 &&
-                            std::all_of(value.begin(), value.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits =
+            !value.empty() && value.size() <= 18 &&
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
         stated = std::nullopt;
         if (digits) stated = std::stoull(std::string(value));
     }
@@ -48,8 +48,8 @@ inline service::Framing Frame_Alone(std::string_view bytes, std::size_t max_body
     return service::Frame_Request(std::string_view(alone.data(), alone.size()), max_body);
 }
 
-inline void Check_Whole(std::string_view received, std::size_t max_body,
-                        const service::Framing& f, const Failure& fail) {
+inline void Check_Whole(std::string_view received, std::size_t max_body, const service::Framing& f,
+                        const Failure& fail) {
     using Kind = service::Framing::Kind;
     if (f.kind == Kind::Incomplete) {
         if (received.size() >= service::kMaxHeaderBytes &&

@@ -20,22 +20,41 @@ public:
     std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
 
     std::string Request() {
-        static constexpr std::array<const char*, 8> kStarts = {
-            "POST / HTTP/1.1\r\n", "GET / HTTP/1.1\r\n", "POST /query HTTP/1.0\r\n", "",
-            "\r\n",  "POST / HTTP/1.1", "POST / HTTP/1.1\r\n\r\n", "x\r\n"};
+        static constexpr std::array<const char*, 8> kStarts = {"POST / HTTP/1.1\r\n",
+                                                               "GET / HTTP/1.1\r\n",
+                                                               "POST /query HTTP/1.0\r\n",
+                                                               "",
+                                                               "\r\n",
+                                                               "POST / HTTP/1.1",
+                                                               "POST / HTTP/1.1\r\n\r\n",
+                                                               "x\r\n"};
         static constexpr std::array<const char*, 22> kLines = {
-            "Content-Length: 0",       "Content-Length: 3",      "content-length:\t5 ",
-            "CONTENT-LENGTH: 12",      "Content-Length: 100",    "Content-Length: 101",
-            "Content-Length: -1",      "Content-Length: 3 3",    "Content-Length: 0x3",
-            "Content-Length: ",        "Content-Length:999999999999999999",
-            "Content-Length: 0000000000000000003",               "Content-Length : 3",
-            "Transfer-Encoding: chunked", "Content-Encoding: identity",
-            "Content-Encoding: gzip",  "Expect: 100-continue",   "expect:100-CONTINUE",
-            "Host: x",                 "no colon",               ": empty name",
+            "Content-Length: 0",
+            "Content-Length: 3",
+            "content-length:\t5 ",
+            "CONTENT-LENGTH: 12",
+            "Content-Length: 100",
+            "Content-Length: 101",
+            "Content-Length: -1",
+            "Content-Length: 3 3",
+            "Content-Length: 0x3",
+            "Content-Length: ",
+            "Content-Length:999999999999999999",
+            "Content-Length: 0000000000000000003",
+            "Content-Length : 3",
+            "Transfer-Encoding: chunked",
+            "Content-Encoding: identity",
+            "Content-Encoding: gzip",
+            "Expect: 100-continue",
+            "expect:100-CONTINUE",
+            "Host: x",
+            "no colon",
+            ": empty name",
             "X-Filler: \r\n"};
         std::string request = kStarts[Below(kStarts.size())];
         const std::size_t lines = Below(5);
-        for (std::size_t i = 0; i < lines; ++i) request += std::string(kLines[Below(kLines.size())]) + "\r\n";
+        for (std::size_t i = 0; i < lines; ++i)
+            request += std::string(kLines[Below(kLines.size())]) + "\r\n";
         if (Below(8) != 0) request += "\r\n";
         request += std::string(Below(Below(4) == 0 ? 130 : 14), 'b');
         if (Below(4) == 0) request += "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz";

@@ -26,8 +26,8 @@ public:
         for (std::size_t n = Below(4); n > 0; --n) {
             const std::size_t size = Below(20);
             static constexpr std::array<const char*, 4> kAfter = {"", ";x=1", " ", "\t;y"};
-            chunks += (std::ostringstream() << std::hex << size).str() + kAfter[Below(4)] +
-                      "\r\n" + std::string(size, 'c') + "\r\n";
+            chunks += (std::ostringstream() << std::hex << size).str() + kAfter[Below(4)] + "\r\n" +
+                      std::string(size, 'c') + "\r\n";
         }
         if (Below(4) != 0) chunks += Below(2) == 0 ? "0\r\n\r\n" : "0\r\nX-Trailer: 1\r\n\r\n";
         return chunks;
@@ -35,18 +35,34 @@ public:
 
     std::string Answer() {
         static constexpr std::array<const char*, 12> kStatus = {
-            "HTTP/1.1 200 OK",      "HTTP/1.1 200",         "HTTP/1.0 200 OK",
-            "HTTP/1.1 413 Too Large", "HTTP/1.1 204 No Content", "HTTP/1.1 304 Not Modified",
-            "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK", "HTTP/1.1 103 Early Hints",
-            "HTTP/1.1 101 Switching", "HTTP/2 200",         "HTTP/1.1 2x0 OK",
+            "HTTP/1.1 200 OK",
+            "HTTP/1.1 200",
+            "HTTP/1.0 200 OK",
+            "HTTP/1.1 413 Too Large",
+            "HTTP/1.1 204 No Content",
+            "HTTP/1.1 304 Not Modified",
+            "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK",
+            "HTTP/1.1 103 Early Hints",
+            "HTTP/1.1 101 Switching",
+            "HTTP/2 200",
+            "HTTP/1.1 2x0 OK",
             "HTTP/1.1 099 Low"};
-        static constexpr std::array<const char*, 16> kFields = {
-            "Content-Length: 0",       "Content-Length: 5",    "content-length:16",
-            "Content-Length: 17",      "Content-Length: 5, 5", "Content-Length: 5, 6",
-            "Content-Length: -1",      "Transfer-Encoding: chunked",
-            "Transfer-Encoding: gzip", "Transfer-Encoding: gzip, chunked",
-            "Connection: close",       "Connection: keep-alive", "Connection: keep-alive,\r\n close",
-            " folded",                 "No colon",             "Name : blank"};
+        static constexpr std::array<const char*, 16> kFields = {"Content-Length: 0",
+                                                                "Content-Length: 5",
+                                                                "content-length:16",
+                                                                "Content-Length: 17",
+                                                                "Content-Length: 5, 5",
+                                                                "Content-Length: 5, 6",
+                                                                "Content-Length: -1",
+                                                                "Transfer-Encoding: chunked",
+                                                                "Transfer-Encoding: gzip",
+                                                                "Transfer-Encoding: gzip, chunked",
+                                                                "Connection: close",
+                                                                "Connection: keep-alive",
+                                                                "Connection: keep-alive,\r\n close",
+                                                                " folded",
+                                                                "No colon",
+                                                                "Name : blank"};
         std::string answer = kStatus[Below(kStatus.size())] + std::string("\r\n");
         for (std::size_t n = Below(4); n > 0; --n)
             answer += kFields[Below(kFields.size())] + std::string("\r\n");

@@ -26,8 +26,8 @@ public:
     // and in pairs among them.
     QString Text() {
         static constexpr std::array<char16_t, 20> kUnits = {
-            u'a',    u' ',    u'"',    u'\\',   u'/',    u'\0',   u'\x1f', u'\n',   u'\x7f', 0x80,
-            0x7FF,   0x800,   u'學',   0xFFFD,  0xFFFF,  0xD83D,  0xDE00,  0xDBFF,  0xDC00,  u'9'};
+            u'a',  u' ',  u'"',  u'\\',  u'/',   u'\0',  u'\x1f', u'\n',  u'\x7f', 0x80,
+            0x7FF, 0x800, u'學', 0xFFFD, 0xFFFF, 0xD83D, 0xDE00,  0xDBFF, 0xDC00,  u'9'};
         QString text;
         for (std::size_t n = Below(Below(4) == 0 ? 40 : 6); n > 0; --n) {
             if (Below(6) == 0) {
@@ -42,11 +42,30 @@ public:
     // The inside of a JSON string as a peer may write it: escapes of every kind (surrogates
     // alone, in pairs and reversed), raw UTF-8 well formed or not, raw control characters.
     QByteArray Raw_Text() {
-        static constexpr std::array<const char*, 24> kPieces = {
-            "a",          "\\\"",       "\\\\",      "\\/",        "\\b",     "\\n",
-            "\\u0000",    "\\u001F",    "\\u00e9",   "\\u5B78",    "\\ud83d", "\\ude00",
-            "\\ud83d\\ude00", "\\uDBFF\\uDFFF", "\\x", "\\u12",     "\xC3\xA9", "\xF0\x9F\x98\x80",
-            "\xED\xA0\x80", "\xC0\x80",  "\xF4\x90\x80\x80", "\xE6\xA5",  "\x01",  "\xFF"};
+        static constexpr std::array<const char*, 24> kPieces = {"a",
+                                                                "\\\"",
+                                                                "\\\\",
+                                                                "\\/",
+                                                                "\\b",
+                                                                "\\n",
+                                                                "\\u0000",
+                                                                "\\u001F",
+                                                                "\\u00e9",
+                                                                "\\u5B78",
+                                                                "\\ud83d",
+                                                                "\\ude00",
+                                                                "\\ud83d\\ude00",
+                                                                "\\uDBFF\\uDFFF",
+                                                                "\\x",
+                                                                "\\u12",
+                                                                "\xC3\xA9",
+                                                                "\xF0\x9F\x98\x80",
+                                                                "\xED\xA0\x80",
+                                                                "\xC0\x80",
+                                                                "\xF4\x90\x80\x80",
+                                                                "\xE6\xA5",
+                                                                "\x01",
+                                                                "\xFF"};
         QByteArray raw;
         for (std::size_t n = Below(8); n > 0; --n) raw += kPieces[Below(kPieces.size())];
         return raw;

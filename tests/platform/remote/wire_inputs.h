@@ -47,9 +47,8 @@ inline void Exercise_Result_Body(const QByteArray& body, const Failure& fail) {
 inline void Exercise_Error_Body(const QByteArray& body, const Failure& fail) {
     const auto decoded = platform::Decode_Error(body);
     if (!decoded) return;
-    const auto again =
-        platform::Decode_Error(platform::Encode_Error(platform::WireError::Malformed,
-                                                      decoded->message));
+    const auto again = platform::Decode_Error(
+        platform::Encode_Error(platform::WireError::Malformed, decoded->message));
     if (!again || again->message != decoded->message)
         fail("an error's words read the same once encoded again");
 }
