@@ -29,21 +29,59 @@ qsizetype Escaped_Size(const Unit* p, const Unit* const end) {
     return size;
 }
 
+// Whether the unit at i is a surrogate outside a pair. UTF-8 cannot carry it, so it is
+// written as the escape of its unit, which reads back as the same unit.
+bool Is_Lone_Surrogate(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate()) return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate()) return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+// The pieces of text UTF-8 can carry, each passed to whole, and the lone surrogates between
+// them, each passed to lone.
+template <typename Whole, typename Lone>
+void For_Each_Piece(QStringView text, Whole whole, Lone lone) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!Is_Lone_Surrogate(text, i)) continue;
+        whole(text.sliced(start, i - start));
+        lone(text[i].unicode());
+        start = i + 1;
+    }
+    whole(text.sliced(start));
+}
+
+constexpr qsizetype kUnitEscapeSize = 6;  // backslash, u, four hex digits
+
 // The bytes Append_Json_String writes for text.
 qsizetype Json_String_Size(const QString& text) {
     if (Is_Ascii(text)) {
         const char16_t* const units = QStringView(text).utf16();
         return 2 + Escaped_Size(units, units + text.size());
     }
-    const QByteArray utf8 = text.toUtf8();
-    return 2 + Escaped_Size(utf8.constData(), utf8.constData() + utf8.size());
+    qsizetype size = 2;
+    For_Each_Piece(
+        text,
+        [&](QStringView piece) {
+            const QByteArray utf8 = piece.toUtf8();
+            size += Escaped_Size(utf8.constData(), utf8.constData() + utf8.size());
+        },
+        [&](char16_t) { size += kUnitEscapeSize; });
+    return size;
+}
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void Append_Unit_Escape(QByteArray& out, char16_t u) {
+    const char escaped[kUnitEscapeSize] = {
+        '\\', 'u', kHex[u >> 12], kHex[(u >> 8) & 0xF], kHex[(u >> 4) & 0xF], kHex[u & 0xF]};
+    out.append(escaped, sizeof escaped);
 }
 
 void Append_Escaped(QByteArray& out, unsigned char u) {
-    static const char hex[] = "0123456789abcdef";
     if (u < 0x20) {
-        const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
-        out.append(escaped, sizeof escaped);
+        Append_Unit_Escape(out, u);
     } else {
         const char escaped[] = {'\\', static_cast<char>(u)};
         out.append(escaped, sizeof escaped);
@@ -80,8 +118,13 @@ void Append_Json_String(QByteArray& out, const QString& text) {
         const char16_t* const units = QStringView(text).utf16();
         Append_Escaping(out, units, units + text.size());
     } else {
-        const QByteArray utf8 = text.toUtf8();
-        Append_Escaping(out, utf8.constData(), utf8.constData() + utf8.size());
+        For_Each_Piece(
+            text,
+            [&](QStringView piece) {
+                const QByteArray utf8 = piece.toUtf8();
+                Append_Escaping(out, utf8.constData(), utf8.constData() + utf8.size());
+            },
+            [&](char16_t lone) { Append_Unit_Escape(out, lone); });
     }
     out += '"';
 }

@@ -78,6 +78,42 @@ TEST(WireProtocol, ResultKeepsNullApartFromEmptyText) {
     EXPECT_TRUE(empty->Eof());
 }
 
+// Texts whole through every message, each half of a surrogate pair alone too: UTF-8 cannot
+// carry one, so it must travel as its escape, and the measured size must be that written.
+TEST(WireProtocol, TextsRoundTripWhole) {
+    const QString texts[] = {
+        QStringLiteral("學生 😀"),
+        QString(QChar(0xD83D)),
+        QString(QChar(0xDE00)) + QStringLiteral("a"),
+        QStringLiteral("學") + QChar(0xDBFF),
+        QString(QChar(0xDE00)) + QChar(0xD83D),  // a pair the wrong way round
+        QStringLiteral("😀") + QChar(0xDE00),
+        QString(QChar(u'\0')) + QStringLiteral("\x01\x1f\"\\"),
+    };
+    for (const QString& text : texts) {
+        const std::string shown = text.toUtf8().toPercentEncoding().toStdString();
+        const auto request = Decode_Request(Encode_Request({text, text}));
+        ASSERT_TRUE(request.ok()) << shown;
+        EXPECT_EQ(request->signed_sql, text) << shown;
+        EXPECT_EQ(request->access_key, text) << shown;
+
+        const Row row{text, std::nullopt};
+        const ResultSet sent({text, QStringLiteral("B")}, {row, row});
+        const QByteArray encoded = Encode_Result(sent);
+        EXPECT_EQ(Encoded_Result_Size(sent.Columns()) + 2 * Encoded_Row_Size(row) + 1,
+                  encoded.size())
+            << shown;
+        const auto result = Decode_Result(encoded);
+        ASSERT_TRUE(result.ok()) << shown;
+        EXPECT_EQ(result->Columns(), sent.Columns()) << shown;
+        EXPECT_EQ(result->Rows(), sent.Rows()) << shown;
+
+        const auto error = Decode_Error(Encode_Error(WireError::DatabaseError, text));
+        ASSERT_TRUE(error.has_value()) << shown;
+        EXPECT_EQ(error->message, text) << shown;
+    }
+}
+
 TEST(WireProtocol, AnswersThatAreNotOfThisProtocolAreErrors) {
     const QByteArray bad[] = {
         "",

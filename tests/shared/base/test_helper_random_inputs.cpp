@@ -4,13 +4,13 @@
 #include "helper_inputs.h"
 
 #include "shared/base/messages.h"
+#include "tests/support/random_seed.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -68,11 +68,6 @@ private:
     std::mt19937_64 random_;
 };
 
-std::uint64_t Seed() {
-    const char* chosen = std::getenv("KP_RANDOM_SEED");
-    return chosen ? std::strtoull(chosen, nullptr, 10) : 20240315u;
-}
-
 void Expect_Sound(const QString& text, const QString& piece) {
     EXPECT_NO_THROW(kp::fuzz::Exercise_Text(text, piece, [&](const char* property) {
         ADD_FAILURE() << property << " (text of " << text.size() << " characters, piece of "
@@ -81,7 +76,7 @@ void Expect_Sound(const QString& text, const QString& piece) {
 }
 
 TEST(HelperRandomInputs, ShortTexts) {
-    const std::uint64_t seed = Seed();
+    const std::uint64_t seed = kp::test::Random_Seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     Inputs inputs(seed);
     kp::MessageCapture capture;
@@ -98,7 +93,7 @@ TEST(HelperRandomInputs, ShortTexts) {
 }
 
 TEST(HelperRandomInputs, Numbers) {
-    const std::uint64_t seed = Seed();
+    const std::uint64_t seed = kp::test::Random_Seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     Inputs inputs(seed);
     for (int i = 0; i < 20000 && !HasFailure(); ++i) {
@@ -110,7 +105,7 @@ TEST(HelperRandomInputs, Numbers) {
 }
 
 TEST(HelperRandomInputs, TextsOf100000Characters) {
-    const std::uint64_t seed = Seed();
+    const std::uint64_t seed = kp::test::Random_Seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     Inputs inputs(seed);
     constexpr qsizetype kLong = 100000;
