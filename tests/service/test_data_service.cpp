@@ -8,12 +8,12 @@
 #include "platform/remote/remote_source.h"
 #include "platform/remote/wire_protocol.h"
 #include "tests/service/support/data_service_process.h"
+#include "tests/support/self_signed_certificate.h"
 #include "tests/support/test_database.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -587,17 +587,10 @@ TEST(DataServiceTls, ServesHttpsToClientsThatTrustItsCertificate) {
     auto db = test::TestDatabase::Create(Backend::Sqlite, kRows);
     ASSERT_TRUE(db.ok()) << db.error().message.toStdString();
     QTemporaryDir keys;
-    const QString cert = keys.filePath(QStringLiteral("cert.pem"));
-    const QString key = keys.filePath(QStringLiteral("key.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                   key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    const auto made = test::Make_Self_Signed_Certificate(keys.path());
+    ASSERT_TRUE(made.failure.isEmpty()) << made.failure.toStdString();
+    const QString& cert = made.certificate;
+    const QString& key = made.key;
 
     auto service = test::DataServiceProcess::Start(
         {(*db)->Connect_String(),

@@ -4,6 +4,7 @@
 // connection was closed, silent peers, and answers read whole.
 
 #include "platform/remote/http_client.h"
+#include "tests/support/loopback_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -46,30 +47,19 @@ std::string Answer(const std::string& body, const std::string& headers = {}) {
 class LoopbackPeer {
 public:
     explicit LoopbackPeer(Script script) : script_(std::move(script)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* any = reinterpret_cast<sockaddr*>(&address);
-        if (listener_ < 0 || ::bind(listener_, any, length) != 0 || ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, any, &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+        if (listener_.Listening()) thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackPeer() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        if (listener_ >= 0) ::close(listener_);
     }
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
     QString Address(const QString& path = QStringLiteral("/")) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(listener_.Port()).arg(path);
     }
-    quint16 Port() const { return port_; }
+    quint16 Port() const { return listener_.Port(); }
     int Connections() const { return connections_; }
     std::vector<std::string> Requests() const {
         const std::lock_guard lock(mutex_);
@@ -88,8 +78,8 @@ private:
 
     void Serve() {
         while (!stop_) {
-            if (!Readable(listener_)) return;
-            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (!Readable(listener_.Fd())) return;
+            const int fd = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
             const int connection = connections_++;
             Converse(fd, connection);
@@ -132,8 +122,7 @@ private:
     }
 
     Script script_;
-    int listener_ = -1;
-    quint16 port_ = 0;
+    kp::test::LoopbackListener listener_{8};
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;

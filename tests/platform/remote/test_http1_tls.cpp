@@ -3,8 +3,9 @@
 // keep its TLS connection for the next request.
 
 #include "platform/remote/http_client.h"
+#include "tests/support/loopback_listener.h"
+#include "tests/support/self_signed_certificate.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,27 +66,18 @@ public:
         SSL_CTX_use_PrivateKey_file(context_.get(), key.toLocal8Bit().constData(),
                                     SSL_FILETYPE_PEM);
         SSL_CTX_set_alpn_select_cb(context_.get(), &Prefer_Http2, &offers_);
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* any = reinterpret_cast<sockaddr*>(&address);
-        if (listener_ < 0 || ::bind(listener_, any, length) != 0 || ::listen(listener_, 4) != 0 ||
-            ::getsockname(listener_, any, &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+        if (listener_.Listening()) thread_ = std::thread([this] { Serve(); });
     }
     ~TlsPeer() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        if (listener_ >= 0) ::close(listener_);
     }
     TlsPeer(const TlsPeer&) = delete;
     TlsPeer& operator=(const TlsPeer&) = delete;
 
-    QString Address() const { return QStringLiteral("https://127.0.0.1:%1/").arg(port_); }
+    QString Address() const {
+        return QStringLiteral("https://127.0.0.1:%1/").arg(listener_.Port());
+    }
     int Handshakes() const { return handshakes_; }
     std::string Last_Offers() {
         const std::lock_guard lock(offers_.mutex);
@@ -95,9 +87,9 @@ public:
 private:
     void Serve() {
         while (!stop_) {
-            pollfd ready{listener_, POLLIN, 0};
+            pollfd ready{listener_.Fd(), POLLIN, 0};
             if (::poll(&ready, 1, 20) <= 0) continue;
-            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int fd = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
             std::unique_ptr<SSL, decltype(&SSL_free)> tls(SSL_new(context_.get()), &SSL_free);
             SSL_set_fd(tls.get(), fd);
@@ -133,8 +125,7 @@ private:
 
     std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_;
     Offers offers_;
-    int listener_ = -1;
-    quint16 port_ = 0;
+    kp::test::LoopbackListener listener_{4};
     std::atomic<bool> stop_{false};
     std::atomic<int> handshakes_{0};
     std::thread thread_;
@@ -144,17 +135,10 @@ private:
 
 TEST(Http1Tls, OffersOnlyHttp11AndKeepsTheConnection) {
     QTemporaryDir keys;
-    const QString cert = keys.filePath(QStringLiteral("cert.pem"));
-    const QString key = keys.filePath(QStringLiteral("key.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                   key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    const auto made = kp::test::Make_Self_Signed_Certificate(keys.path());
+    ASSERT_TRUE(made.failure.isEmpty()) << made.failure.toStdString();
+    const QString& cert = made.certificate;
+    const QString& key = made.key;
 
     TlsPeer peer(cert, key);
     HttpClient client(HttpOptions{5s, cert});
