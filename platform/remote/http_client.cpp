@@ -63,7 +63,7 @@ Transfer Perform(CURLM* multi, CURL* easy, std::chrono::microseconds spin) {
     return done;
 }
 
-// The words of a failed exchange on a direct link, as libcurl's failures are worded below.
+// The words of a failed exchange, on either way of the client.
 Error Link_Error(const LinkFailure& failure, const QString& where) {
     switch (failure.kind) {
         case LinkFailure::Kind::TimedOut:
@@ -130,7 +130,6 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
     if (url != handle_->url) {
         handle_->direct.reset();
         const QByteArray url_bytes = url.toUtf8();
-        const long timeout_ms = static_cast<long>(options_.timeout.count());
         curl_easy_reset(easy);  // keeps the open connection, forgets the last address's options
         handle_->url.clear();
         if (!handle_->address) handle_->address = curl_url();
@@ -140,12 +139,10 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
                                             CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME)
                              : CURLUE_OUT_OF_MEMORY;
         if (parsed != CURLUE_OK) {
-            const QString words = QString::fromUtf8(curl_url_strerror(parsed));
-            return Error{
-                ErrorCode::ConnectionFailed,
-                QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(Display_Address(url), words)};
+            return Link_Error(
+                {LinkFailure::Kind::Failed, QString::fromUtf8(curl_url_strerror(parsed))},
+                Display_Address(url));
         }
-        curl_easy_setopt(easy, CURLOPT_CURLU, handle_->address);
         // libcurl would read the proxy variables on every request; they are read once here.
         char* scheme = nullptr;
         curl_url_get(handle_->address, CURLUPART_SCHEME, &scheme, 0);
@@ -155,18 +152,18 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
             handle_->direct = std::make_unique<Http1Connection>(options_);
             if (auto aimed = handle_->direct->Aim(handle_->address); !aimed) {
                 handle_->direct.reset();
-                return Error{ErrorCode::ConnectionFailed,
-                             QStringLiteral("無法連線到遠端資料服務 %1：%2")
-                                 .arg(Display_Address(url), aimed.error().detail)};
+                return Link_Error(aimed.error(), Display_Address(url));
             }
+        } else {
+            curl_easy_setopt(easy, CURLOPT_CURLU, handle_->address);
+            curl_easy_setopt(easy, CURLOPT_PROXY, proxy.proxy.constData());
+            curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.constData());
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+            Set_Link_Options(easy, options_, static_cast<long>(options_.timeout.count()));
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle_->headers);
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append_Body);
         }
-        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.proxy.constData());  // "": none
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.constData());
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        Set_Link_Options(easy, options_, timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle_->headers);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append_Body);
         handle_->url = url;
         handle_->where = Display_Address(url);
     }
@@ -200,11 +197,10 @@ Expected<HttpResponse> HttpClient::Post(const QString& url, const QByteArray& bo
     if (code != CURLE_OK) {
         const QString detail = error_text[0] ? QString::fromLocal8Bit(error_text)
                                              : QString::fromUtf8(curl_easy_strerror(code));
-        if (code == CURLE_OPERATION_TIMEDOUT)
-            return Error{ErrorCode::ConnectionFailed,
-                         QStringLiteral("遠端資料服務 %1 在時限內沒有回應：%2").arg(where, detail)};
-        return Error{ErrorCode::ConnectionFailed,
-                     QStringLiteral("無法連線到遠端資料服務 %1：%2").arg(where, detail)};
+        return Link_Error({code == CURLE_OPERATION_TIMEDOUT ? LinkFailure::Kind::TimedOut
+                                                            : LinkFailure::Kind::Failed,
+                           detail},
+                          where);
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
