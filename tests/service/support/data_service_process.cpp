@@ -2,9 +2,11 @@
 
 #include "shared/base/text_files.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <csignal>
 
@@ -122,9 +124,28 @@ qint64 DataServiceProcess::Peak_Memory_Kib() const {
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
+// SIGSTOP reaches a process's threads one after another: a worker may go on answering for
+// milliseconds on a busy machine, so the freeze is waited for on every thread.
 void DataServiceProcess::Freeze() {
-    if (process_.state() != QProcess::NotRunning)
-        ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+    if (process_.state() == QProcess::NotRunning) return;
+    const auto pid = static_cast<pid_t>(process_.processId());
+    ::kill(pid, SIGSTOP);
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        bool all_stopped = true;
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly)) continue;  // a thread that just ended
+            const QByteArray line = stat.readAll();
+            const qsizetype after_name = line.lastIndexOf(") ");
+            if (after_name < 0 || after_name + 2 >= line.size() || line.at(after_name + 2) != 'T')
+                all_stopped = false;
+        }
+        if (all_stopped) return;
+        QThread::usleep(200);
+    }
 }
 
 ServiceExit Run_Service_To_End(const QStringList& config_lines, const QStringList& enc_lines,

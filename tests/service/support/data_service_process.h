@@ -58,7 +58,8 @@ public:
     qint64 Peak_Memory_Kib() const;
 
     // SIGSTOP: the service keeps its sockets and answers nothing, as a hung server does (the
-    // kernel still accepts connections). The destructor ends it all the same.
+    // kernel still accepts connections). Returns once every thread of it has stopped. The
+    // destructor ends it all the same.
     void Freeze();
 
 private:
