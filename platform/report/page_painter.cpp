@@ -19,7 +19,10 @@ QFont PagePainter::Font_For(const FontSpec& font_spec) {
     font.setFamilies(With_Form_Fonts(font_spec.families));
     font.setPixelSize(std::max(1, int(font_spec.points * 20 + 0.5)));  // 20 twips to the point
     font.setBold(font_spec.bold);
-    font.setStyleStrategy(QFont::PreferOutline);
+    // Glyphs straight from the faces' character maps: shaping a Latin run may put in a
+    // ligature (fi, ffl) or a digit after a letter that no character maps to, and the PDF's
+    // text would lose those characters. Scripts that cannot be read unshaped are shaped still.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     font.setHintingPreference(QFont::PreferNoHinting);
     fonts_.emplace(&font_spec, font);
     return font;

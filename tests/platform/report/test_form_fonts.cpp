@@ -32,6 +32,39 @@ bool Readable(QChar c) {
            !QStringView(u"\u115F\u1160\u3164\uFFA0").contains(c);
 }
 
+// One page of `lines` in the families, each line a text box of its own, written to a PDF
+// and read back as pdftotext reads it, blanks removed.
+QString Read_Back(const QStringList& families, bool bold, const QStringList& lines) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("Data.db"));
+    test::Write_Work_Table(db, QStringLiteral("WK_KP63370_2"), {{{"SORT_NO", 1}}});
+    ReportTemplate layout;
+    layout.table = QStringLiteral("WK_KP63370_2");
+    layout.fonts[QStringLiteral("body")] = FontSpec{families, 10, bold};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Element text;
+        text.x = 300;
+        text.y = 300 + int(i) * 280;
+        text.width = 11000;
+        text.height = 260;
+        text.text = lines[i];
+        layout.elements.push_back(text);
+    }
+    auto records = SqliteTableCursor::Open(db, layout.table);
+    EXPECT_TRUE(records) << records.error().message.toStdString();
+    if (!records) return {};
+    const auto doc = Lay_Out(std::move(layout), QStringLiteral("characters"), std::move(*records),
+                             {}, Margins{});
+    EXPECT_TRUE(doc) << doc.error().message.toStdString();
+    const QString pdf = dir.filePath(QStringLiteral("characters.pdf"));
+    EXPECT_TRUE(doc && PdfExporter().Export(*doc, pdf, {}));
+    const QStringList pages = test::Pdf_Page_Texts(pdf);
+    EXPECT_EQ(pages.size(), 1);
+    QString read = pages.value(0);
+    read.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return read;
+}
+
 TEST_P(FormFontFace, EveryCharacterItDrawsIsInThePdfAsItself) {
     const Face& face = GetParam();
     Register_Form_Fonts();
@@ -47,35 +80,9 @@ TEST_P(FormFontFace, EveryCharacterItDrawsIsInThePdfAsItself) {
     }
     ASSERT_GT(characters.size(), 400);  // the radicals and their ideographs at least
 
-    // One page of the characters, 40 to a line, laid out from a one-record work table.
-    QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("Data.db"));
-    test::Write_Work_Table(db, QStringLiteral("WK_KP63370_2"), {{{"SORT_NO", 1}}});
-    ReportTemplate layout;
-    layout.table = QStringLiteral("WK_KP63370_2");
-    layout.fonts[QStringLiteral("body")] =
-        FontSpec{{QString::fromLatin1(face.source_family)}, 10, face.bold};
-    for (qsizetype at = 0; at < characters.size(); at += 40) {
-        Element text;
-        text.x = 300;
-        text.y = 300 + int(at / 40) * 280;
-        text.width = 11000;
-        text.height = 260;
-        text.text = characters.mid(at, 40);
-        layout.elements.push_back(text);
-    }
-    auto records = SqliteTableCursor::Open(db, layout.table);
-    ASSERT_TRUE(records) << records.error().message.toStdString();
-    const auto doc = Lay_Out(std::move(layout), QStringLiteral("characters"), std::move(*records),
-                             {}, Margins{});
-    ASSERT_TRUE(doc) << doc.error().message.toStdString();
-    const QString pdf = dir.filePath(QStringLiteral("characters.pdf"));
-    ASSERT_TRUE(PdfExporter().Export(*doc, pdf, {}));
-
-    const QStringList pages = test::Pdf_Page_Texts(pdf);
-    ASSERT_EQ(pages.size(), 1);
-    QString read = pages[0];
-    read.remove(QRegularExpression(QStringLiteral("\\s+")));
+    QStringList lines;  // 40 to a line
+    for (qsizetype at = 0; at < characters.size(); at += 40) lines << characters.mid(at, 40);
+    const QString read = Read_Back({QString::fromLatin1(face.source_family)}, face.bold, lines);
     ASSERT_EQ(read.size(), characters.size());
     auto hex = [](QChar c) { return "U+" + QString::number(c.unicode(), 16).toStdString(); };
     for (qsizetype i = 0; i < characters.size(); ++i) {
@@ -93,6 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(info.param.form_family).remove(' ').toStdString() +
                (info.param.bold ? "_Bold" : "_Regular");
     });
+
+// Texts a shaping engine would draw with glyphs that no character maps to (ligatures, the
+// digits after a letter, which the CJK faces' Latin forms swap, a fraction) read back from
+// the PDF as themselves: in the families the forms name, and in a CJK face alone.
+TEST(FormText, TextsShapingWouldChangeReadBackAsThemselves) {
+    const QStringList texts = {"A00001",         "S01王小明", "王小明A1",  "Sofia office official",
+                               "Jeffrey Ruffin", "Wi-Fi",     "ffi fl ff", "No.5 1/2",
+                               "NT$3,000元",     "113/03/05"};
+    QString expected = texts.join(QString());
+    expected.remove(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QStringList& families :
+         {QStringList{"DejaVu Serif", "PMingLiU", "新細明體", "Noto Serif CJK TC"},
+          QStringList{"DejaVu Sans", "Microsoft JhengHei", "微軟正黑體", "Noto Sans CJK TC"},
+          QStringList{"Noto Serif CJK TC"}, QStringList{"Noto Sans CJK TC"}}) {
+        for (bool bold : {false, true}) {
+            EXPECT_EQ(Read_Back(families, bold, texts).toStdString(), expected.toStdString())
+                << families.join(',').toStdString() << (bold ? " bold" : "");
+        }
+    }
+}
 
 TEST(FormFonts, StandRightBeforeTheFaceTheyComeFrom) {
     EXPECT_EQ(
