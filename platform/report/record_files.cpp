@@ -2,8 +2,7 @@
 
 #include "platform/report/record_files.h"
 
-#include "platform/report/page_painter.h"
-#include "platform/report/pdf_exporter.h"
+#include "platform/report/pdf_file_pool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -183,7 +182,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
     headings << QStringLiteral("檔名");
     QString list = Csv_Line(headings);
     UsedNames used;
-    PagePainter painter;
+    PdfFilePool pool(doc, PdfFilePool::Threads_For_This_Machine());  // ends before `work` goes
     int files = 0;
     qint64 records = 0;
     const qint64 record_count = doc.Record_Count();
@@ -198,11 +197,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
             const QString name = used.Unique(parts.join(QLatin1Char('_')));
             auto page = doc.Single_Record_Page(student);
             if (!page) return page.error();
-            if (auto s = Write_Pdf(
-                    doc, staged.filePath(name), 1,
-                    [&page](int) -> Expected<Page> { return std::move(*page); }, {}, &painter);
-                !s)
-                return s;
+            if (auto s = pool.Write(staged.filePath(name), std::move(*page)); !s) return s;
             QStringList row;
             for (const RecordColumn& c : plan.columns) row << Text_Of(student, c.field);
             row << name;
@@ -213,6 +208,7 @@ Expected<int> Export_Record_Files(const Document& doc, const RecordFilesPlan& pl
         return {};
     });
     if (!written) return written.error();
+    if (auto s = pool.Finish(); !s) return s.error();
     if (auto s = Write_List(staged.filePath(QString::fromLatin1(kRecordListName)), list); !s)
         return s.error();
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -189,6 +190,62 @@ TEST_F(RecordFilesTest, AFileThatCannotBeWrittenLeavesTheFolderAsItWas) {
     ASSERT_TRUE(after.count("S01_王小明_115-12.pdf"));
     EXPECT_TRUE(after.at("S01_王小明_115-12.pdf").startsWith("%PDF"));
     EXPECT_EQ(Contents(folder)["keep.txt"], QByteArray("the clerk's own"));
+}
+
+// Far more students than files are written at a time: every file holds its own student's
+// notice and no other's, and the list names them in the run's order.
+TEST_F(RecordFilesTest, ManyStudentsEachGetTheirOwnNoticeAndTheListKeepsTheirOrder) {
+    std::vector<test::Record> records;
+    QStringList numbers;
+    for (int i = 0; i < 90; ++i) {
+        if (i % 3 == 0) records.push_back({{"SORT_NO", int(records.size()) + 1}});
+        const QString f = QStringList{"", "X", "Y"}[i % 3];
+        const QString no = QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
+        records.back()["STUD_NO" + f] = no;
+        records.back()["NAME_CHI" + f] = QStringLiteral("學生") + no;
+        numbers << no;
+    }
+    test::Write_Work_Table(db_, "WK_KP63370_3", records);
+    const QString folder = dir_.filePath("out");
+    const Status ran = Export(folder);
+    ASSERT_TRUE(ran) << ran.error().message.toStdString();
+    ASSERT_EQ(files_, 90);
+
+    QFile list(folder + "/notices.csv");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(list.readAll().mid(3)).split("\r\n");
+    ASSERT_EQ(rows.size(), 92);  // the headings, the students and the empty end
+    for (int i = 0; i < 90; ++i) {
+        const QString& no = numbers[i];
+        const QString name = no + "_學生" + no + "_115-12.pdf";
+        EXPECT_TRUE(rows[i + 1].startsWith("\"" + no + "\"")) << rows[i + 1].toStdString();
+        EXPECT_TRUE(rows[i + 1].endsWith("\"" + name + "\"")) << rows[i + 1].toStdString();
+        const QString text = test::Pdf_Page_Texts(folder + "/" + name).join(QString());
+        EXPECT_TRUE(text.contains("學生" + no)) << text.toStdString();
+        EXPECT_EQ(text.count(QRegularExpression("N\\d{3}")), 2) << text.toStdString();
+    }
+}
+
+// Files that cannot be made at all (names longer than the file system takes): the run
+// fails naming the file, and leaves nothing in the folder or beside it.
+TEST_F(RecordFilesTest, FilesThatCannotBeMadeFailTheRunAndLeaveNothing) {
+    const QString folder = dir_.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ReportEngine engine(db_);
+    engine.Set_Report_File_Name(dir_.filePath("a4.Rpt"));
+    RecordFilesPlan plan = A4_Plan();
+    plan.name_tail = QString(300, QLatin1Char('m'));
+    engine.Set_Record_Files(plan);
+    engine.Set_Record_Folder(folder);
+    const Status ran = engine.Run();
+    ASSERT_FALSE(ran);
+    EXPECT_TRUE(ran.error().message.contains("無法寫入 PDF 檔"))
+        << ran.error().message.toStdString();
+    EXPECT_TRUE(ran.error().message.contains(plan.name_tail)) << ran.error().message.toStdString();
+    EXPECT_EQ(engine.Record_Files_Written(), 0);
+    EXPECT_TRUE(Contents(folder).empty());
+    EXPECT_EQ(QDir(dir_.path()).entryList({".out*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(RecordFilesTest, AFolderThatCannotBeMadeIsRefusedAndNothingIsWritten) {
