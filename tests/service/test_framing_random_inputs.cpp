@@ -8,16 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 #include <string>
 
 namespace {
 
-class Requests {
+class Requests : public kp::test::RandomPicks {
 public:
-    explicit Requests(std::uint64_t seed) : random_(seed) {}
-
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+    using RandomPicks::RandomPicks;
 
     std::string Request() {
         static constexpr std::array<const char*, 8> kStarts = {"POST / HTTP/1.1\r\n",
@@ -60,13 +57,9 @@ public:
         if (Below(4) == 0) request += "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz";
         // A byte changed into one that means something to the framing.
         static constexpr std::string_view kTelling = "\r\n: \t0123456789-";
-        for (std::size_t n = Below(4) == 0 ? 1 + Below(3) : 0; n > 0 && !request.empty(); --n)
-            request[Below(request.size())] = kTelling[Below(kTelling.size())];
+        Change_Some_Bytes(request, 3, kTelling);
         return request;
     }
-
-private:
-    std::mt19937_64 random_;
 };
 
 void Expect_Sound(const std::string& received, std::size_t max_body, std::size_t cut) {

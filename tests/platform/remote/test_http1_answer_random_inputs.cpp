@@ -9,17 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 #include <sstream>
 #include <string>
 
 namespace {
 
-class Answers {
+class Answers : public kp::test::RandomPicks {
 public:
-    explicit Answers(std::uint64_t seed) : random_(seed) {}
-
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+    using RandomPicks::RandomPicks;
 
     std::string Chunks() {
         std::string chunks;
@@ -70,13 +67,9 @@ public:
         answer += Below(2) == 0 ? Chunks() : std::string(Below(24), 'b');
         if (Below(6) == 0) answer += "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz";
         static constexpr std::string_view kTelling = "\r\n: ;0159aF,";
-        for (std::size_t n = Below(4) == 0 ? 1 + Below(2) : 0; n > 0 && !answer.empty(); --n)
-            answer[Below(answer.size())] = kTelling[Below(kTelling.size())];
+        Change_Some_Bytes(answer, 2, kTelling);
         return answer;
     }
-
-private:
-    std::mt19937_64 random_;
 };
 
 TEST(Http1AnswerRandomInputs, ReadTheSameInAnyPieces) {

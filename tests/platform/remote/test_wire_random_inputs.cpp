@@ -9,18 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 #include <string>
 
 using namespace kp::platform;
 
 namespace {
 
-class Bodies {
+class Bodies : public kp::test::RandomPicks {
 public:
-    explicit Bodies(std::uint64_t seed) : random_(seed) {}
-
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+    using RandomPicks::RandomPicks;
 
     // Characters that a JSON text escapes or encodes in more than one byte, surrogates alone
     // and in pairs among them.
@@ -103,14 +100,10 @@ public:
                        Raw_Text() + "\"}}";
         }
         static constexpr std::string_view kTelling = "\"\\{}[],:nu0\x80";
-        for (std::size_t n = Below(4) == 0 ? 1 + Below(2) : 0; n > 0 && !body.isEmpty(); --n)
-            body[static_cast<qsizetype>(Below(body.size()))] = kTelling[Below(kTelling.size())];
+        Change_Some_Bytes(body, 2, kTelling);
         if (Below(8) == 0) body.truncate(static_cast<qsizetype>(Below(body.size() + 1)));
         return body;
     }
-
-private:
-    std::mt19937_64 random_;
 };
 
 TEST(WireRandomInputs, DecodedBodiesReadTheSameOnceEncodedAgain) {

@@ -11,16 +11,13 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace {
 
-class Inputs {
+class Inputs : public kp::test::RandomPicks {
 public:
-    explicit Inputs(std::uint64_t seed) : random_(seed) {}
-
-    std::uint64_t Below(std::uint64_t n) { return random_() % n; }
+    using RandomPicks::RandomPicks;
 
     // Mostly the characters the helpers look at, with surrogates, halves of pairs and
     // anything else of the basic plane mixed in.
@@ -55,17 +52,14 @@ public:
             case 0:
                 return kEdges[Below(kEdges.size())];
             case 1:
-                return std::bit_cast<double>(static_cast<std::uint64_t>(random_()));
+                return std::bit_cast<double>(Next());
             case 2:
-                return static_cast<double>(static_cast<std::int64_t>(random_()) >> Below(64));
+                return static_cast<double>(static_cast<std::int64_t>(Next()) >> Below(64));
             default:
                 return static_cast<double>(static_cast<std::int64_t>(Below(2000001)) - 1000000) /
                        2.0;
         }
     }
-
-private:
-    std::mt19937_64 random_;
 };
 
 void Expect_Sound(const QString& text, const QString& piece) {
